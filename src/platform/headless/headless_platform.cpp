@@ -1,0 +1,75 @@
+#include "platform/headless/headless_platform.h"
+
+namespace bumba {
+namespace {
+constexpr std::uint64_t kHundredthsPerDay = 24ULL * 3600ULL * 100ULL;
+}
+
+void HeadlessPlatform::BeforePoll(const Display& display) {
+  if (poll_hook_) poll_hook_(display);
+}
+
+void HeadlessPlatform::Pause(std::uint32_t counts, const Display& /*display*/) {
+  ++pauses_;
+  AdvanceTime(static_cast<std::uint64_t>(counts) * kUnitsPerCount);
+}
+
+void HeadlessPlatform::TonesQueued() {
+  PlayUntil(now_);
+  if (!playing_) {
+    // The stopped timer starts again: the first entry begins at the next timer tick.
+    const std::uint64_t next_tick = (now_ + kUnitsPerTick - 1) / kUnitsPerTick * kUnitsPerTick;
+    StartNextEntry(next_tick);
+  }
+}
+
+void HeadlessPlatform::WaitForToneRoom() {
+  ++pauses_;
+  if (!playing_) TonesQueued();
+  if (playing_) AdvanceTime(entry_end_ > now_ ? entry_end_ - now_ : 0);
+}
+
+void HeadlessPlatform::WaitForTonesPlayed() {
+  ++pauses_;
+  while (playing_) AdvanceTime(entry_end_ > now_ ? entry_end_ - now_ : 0);
+}
+
+TimeOfDay HeadlessPlatform::LocalTime() {
+  const std::uint64_t elapsed = (now_ - clock_set_at_) / kUnitsPerHundredth;
+  const std::uint64_t hundredths = (clock_base_hundredths_ + elapsed) % kHundredthsPerDay;
+  TimeOfDay time;
+  time.hundredths = static_cast<int>(hundredths % 100);
+  time.seconds = static_cast<int>(hundredths / 100 % 60);
+  time.minutes = static_cast<int>(hundredths / 6000 % 60);
+  time.hours = static_cast<int>(hundredths / 360000);
+  return time;
+}
+
+void HeadlessPlatform::SetTimeOfDay(TimeOfDay time) {
+  clock_base_hundredths_ =
+      static_cast<std::uint64_t>(((time.hours * 60 + time.minutes) * 60 + time.seconds) * 100 + time.hundredths) %
+      kHundredthsPerDay;
+  clock_set_at_ = now_;
+}
+
+void HeadlessPlatform::AdvanceTime(std::uint64_t units) {
+  now_ += units;
+  PlayUntil(now_);
+}
+
+void HeadlessPlatform::PlayUntil(std::uint64_t time) {
+  while (playing_ && entry_end_ <= time) {
+    playing_ = false;
+    StartNextEntry(entry_end_);
+  }
+}
+
+void HeadlessPlatform::StartNextEntry(std::uint64_t start) {
+  const auto entry = tones_.Pop();
+  if (!entry) return;  // queue empty: the timer stops
+  playing_ = true;
+  entry_end_ = start + static_cast<std::uint64_t>(entry->ticks) * kUnitsPerTick;
+  if (tone_listener_) tone_listener_({start / kUnitsPerTick, entry->frequency_hz, entry->ticks});
+}
+
+}  // namespace bumba

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "services/key_queue.h"
+#include "services/platform.h"
+#include "services/tone_queue.h"
+
+namespace bumba {
+
+/// A tone as the headless tone timer played it: when it began, its frequency and its length.
+struct PlayedTone {
+  std::uint64_t start_tick = 0;  // ToneTicks since the process started, in game time
+  std::uint32_t frequency_hz = 0;
+  std::uint32_t ticks = 0;
+};
+
+/// The platform in memory. Time is the game's own: it moves only by pauses, by waits for the tone
+/// queue and when a driver advances it, so every run is exactly repeatable and nothing sleeps.
+/// Tones are played against that time by a virtual timer and reported one by one.
+class HeadlessPlatform final : public Platform {
+ public:
+  /// Game time is counted in units of 1/(300000 x 1193182) s, exact for both counts and ticks.
+  static constexpr std::uint64_t kUnitsPerCount = 1193182;
+  static constexpr std::uint64_t kUnitsPerTick = 2048ULL * 300000ULL;
+  static constexpr std::uint64_t kUnitsPerMillisecond = 300ULL * 1193182ULL;
+  static constexpr std::uint64_t kUnitsPerHundredth = 10ULL * kUnitsPerMillisecond;
+
+  /// A platform over the two queues the services share with it.
+  HeadlessPlatform(KeyQueue& keys, ToneQueue& tones) : keys_(keys), tones_(tones) {}
+
+  void BeforePoll(const Display& display) override;
+  void Pause(std::uint32_t counts, const Display& display) override;
+  void TonesQueued() override;
+  void WaitForToneRoom() override;
+  void WaitForTonesPlayed() override;
+  TimeOfDay LocalTime() override;
+
+  /// Called at every PollKey before the key is taken: a driver puts keys in or stops the run here.
+  void set_poll_hook(std::function<void(const Display&)> hook) { poll_hook_ = std::move(hook); }
+  /// Told of every tone entry when it begins to sound.
+  void set_tone_listener(std::function<void(const PlayedTone&)> listener) { tone_listener_ = std::move(listener); }
+  /// Sets the time of day that the clock reads from now on; it then runs on with game time.
+  void SetTimeOfDay(TimeOfDay time);
+  /// Lets game time pass (tones go on playing).
+  void AdvanceTime(std::uint64_t units);
+
+  /// Game time since the start, in units.
+  [[nodiscard]] std::uint64_t now() const { return now_; }
+  /// Number of pauses and tone waits so far (a driver tells busy stretches from idle polling).
+  [[nodiscard]] std::uint64_t pauses() const { return pauses_; }
+  /// True while the virtual tone timer is playing an entry.
+  [[nodiscard]] bool tone_playing() const { return playing_; }
+  /// The key queue (for drivers).
+  KeyQueue& keys() { return keys_; }
+
+ private:
+  void PlayUntil(std::uint64_t time);
+  void StartNextEntry(std::uint64_t start);
+
+  KeyQueue& keys_;
+  ToneQueue& tones_;
+  std::function<void(const Display&)> poll_hook_;
+  std::function<void(const PlayedTone&)> tone_listener_;
+  std::uint64_t now_ = 0;
+  std::uint64_t pauses_ = 0;
+  bool playing_ = false;
+  std::uint64_t entry_end_ = 0;
+  std::uint64_t clock_base_hundredths_ = 12ULL * 3600ULL * 100ULL;  // 12:00:00.00
+  std::uint64_t clock_set_at_ = 0;
+};
+
+}  // namespace bumba

@@ -1,0 +1,21 @@
+#include "services/random.h"
+
+#include <bit>
+
+namespace bumba {
+
+void RandomGenerator::Reseed(float seed) {
+  const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(seed));
+  const auto low_group = static_cast<std::uint32_t>((bits >> 32) & 0xFFFFu);
+  const auto high_group = static_cast<std::uint32_t>((bits >> 48) & 0xFFFFu);
+  state_ = ((low_group ^ high_group) << 8) | (state_ & 0xFFu);
+}
+
+float RandomGenerator::RandomUnit() {
+  constexpr std::uint64_t kMultiplier = 0xFD43FD;
+  constexpr std::uint64_t kIncrement = 0xC39EC3;
+  state_ = static_cast<std::uint32_t>((state_ * kMultiplier + kIncrement) & 0xFFFFFFu);
+  return static_cast<float>(state_) / 16777216.0F;  // 24 bits: exact in single precision
+}
+
+}  // namespace bumba

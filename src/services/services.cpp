@@ -1,0 +1,27 @@
+#include "services/services.h"
+
+namespace bumba {
+
+KeyCode Services::PollKey() {
+  platform_.BeforePoll(display);
+  return keys_.Pop().value_or(KeyCode{});
+}
+
+void Services::Pause(std::uint32_t counts) { platform_.Pause(counts, display); }
+
+void Services::PlayTones(std::string_view tones) {
+  InterpretTones(tones, tone_state_, [&](ToneEntry entry) {
+    while (!tones_.TryPush(entry)) platform_.WaitForToneRoom();
+    platform_.TonesQueued();  // the entry is queued: the timer must be running
+  });
+  if (!tone_state_.background) platform_.WaitForTonesPlayed();
+}
+
+float Services::ClockSeconds() {
+  const TimeOfDay t = platform_.LocalTime();
+  const int hundredths = ((t.hours * 60 + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
+  // N fits a float exactly and the division is correctly rounded: N / 100 to the nearest single.
+  return static_cast<float>(hundredths) / 100.0F;
+}
+
+}  // namespace bumba

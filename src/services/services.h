@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "services/display.h"
+#include "services/key_code.h"
+#include "services/key_queue.h"
+#include "services/platform.h"
+#include "services/random.h"
+#include "services/tone_queue.h"
+#include "services/tones.h"
+
+namespace bumba {
+
+/// What the game stands on: the display, the keyboard poll, the tones, the pauses, the clock and
+/// the random generator, bound to one platform. The game sees the platform only through this.
+class Services {
+ public:
+  /// Binds the services to a platform and the two queues it shares with it.
+  Services(Platform& platform, KeyQueue& keys, ToneQueue& tones)
+      : platform_(platform), keys_(keys), tones_(tones) {}
+
+  /// The screen the game draws on.
+  Display display;
+
+  /// The oldest waiting key, or the empty code; never waits for a key.
+  KeyCode PollKey();
+  /// A counted busy pause of `counts` empty counts (10 ms per 3000).
+  void Pause(std::uint32_t counts);
+  /// Interprets a tone string and queues its entries, waiting while the queue is full.
+  void PlayTones(std::string_view tones);
+  /// The local time of day in seconds since midnight, with hundredths, as a single real.
+  float ClockSeconds();
+  /// Reseeds the random generator from a real.
+  void Reseed(float seed) { random_.Reseed(seed); }
+  /// The next random real in [0, 1).
+  float RandomUnit() { return random_.RandomUnit(); }
+
+  /// The tone language's state.
+  [[nodiscard]] const ToneState& tone_state() const { return tone_state_; }
+  /// The random generator (for reports and tests).
+  [[nodiscard]] const RandomGenerator& random() const { return random_; }
+  /// The key queue shared with the platform.
+  KeyQueue& keys() { return keys_; }
+  /// The tone queue shared with the platform.
+  ToneQueue& tones() { return tones_; }
+
+ private:
+  Platform& platform_;
+  KeyQueue& keys_;
+  ToneQueue& tones_;
+  ToneState tone_state_{};
+  RandomGenerator random_{};
+};
+
+}  // namespace bumba

@@ -1,0 +1,6 @@
+// Placeholder so the game links while this screen is being written.
+#include "shell/screens.h"
+
+namespace bumba {
+ScreenId RunCredits(Services&, GameState&) { return ScreenId::kEnded; }
+}  // namespace bumba

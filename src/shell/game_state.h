@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace bumba {
+
+/// The screens of the game: states of one loop. Each names the next one when it leaves.
+enum class ScreenId : std::uint8_t {
+  kStartUp,
+  kMainMenu,
+  kSettings,
+  kChangeLog,     // the page shown is GameState::ChangeLogPage
+  kStartBattle,   // set-up and placement, no polling
+  kBattlefield,   // DrawBattlefield, then the frame
+  kBattleFrame,   // DrawBattleFrame, then aiming
+  kAiming,
+  kFlight,
+  kExplosion,
+  kOutOfShells,
+  kBattleHelp,
+  kCredits,
+  kEnded,
+};
+
+/// The four settings the settings screen changes (all reals, as every value of the game).
+struct GameSettings {
+  float PlayerModel = 0;  // 1-3
+  float ShellType = 0;    // 1-4
+  float FenceType = 0;    // 1-3
+  float Sound = 0;        // 1 on, 2 off
+};
+
+/// The values of the battle; BlastRadius and MineArmed live for the whole process.
+struct BattleState {
+  float Shots = 0;
+  float TankX = 0;
+  float TargetX = 0;
+  float MineX = 0;
+  float BystanderX = 0;
+  float GroundY = 0;
+  float AngleDeg = 0;
+  float Speed = 0;
+  float FireRequested = 0;
+  float ShotAngleRad = 0;
+  float ShotSpeed = 0;
+  float BlastRadius = 0;
+  float MineArmed = 0;
+};
+
+/// The path of the shell in flight.
+struct FlightState {
+  float Gravity = 0;
+  float Range = 0;
+  float CurveK = 0;
+  float CurveM = 0;
+  float FlightEndX = 0;
+  float ShellX = 0;
+  float ShellY = 0;
+};
+
+/// One explosion as a report sees it: the unrounded centre and the radius of its yellow disc.
+struct ExplosionRecord {
+  float x = 0;
+  float y = 0;
+  float radius = 0;
+};
+
+/// Everything the game keeps, for the life of the process. Every number starts at 0.
+struct GameState {
+  ScreenId screen = ScreenId::kStartUp;
+  GameSettings settings{};
+  BattleState battle{};
+  FlightState flight{};
+  float EnterFlag = 0;
+  float MainMenuCursor = 0;
+  std::array<float, 5> MainMenuItemColour{};
+  float SettingsCursor = 0;
+  std::array<float, 5> SettingsItemColour{};
+  float ChangeLogPage = 0;
+  float ShuffleCount = 0;
+  /// Told of every explosion (for the headless report); may be empty.
+  std::function<void(const ExplosionRecord&)> on_explosion;
+};
+
+}  // namespace bumba

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game in Release and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh --play
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WITH_TESTS=OFF -DBUMBA_WITH_BENCH=OFF >/dev/null
+cmake --build build/release -j "$(nproc)" --target bumbarabanovka
+exec build/release/src/platform/sdl/bumbarabanovka "$@"
