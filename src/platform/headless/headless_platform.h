@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "services/display.h"
 #include "services/key_queue.h"
 #include "services/platform.h"
 #include "services/tone_queue.h"
@@ -37,6 +38,11 @@ class HeadlessPlatform final : public Platform {
   void WaitForTonesPlayed() override;
   TimeOfDay LocalTime() override;
 
+  /// True at a PollKey (inside the poll hook) when the game has settled: the three polls before this
+  /// one all returned empty, no pause ran since the first of them, and the screen was the same at
+  /// each of them and is the same now.
+  [[nodiscard]] bool settled() const { return same_screen_polls_ >= 4; }
+
   /// Called at every PollKey before the key is taken: a driver puts keys in or stops the run here.
   void set_poll_hook(std::function<void(const Display&)> hook) { poll_hook_ = std::move(hook); }
   /// Told of every tone entry when it begins to sound.
@@ -56,6 +62,7 @@ class HeadlessPlatform final : public Platform {
   KeyQueue& keys() { return keys_; }
 
  private:
+  void TrackSettling(const Display& display);
   void PlayUntil(std::uint64_t time);
   void StartNextEntry(std::uint64_t start);
 
@@ -69,6 +76,14 @@ class HeadlessPlatform final : public Platform {
   std::uint64_t entry_end_ = 0;
   std::uint64_t clock_base_hundredths_ = 12ULL * 3600ULL * 100ULL;  // 12:00:00.00
   std::uint64_t clock_set_at_ = 0;
+  // Settling: the screen at the first poll of the current quiet stretch, and how many polls saw it.
+  ScreenMode snapshot_mode_ = ScreenMode::kGraphics;
+  PixelBuffer snapshot_pixels_{};
+  TextBuffer snapshot_cells_{};
+  std::uint64_t snapshot_revision_ = 0;
+  std::uint64_t pauses_at_last_poll_ = 0;
+  bool last_poll_had_key_ = false;
+  int same_screen_polls_ = 0;
 };
 
 }  // namespace bumba
