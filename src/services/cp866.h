@@ -77,8 +77,9 @@ struct Utf8Literal {
 };
 
 /// Decodes the UTF-8 sequence at `pos`, advancing it; fails to compile on a malformed sequence.
+/// constexpr, not consteval: clang 14 rejects a consteval call on a local inside operator""_cp866.
 template <std::size_t N>
-consteval char32_t DecodeUtf8(const std::array<char, N>& bytes, std::size_t& pos) {
+constexpr char32_t DecodeUtf8(const std::array<char, N>& bytes, std::size_t& pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned lead = byte(pos);
   if (lead < 0x80) { pos += 1; return lead; }
