@@ -1,7 +1,96 @@
-// Placeholder so the game links while this screen is being written.
+#include <algorithm>
+#include <array>
+
+#include "battle/battle.h"
+#include "services/cp866.h"
+#include "shell/feedback.h"
 #include "shell/screens.h"
 
 namespace bumba {
-ScreenId RunExplosion(Services&, GameState&) { return ScreenId::kEnded; }
-ScreenId RunOutOfShells(Services&, GameState&) { return ScreenId::kEnded; }
+namespace {
+
+constexpr float kLaunchX = 30;
+constexpr float kLaunchY = 140;
+constexpr float kMineReach = 16;  // pixels either side of the mine, both ends included
+constexpr float kNormalBlastRadius = 10;
+constexpr float kMineBlastRadius = 20;
+constexpr float kOuterRingGrowth = 5;  // the red disc and the crater are this much wider
+constexpr std::uint32_t kYellowPauseCounts = 20000;
+constexpr std::uint32_t kRedPauseCounts = 10000;
+constexpr float kYellow = 14;
+constexpr float kRed = 4;
+constexpr float kBlack = 0;
+
+struct Box {
+  float x1, y1, x2, y2, colour;
+};
+
+// The out-of-shells box: three outlines, innermost first. Its inside is not cleared.
+constexpr std::array<Box, 3> kOutOfShellsOutlines = {{
+    {86, 70, 224, 88, 24},
+    {85, 69, 225, 89, 23},
+    {84, 68, 226, 90, 22},
+}};
+
+// The mine goes off once in the life of the process, for the first blast within reach of it.
+// Only x counts: a blast high above the mine sets it off as well.
+void TestMine(BattleState& battle, float blast_x) {
+  if (blast_x >= battle.MineX && blast_x <= battle.MineX + kMineReach && battle.MineArmed == 1) {
+    battle.BlastRadius = kMineBlastRadius;
+    battle.MineArmed = 0;
+  }
+  if (blast_x <= battle.MineX && blast_x >= battle.MineX - kMineReach && battle.MineArmed == 1) {
+    battle.BlastRadius = kMineBlastRadius;
+    battle.MineArmed = 0;
+  }
+}
+
+void DrawDisc(Display& display, float x, float y, float radius, float colour) {
+  display.DrawCircle(x, y, radius, colour);
+  display.FloodFill(x, y, colour, colour);
+}
+
+void PrintAt(Display& display, float row, float column, float colour, std::string_view cp866) {
+  display.SetTextCursor(row, column);
+  display.SetTextColour(colour);
+  display.PrintText(cp866, true);
+}
+
+}  // namespace
+
+ScreenId RunExplosion(Services& services, GameState& state) {
+  BattleState& battle = state.battle;
+  Display& display = services.display;
+  if (state.settings.Sound == 1) services.PlayTones("MB o1 a20");
+  const float x = state.flight.ShellX + kLaunchX;
+  const float y = state.flight.ShellY + kLaunchY;
+  TestMine(battle, x);
+  if (state.on_explosion) state.on_explosion(ExplosionRecord{x, y, battle.BlastRadius});
+
+  DrawDisc(display, x, y, battle.BlastRadius, kYellow);
+  services.Pause(kYellowPauseCounts);
+  DrawDisc(display, x, y, battle.BlastRadius + kOuterRingGrowth, kRed);
+  services.Pause(kRedPauseCounts);
+  DrawDisc(display, x, y, battle.BlastRadius + kOuterRingGrowth, kBlack);  // the crater
+
+  battle.Shots = std::max(battle.Shots - 1, 0.0F);
+  battle.BlastRadius = kNormalBlastRadius;
+  return battle.Shots == 0 ? ScreenId::kOutOfShells : ScreenId::kBattleFrame;
+}
+
+ScreenId RunOutOfShells(Services& services, GameState& state) {
+  Display& display = services.display;
+  PrintStatusLine(display, state.battle);
+  for (const Box& box : kOutOfShellsOutlines) display.DrawBox(box.x1, box.y1, box.x2, box.y2, box.colour);
+  PrintAt(display, 10, 12, 7, "Кончились снаряды"_cp866);
+  PrintAt(display, 11, 15, 7, "Жми [enter]"_cp866);
+  PrintAt(display, 11, 20, 4, "enter"_cp866);  // lands inside the brackets: the key shows in red
+  // Only Enter leaves; Esc and F1 are read and ignored like every other key.
+  while (services.PollKey() != keys::kEnter) {
+  }
+  SelectBeep(services, state);
+  state.EnterFlag = 0;
+  return ScreenId::kMainMenu;
+}
+
 }  // namespace bumba

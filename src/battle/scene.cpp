@@ -1,7 +1,78 @@
-// Placeholder so the game links while this screen is being written.
+#include <array>
+
+#include "battle/battle.h"
+#include "battle/figures.h"
+#include "services/cp866.h"
+#include "shell/feedback.h"
 #include "shell/screens.h"
 
 namespace bumba {
-ScreenId RunBattlefield(Services&, GameState&) { return ScreenId::kEnded; }
-ScreenId RunBattleFrame(Services&, GameState&) { return ScreenId::kEnded; }
+namespace {
+
+constexpr float kObjectBaseY = 149;  // the line on which tank, bystander and fences stand
+constexpr float kNearFenceX = 60;
+constexpr float kFarFenceX = 300;
+
+struct Line {
+  float x1, y1, x2, y2, colour;
+};
+
+// Three lines under the status line, in the colours of the screen frame, outermost first.
+constexpr std::array<Line, 3> kSeparator = {{
+    {0, 22, 319, 22, 22},
+    {1, 21, 318, 21, 23},
+    {2, 20, 317, 20, 24},
+}};
+
+void PrintAt(Display& display, float row, float column, float colour, std::string_view cp866) {
+  display.SetTextCursor(row, column);
+  display.SetTextColour(colour);
+  display.PrintText(cp866, true);
+}
+
+}  // namespace
+
+void DrawBattleScene(Display& display, const GameState& state) {
+  const BattleState& battle = state.battle;
+  display.FillBox(10, 150, 310, 163, 142);  // the ground strip
+  figures::DrawTarget(display, battle.TargetX, battle.GroundY);
+  figures::DrawMine(display, battle.MineX, battle.GroundY);
+  figures::DrawBystander(display, battle.BystanderX, kObjectBaseY);
+  figures::DrawFence(display, state.settings.FenceType, kNearFenceX, kObjectBaseY);
+  figures::DrawFence(display, state.settings.FenceType, kFarFenceX, kObjectBaseY);
+}
+
+void DrawBattleFrame(Display& display, const GameState& state) {
+  DrawScreenFrame(display);
+  for (const Line& line : kSeparator) display.DrawLine(line.x1, line.y1, line.x2, line.y2, line.colour);
+  PrintAt(display, 23, 12, 7, "Жми [F1] для помощи"_cp866);
+  PrintAt(display, 23, 17, 4, "F1"_cp866);  // lands on the F1 of the hint: the key shows in red
+  figures::DrawTank(display, state.settings.PlayerModel, state.battle.TankX, kObjectBaseY);
+}
+
+void PrintStatusLine(Display& display, const BattleState& battle) {
+  display.SetTextCursor(2, 2);
+  display.SetTextColour(2);
+  display.PrintText("Угол:"_cp866, false);
+  display.PrintNumber(battle.AngleDeg);
+  display.PrintText("Скорость:"_cp866, false);
+  display.PrintNumber(battle.Speed);
+  display.PrintText("Выстрелы:"_cp866, false);
+  display.PrintNumber(battle.Shots);
+  display.PrintText("/ 5"_cp866, true);
+}
+
+void ClearStatusTail(Display& display) { display.FillBox(287, 3, 316, 19, 0); }
+
+ScreenId RunBattlefield(Services& services, GameState& state) {
+  // Both ways in (a new battle, the help page) have cleared the screen already.
+  DrawBattleScene(services.display, state);
+  return ScreenId::kBattleFrame;
+}
+
+ScreenId RunBattleFrame(Services& services, GameState& state) {
+  DrawBattleFrame(services.display, state);
+  return ScreenId::kAiming;
+}
+
 }  // namespace bumba
