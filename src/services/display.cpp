@@ -1,29 +1,93 @@
-// Placeholder bodies so the tree links while the display services are being written.
+// The two screens, clearing, and the rectangle services of the graphics screen.
 #include "services/display.h"
+
+#include <algorithm>
+
 #include "services/errors.h"
+#include "services/numbers.h"
+#include "services/raster.h"
 
 namespace bumba {
-void Display::EnterGraphicsScreen() {}
-void Display::EnterTextScreen() {}
-void Display::ClearScreen() {}
-void Display::SetTextCursor(float, float) {}
-void Display::SetTextColour(float) {}
-void Display::SetTextColour(float, float) {}
-void Display::PrintText(std::string_view, bool) {}
-void Display::PrintNumber(float) {}
-void Display::DrawBox(float, float, float, float, float) {}
-void Display::FillBox(float, float, float, float, float) {}
-void Display::DrawLine(float, float, float, float, float) {}
-void Display::PlotPoint(float, float, float) {}
-void Display::PlotBackground(float, float) {}
-void Display::DrawCircle(float, float, float, float) {}
-void Display::DrawArc(float, float, float, float, float, float) {}
-void Display::FloodFill(float, float, float) {}
-void Display::FloodFill(float, float, float, float) {}
-void Display::DrawShape(std::string_view) {}
-void Display::RequireGraphics() const {}
-void Display::PrintCharacter(std::uint8_t) {}
-void Display::BreakLine() {}
-void Display::ScrollUp() {}
-void Display::PrintPiece(std::string_view) {}
+namespace {
+
+constexpr Pen kCentrePen{};  // (160, 100)
+constexpr std::uint8_t kStartColour = 15;
+constexpr TextCell BlankCell(std::uint8_t foreground, std::uint8_t background) {
+  return TextCell{' ', foreground, background};
+}
+
+}  // namespace
+
+void Display::RequireGraphics() const {
+  if (mode_ != ScreenMode::kGraphics) throw IllegalFunctionCall();
+}
+
+void Display::EnterGraphicsScreen() {
+  Touch();
+  mode_ = ScreenMode::kGraphics;
+  pixels_.fill(0);
+  text_row_ = 1;
+  text_column_ = 1;
+  text_colour_ = kStartColour;
+  default_drawing_colour_ = kStartColour;
+  drawing_colour_ = kStartColour;
+  pen_ = kCentrePen;
+}
+
+void Display::EnterTextScreen() {
+  Touch();
+  mode_ = ScreenMode::kText;
+  text_colour_ = 7;
+  text_background_ = 0;
+  cells_.fill(BlankCell(text_colour_, text_background_));
+  text_row_ = 1;
+  text_column_ = 1;
+}
+
+void Display::ClearScreen() {
+  Touch();
+  text_row_ = 1;
+  text_column_ = 1;
+  if (mode_ == ScreenMode::kText) {
+    cells_.fill(BlankCell(text_colour_, text_background_));
+    return;
+  }
+  pixels_.fill(0);
+  pen_ = kCentrePen;
+  drawing_colour_ = default_drawing_colour_;
+}
+
+void Display::DrawBox(float x1, float y1, float x2, float y2, float colour) {
+  RequireGraphics();
+  const int left = ToCoordinate(x1), top = ToCoordinate(y1);
+  const int right = ToCoordinate(x2), bottom = ToCoordinate(y2);
+  const std::uint8_t paint = ToColour(colour);
+  Touch();
+  // Each edge is clipped on its own: an edge off the screen vanishes, the others still show.
+  raster::DrawClippedLine(*this, left, bottom, right, bottom, paint);
+  raster::DrawClippedLine(*this, left, top, right, top, paint);
+  raster::DrawClippedLine(*this, right, top, right, bottom, paint);
+  raster::DrawClippedLine(*this, left, top, left, bottom, paint);
+  pen_ = Pen{static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
+  drawing_colour_ = paint;
+}
+
+void Display::FillBox(float x1, float y1, float x2, float y2, float colour) {
+  RequireGraphics();
+  const std::int16_t first_x = ToCoordinate(x1), first_y = ToCoordinate(y1);
+  const std::int16_t second_x = ToCoordinate(x2), second_y = ToCoordinate(y2);
+  const std::uint8_t paint = ToColour(colour);
+  Touch();
+  const int left = std::max<int>(std::min(first_x, second_x), 0);
+  const int right = std::min<int>(std::max(first_x, second_x), kScreenWidth - 1);
+  const int top = std::max<int>(std::min(first_y, second_y), 0);
+  const int bottom = std::min<int>(std::max(first_y, second_y), kScreenHeight - 1);
+  for (int y = top; y <= bottom; ++y) {
+    if (left > right) break;
+    std::fill(pixels_.begin() + y * kScreenWidth + left, pixels_.begin() + y * kScreenWidth + right + 1, paint);
+  }
+  pen_ = Pen{second_x, second_y};
+  drawing_colour_ = paint;
+}
+
 }  // namespace bumba
