@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/key_code.h"
+#include "services/platform.h"
+
+namespace bumba {
+
+/// What one token of a headless script asks for.
+enum class ScriptAction : std::uint8_t {
+  kKey,    // put `key` into the key queue (after the game settled, or at once if `at_once`)
+  kPolls,  // let the game poll `amount` more times
+  kWait,   // let `amount` milliseconds of game time pass while the game polls
+  kClock,  // set the time of day to `time`
+  kShot,   // let the game settle, then save the screen as `name`.png
+};
+
+/// One token of a script, read.
+struct ScriptToken {
+  ScriptAction action = ScriptAction::kKey;
+  KeyCode key{};
+  bool at_once = false;
+  std::uint64_t amount = 0;
+  TimeOfDay time{};
+  std::string name;
+};
+
+/// A script that cannot be read: an unknown token or a bad number. The message names the token.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Reads a script: tokens separated by white space, `#` to the end of the line is a comment, tokens
+/// are case-insensitive (a shot's name is kept as written). Throws ScriptError.
+std::vector<ScriptToken> ReadScript(std::string_view text);
+
+/// Reads HH:MM:SS.CC (one or two digits each, 0-23, 0-59, 0-59, 0-99).
+std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text);
+
+/// True for a shot name that is a plain file name: [A-Za-z0-9_.-]+, not starting with '.'.
+bool IsSafeShotName(std::string_view name);
+
+}  // namespace bumba

@@ -1,0 +1,112 @@
+// The draw and play sub-commands: shape strings and tone strings on their own.
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/headless/png_writer.h"
+#include "services/display.h"
+#include "services/errors.h"
+#include "services/tones.h"
+#include "tools/headless/tool.h"
+
+namespace bumba::tool {
+namespace {
+
+std::optional<float> ParseReal(std::string_view text) {
+  float value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}
+
+struct Point {
+  float x = 0;
+  float y = 0;
+};
+
+std::optional<Point> ParsePoint(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto x = ParseReal(text.substr(0, comma));
+  const auto y = ParseReal(text.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return Point{*x, *y};
+}
+
+struct DrawOptions {
+  std::optional<Point> at;
+  std::string out;
+  Arguments shapes;
+};
+
+std::optional<DrawOptions> ReadDrawOptions(Arguments arguments) {
+  DrawOptions options;
+  std::size_t i = 0;
+  for (; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--") {
+      ++i;
+      break;
+    }
+    if (argument != "--at" && argument != "--out") break;
+    if (i + 1 == arguments.size()) return std::nullopt;
+    const std::string_view value = arguments[++i];
+    if (argument == "--out") {
+      options.out = std::string(value);
+    } else if (!(options.at = ParsePoint(value))) {
+      return std::nullopt;
+    }
+  }
+  options.shapes = arguments.subspan(i);
+  if (options.shapes.empty()) return std::nullopt;
+  return options;
+}
+
+bool SaveScreen(const Display& display, const std::string& path) {
+  if (path.empty()) return true;
+  if (WriteFileBytes(path, EncodeScreenPng(display))) return true;
+  std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", path.c_str());
+  return false;
+}
+
+}  // namespace
+
+int RunDraw(Arguments arguments) {
+  const auto options = ReadDrawOptions(arguments);
+  if (!options) return UsageError();
+  Display display;
+  display.EnterGraphicsScreen();
+  display.ClearScreen();
+  try {
+    if (options->at) display.PlotBackground(options->at->x, options->at->y);
+    for (const std::string_view shape : options->shapes) display.DrawShape(shape);
+  } catch (const IllegalFunctionCall& error) {
+    // What was drawn before the fault stays drawn, and the picture shows it.
+    SaveScreen(display, options->out);
+    std::fprintf(stderr, "%s\n", error.what());
+    return kExitIllegalFunctionCall;
+  }
+  if (!SaveScreen(display, options->out)) return kExitUsage;
+  const Pen pen = display.pen();
+  std::printf("pen %d %d colour %d\n", pen.x, pen.y, display.drawing_colour());
+  return kExitOk;
+}
+
+int RunPlay(Arguments arguments) {
+  if (arguments.empty()) return UsageError();
+  ToneState state;
+  try {
+    for (const std::string_view tones : arguments) {
+      InterpretTones(tones, state, [](ToneEntry entry) { std::printf("%u %u\n", entry.frequency_hz, entry.ticks); });
+    }
+  } catch (const IllegalFunctionCall& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", error.what());
+    return kExitIllegalFunctionCall;
+  }
+  return kExitOk;
+}
+
+}  // namespace bumba::tool

@@ -1,0 +1,137 @@
+// The run sub-command: the whole game over the headless platform, played by a script.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/png_writer.h"
+#include "platform/headless/script.h"
+#include "platform/headless/script_driver.h"
+#include "platform/headless/state_report.h"
+#include "services/services.h"
+#include "shell/game.h"
+#include "tools/headless/tool.h"
+
+namespace bumba::tool {
+namespace {
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+struct RunOptions {
+  TimeOfDay clock{};  // 12:00:00.00
+  std::string shots_dir = ".";
+  std::string tones_path;
+  std::string state_path;
+  std::string_view script;
+};
+
+std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
+  RunOptions options;
+  std::size_t i = 0;
+  for (; i + 1 < arguments.size() && arguments[i].starts_with("--"); i += 2) {
+    const std::string_view name = arguments[i];
+    const std::string_view value = arguments[i + 1];
+    if (name == "--clock") {
+      const auto time = ParseTimeOfDay(value);
+      if (!time) return std::nullopt;
+      options.clock = *time;
+    } else if (name == "--shots") {
+      options.shots_dir = std::string(value);
+    } else if (name == "--tones") {
+      options.tones_path = std::string(value);
+    } else if (name == "--state") {
+      options.state_path = std::string(value);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (i + 1 != arguments.size()) return std::nullopt;
+  options.script = arguments[i];
+  return options;
+}
+
+/// The script text: given as it is, `@PATH` for a file, `-` for standard input.
+std::optional<std::string> ScriptText(std::string_view script) {
+  if (script == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  if (script.starts_with("@")) return ReadWholeFile(std::string(script.substr(1)));
+  return std::string(script);
+}
+
+File OpenForWriting(const std::string& path) {
+  if (path.empty()) return {nullptr, std::fclose};
+  return {std::fopen(path.c_str(), "w"), std::fclose};
+}
+
+/// One game over one headless platform, with what the run reports.
+struct HeadlessGame {
+  KeyQueue keys;
+  ToneQueue tones;
+  HeadlessPlatform platform{keys, tones};
+  Services services{platform, keys, tones};
+  GameState state;
+  RunSummary summary;
+};
+
+int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, RunSummary& summary) {
+  switch (end) {
+    case RunEnd::kScriptDone: return kExitOk;
+    case RunEnd::kGameEnded: summary.exit_status = driver.game_exit_status(); return kExitOk;
+    case RunEnd::kDidNotSettle: summary.error = "did not settle"; return kExitDidNotSettle;
+    case RunEnd::kIllegalFunctionCall: summary.error = "Illegal function call"; return kExitIllegalFunctionCall;
+    case RunEnd::kShotFailed:
+      summary.error = "cannot write " + (std::filesystem::path(options.shots_dir) / driver.failed_shot()).string() + ".png";
+      return kExitUsage;
+  }
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunRun(Arguments arguments) {
+  const auto options = ReadRunOptions(arguments);
+  if (!options) return UsageError();
+  const auto text = ScriptText(options->script);
+  if (!text) return UsageError("cannot read the script " + std::string(options->script.substr(1)));
+  std::vector<ScriptToken> script;
+  try {
+    script = ReadScript(*text);
+  } catch (const ScriptError& error) {
+    return UsageError(error.what());
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(options->shots_dir, error)) {
+    return UsageError("no directory for shots: " + options->shots_dir);
+  }
+  const File tones_file = OpenForWriting(options->tones_path);
+  if (!options->tones_path.empty() && !tones_file) return UsageError("cannot write " + options->tones_path);
+  const File state_file = OpenForWriting(options->state_path);
+  if (!options->state_path.empty() && !state_file) return UsageError("cannot write " + options->state_path);
+
+  const auto game = std::make_unique<HeadlessGame>();
+  game->platform.SetTimeOfDay(options->clock);
+  if (tones_file) {
+    game->platform.set_tone_listener([file = tones_file.get()](const PlayedTone& tone) {
+      std::fprintf(file, "%llu %u %u\n", static_cast<unsigned long long>(tone.start_tick), tone.frequency_hz,
+                   tone.ticks);
+    });
+  }
+  game->state.on_explosion = [&summary = game->summary](const ExplosionRecord& blast) {
+    summary.explosions.push_back(blast);
+  };
+  const std::filesystem::path shots_dir(options->shots_dir);
+  ScriptDriver driver(game->platform, std::move(script), [&shots_dir](const std::string& name, const Display& display) {
+    return WriteFileBytes((shots_dir / (name + ".png")).string(), EncodeScreenPng(display));
+  });
+  const RunEnd end = driver.Run(RunGame, game->services, game->state);
+  const int status = Finish(end, driver, *options, game->summary);
+  if (game->summary.error) std::fprintf(stderr, "%s\n", game->summary.error->c_str());
+
+  const std::string json = StateJson(game->state, game->services.display, game->summary);
+  std::fputs(json.c_str(), state_file ? state_file.get() : stdout);
+  return status;
+}
+
+}  // namespace bumba::tool
