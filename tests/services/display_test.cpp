@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "services/display.h"
+#include "services/errors.h"
+#include "services/palette.h"
+#include "services/screen_probe.h"
+
+namespace bumba {
+namespace {
+
+using probe::GraphicsDisplay;
+using probe::PixelsNot;
+using probe::PointSet;
+
+struct PaletteCase {
+  int entry;
+  Rgb6 levels;
+};
+
+TEST(Palette, EntriesFollowTheStandardRampsAndRings) {
+  const std::vector<PaletteCase> cases = {
+      {22, {20, 20, 20}}, {41, {63, 16, 0}},   {65, {63, 39, 31}},  {140, {28, 28, 14}},
+      {142, {21, 28, 14}}, {150, {14, 21, 28}}, {4, {42, 0, 0}},     {255, {0, 0, 0}},
+  };
+  const Display display = GraphicsDisplay();
+  for (const PaletteCase& c : cases) {
+    EXPECT_EQ(display.palette()[c.entry], c.levels) << "entry " << c.entry;
+  }
+}
+
+TEST(Screens, EnteringTheGraphicsScreenResetsEverything) {
+  Display display = GraphicsDisplay();
+  display.FillBox(0, 0, 319, 199, 9);
+  display.SetTextColour(40);
+  display.SetTextCursor(7, 8);
+  display.EnterGraphicsScreen();
+  EXPECT_EQ(display.mode(), ScreenMode::kGraphics);
+  EXPECT_TRUE(PixelsNot(display, 0).empty());
+  EXPECT_EQ(display.pen(), (Pen{160, 100}));
+  EXPECT_EQ(display.text_colour(), 15);
+  EXPECT_EQ(display.drawing_colour(), 15);
+  EXPECT_EQ(display.default_drawing_colour(), 15);
+  EXPECT_EQ(display.text_row(), 1);
+  EXPECT_EQ(display.text_column(), 1);
+}
+
+TEST(Screens, ClearingTheGraphicsScreenKeepsTheTextColourAndRestoresTheDefaultDrawingColour) {
+  Display display = GraphicsDisplay();
+  display.SetTextColour(33);
+  display.FillBox(10, 10, 20, 20, 7);
+  EXPECT_EQ(display.drawing_colour(), 7);  // SetTextColour did not change the current drawing colour
+  display.SetTextCursor(5, 6);
+  display.ClearScreen();
+  EXPECT_TRUE(PixelsNot(display, 0).empty());
+  EXPECT_EQ(display.pen(), (Pen{160, 100}));
+  EXPECT_EQ(display.drawing_colour(), 33);
+  EXPECT_EQ(display.text_colour(), 33);
+  display.PrintText("A", false);
+  probe::ExpectCell(display, 1, 1, 'A', 33);
+}
+
+TEST(Screens, TextScreenStartsBlankLightGreyOnBlackAndClearsInTheCurrentColours) {
+  Display display = GraphicsDisplay();
+  display.EnterTextScreen();
+  EXPECT_EQ(display.mode(), ScreenMode::kText);
+  for (const TextCell& cell : display.cells()) ASSERT_EQ(cell, (TextCell{' ', 7, 0}));
+  display.SetTextColour(14, 1);
+  display.SetTextCursor(3, 3);
+  display.PrintText("x", false);
+  display.ClearScreen();
+  for (const TextCell& cell : display.cells()) ASSERT_EQ(cell, (TextCell{' ', 14, 1}));
+  EXPECT_EQ(display.text_row(), 1);
+  EXPECT_EQ(display.text_column(), 1);
+}
+
+TEST(Screens, ChangingCallsAdvanceTheRevision) {
+  Display display = GraphicsDisplay();
+  const std::vector<std::function<void(Display&)>> calls = {
+      [](Display& d) { d.PrintText("a", false); }, [](Display& d) { d.PrintNumber(5); },
+      [](Display& d) { d.DrawBox(1, 1, 5, 5, 3); }, [](Display& d) { d.FillBox(1, 1, 5, 5, 3); },
+      [](Display& d) { d.DrawLine(1, 1, 5, 5, 3); }, [](Display& d) { d.PlotPoint(1, 1, 3); },
+      [](Display& d) { d.PlotBackground(1, 1); },     [](Display& d) { d.DrawCircle(50, 50, 5, 3); },
+      [](Display& d) { d.DrawArc(50, 50, 5, 3, 0, 1); }, [](Display& d) { d.FloodFill(50, 50, 3); },
+      [](Display& d) { d.DrawShape("r1"); },          [](Display& d) { d.ClearScreen(); },
+  };
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const std::uint64_t before = display.revision();
+    calls[i](display);
+    EXPECT_GT(display.revision(), before) << "call " << i;
+  }
+}
+
+// FillBox (287, 3)-(316, 19): the last pixel column of text column 36, columns 37-39 and the
+// left five pixel columns of column 40, on pixel rows 3-19.
+TEST(FillBox, BlackensExactlyTheRectangleOverText) {
+  Display display = GraphicsDisplay();
+  display.FillBox(0, 0, 319, 199, 12);
+  display.FillBox(287, 3, 316, 19, 0);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool inside = x >= 35 * 8 + 7 && x <= 39 * 8 + 4 && y >= 3 && y <= 19;
+      ASSERT_EQ(display.pixel(x, y), inside ? 0 : 12) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(display.pen(), (Pen{316, 19}));
+  EXPECT_EQ(display.drawing_colour(), 0);
+}
+
+TEST(FillBox, CornersInEitherOrderPaintTheSamePixelsAndThePenEndsAtTheSecond) {
+  Display forward = GraphicsDisplay();
+  Display backward = GraphicsDisplay();
+  forward.FillBox(210, 88, 230, 95, 297);
+  backward.FillBox(230, 95, 210, 88, 297);
+  EXPECT_EQ(forward.pixels(), backward.pixels());
+  EXPECT_EQ(probe::CountColour(forward, 41), 21 * 8);
+  EXPECT_EQ(forward.pen(), (Pen{230, 95}));
+  EXPECT_EQ(backward.pen(), (Pen{210, 88}));
+  EXPECT_EQ(forward.drawing_colour(), 41);
+}
+
+TEST(FillBox, ClipsToTheScreenAndDrawsNothingWhenWhollyOff) {
+  Display display = GraphicsDisplay();
+  display.FillBox(400, 10, 500, 20, 5);
+  display.FillBox(-20, -20, -1, 300, 5);
+  EXPECT_TRUE(PixelsNot(display, 0).empty());
+  EXPECT_EQ(display.pen(), (Pen{-1, 300}));
+  display.FillBox(-5, 190, 3, 250, 5);  // reaches over two edges
+  EXPECT_EQ(probe::CountColour(display, 5), 4 * 10);
+}
+
+TEST(DrawBox, ScreenEdgesAreAllDrawn) {
+  Display display = GraphicsDisplay();
+  display.DrawBox(0, 0, 319, 199, 22);
+  const PointSet set = PixelsNot(display, 0);
+  EXPECT_EQ(set.size(), 2u * 320 + 2u * 198);
+  for (const auto& [x, y] : set) EXPECT_TRUE(x == 0 || x == 319 || y == 0 || y == 199);
+  EXPECT_EQ(display.pen(), (Pen{319, 199}));
+  EXPECT_EQ(display.drawing_colour(), 22);
+}
+
+TEST(DrawBox, EdgesAreClippedEachOnItsOwn) {
+  Display display = GraphicsDisplay();
+  display.DrawBox(100, 50, 400, 150, 23);
+  PointSet expected;
+  for (int x = 100; x <= 319; ++x) expected.insert({x, 50}), expected.insert({x, 150});
+  for (int y = 50; y <= 150; ++y) expected.insert({100, y});
+  EXPECT_EQ(PixelsNot(display, 0), expected);
+  EXPECT_EQ(display.pen(), (Pen{400, 150}));
+}
+
+TEST(DrawBox, CornersInEitherOrderGiveTheSameOutline) {
+  Display forward = GraphicsDisplay();
+  Display backward = GraphicsDisplay();
+  forward.DrawBox(10, 20, 30, 40, 24);
+  backward.DrawBox(30, 40, 10, 20, 24);
+  EXPECT_EQ(forward.pixels(), backward.pixels());
+  EXPECT_EQ(PixelsNot(forward, 0).size(), 2u * 21 + 2u * 19);
+}
+
+struct IllegalCall {
+  std::string name;
+  bool on_text_screen;
+  std::function<void(Display&)> call;
+};
+
+TEST(IllegalFunctionCalls, OutOfRangeCallsThrow) {
+  const std::vector<IllegalCall> cases = {
+      {"row 0", false, [](Display& d) { d.SetTextCursor(0, 1); }},
+      {"row 26", false, [](Display& d) { d.SetTextCursor(26, 1); }},
+      {"row 25.5 rounds to 26", false, [](Display& d) { d.SetTextCursor(25.5F, 1); }},
+      {"row 0.5 rounds to 0", false, [](Display& d) { d.SetTextCursor(0.5F, 1); }},
+      {"column 0", false, [](Display& d) { d.SetTextCursor(1, 0); }},
+      {"column 41", false, [](Display& d) { d.SetTextCursor(1, 41); }},
+      {"column 41 on text screen", true, [](Display& d) { d.SetTextCursor(1, 41); }},
+      {"row NaN", false, [](Display& d) { d.SetTextCursor(std::nanf(""), 1); }},
+      {"graphics text colour 256", false, [](Display& d) { d.SetTextColour(256); }},
+      {"graphics text colour -1", false, [](Display& d) { d.SetTextColour(-1); }},
+      {"background on graphics", false, [](Display& d) { d.SetTextColour(1, 0); }},
+      {"text foreground 16", true, [](Display& d) { d.SetTextColour(16); }},
+      {"text foreground 16 with background", true, [](Display& d) { d.SetTextColour(16, 0); }},
+      {"text background 8", true, [](Display& d) { d.SetTextColour(7, 8); }},
+      {"text background -1", true, [](Display& d) { d.SetTextColour(7, -1); }},
+      {"negative radius", false, [](Display& d) { d.DrawCircle(100, 100, -1, 4); }},
+      {"negative arc radius", false, [](Display& d) { d.DrawArc(100, 100, -0.25F, 4, 0, 1); }},
+      {"arc start beyond 2 pi", false, [](Display& d) { d.DrawArc(100, 100, 3, 4, 6.3F, 1); }},
+      {"arc end below -2 pi", false, [](Display& d) { d.DrawArc(100, 100, 3, 4, 0, -6.3F); }},
+      {"coordinate beyond 16 bits", false, [](Display& d) { d.PlotPoint(40000, 0, 4); }},
+      {"box on text screen", true, [](Display& d) { d.DrawBox(0, 0, 5, 5, 1); }},
+      {"fill box on text screen", true, [](Display& d) { d.FillBox(0, 0, 5, 5, 1); }},
+      {"line on text screen", true, [](Display& d) { d.DrawLine(0, 0, 5, 5, 1); }},
+      {"point on text screen", true, [](Display& d) { d.PlotPoint(0, 0, 1); }},
+      {"background point on text screen", true, [](Display& d) { d.PlotBackground(0, 0); }},
+      {"circle on text screen", true, [](Display& d) { d.DrawCircle(9, 9, 3, 1); }},
+      {"arc on text screen", true, [](Display& d) { d.DrawArc(9, 9, 3, 1, 0, 1); }},
+      {"fill on text screen", true, [](Display& d) { d.FloodFill(9, 9, 1); }},
+      {"shape on text screen", true, [](Display& d) { d.DrawShape("r1"); }},
+  };
+  for (const IllegalCall& c : cases) {
+    Display display = GraphicsDisplay();
+    if (c.on_text_screen) display.EnterTextScreen();
+    EXPECT_THROW(c.call(display), IllegalFunctionCall) << c.name;
+  }
+}
+
+TEST(IllegalFunctionCalls, RangeLimitsThemselvesAreAccepted) {
+  Display display = GraphicsDisplay();
+  EXPECT_NO_THROW(display.SetTextCursor(25, 40));
+  EXPECT_NO_THROW(display.SetTextCursor(1, 1));
+  EXPECT_NO_THROW(display.SetTextColour(255));
+  EXPECT_NO_THROW(display.SetTextColour(0));
+  EXPECT_NO_THROW(display.DrawArc(100, 100, 3, 4, -6.2831855F, 6.2831855F));
+  EXPECT_NO_THROW(display.DrawCircle(100, 100, 0, 4));
+  display.EnterTextScreen();
+  EXPECT_NO_THROW(display.SetTextColour(15, 7));
+  EXPECT_NO_THROW(display.SetTextColour(0));
+}
+
+}  // namespace
+}  // namespace bumba
