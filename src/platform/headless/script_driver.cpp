@@ -42,6 +42,8 @@ RunEnd ScriptDriver::Run(const Game& game, Services& services, GameState& state)
     }
   } catch (const IllegalFunctionCall&) {
     end_ = RunEnd::kIllegalFunctionCall;
+  } catch (const StopRequested&) {
+    if (!stopping_) throw;  // a game that lets the driver's stop through ends the same way
   }
   return end_;
 }
@@ -76,11 +78,7 @@ bool ScriptDriver::ActOnToken(const Display& display) {
       }
       break;
     case ScriptAction::kWait:
-      if (!token_started_) {
-        token_started_ = true;
-        wait_end_units_ = platform_.now() + token.amount * HeadlessPlatform::kUnitsPerMillisecond;
-      }
-      if (!ActOnWait()) return false;
+      if (!ActOnWait(token.amount)) return false;
       break;
     case ScriptAction::kClock:
       platform_.SetTimeOfDay(token.time);
@@ -112,14 +110,16 @@ bool ScriptDriver::ActWhenSettled() {
   return false;
 }
 
-bool ScriptDriver::ActOnWait() {
-  const std::uint64_t now = platform_.now();
-  if (now >= wait_end_units_) return true;
-  // A poll takes no game time; the game's own pauses already let time pass.
-  if (platform_.pauses() == pauses_at_previous_poll_) {
-    platform_.AdvanceTime(std::min(HeadlessPlatform::kUnitsPerMillisecond, wait_end_units_ - now));
+bool ScriptDriver::ActOnWait(std::uint64_t wait_ms) {
+  if (!token_started_) {
+    token_started_ = true;
+    wait_end_units_ = platform_.now() + wait_ms * HeadlessPlatform::kUnitsPerMillisecond;
+  } else if (platform_.pauses() == pauses_at_previous_poll_ && platform_.now() < wait_end_units_) {
+    // A poll takes no game time: the millisecond passes between the previous poll and this one.
+    // The game's own pauses let time pass by themselves.
+    platform_.AdvanceTime(std::min(HeadlessPlatform::kUnitsPerMillisecond, wait_end_units_ - platform_.now()));
   }
-  return false;
+  return platform_.now() >= wait_end_units_;
 }
 
 void ScriptDriver::CheckSettleLimits() {

@@ -58,7 +58,7 @@ class ScriptDriver {
   /// Acts on the current token; false when the driver must wait for a later poll.
   bool ActOnToken(const Display& display);
   bool ActWhenSettled();
-  bool ActOnWait();
+  bool ActOnWait(std::uint64_t wait_ms);
   void CheckSettleLimits();
   [[noreturn]] void Stop(RunEnd end);
 
