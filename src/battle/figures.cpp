@@ -39,7 +39,8 @@ static_assert(kTankModel2.size() == 188);
 static_assert(kTankModel3Battle.size() == 74);
 static_assert(kTankModel3Preview.size() == 70);
 // The preview of model 3 is its battle string without the "br8 " that stands it 8 pixels right.
-static_assert(kTankModel3Battle.substr(0, 8) == "bu4 br8 " && kTankModel3Battle.substr(8) == kTankModel3Preview.substr(4));
+static_assert(kTankModel3Battle.substr(0, 8) == "bu4 br8 " &&
+              kTankModel3Battle.substr(8) == kTankModel3Preview.substr(4));
 static_assert(kTarget.size() == 160);
 static_assert(kBystander.size() == 114);
 static_assert(kPost.size() == 33);
@@ -83,7 +84,8 @@ void DrawTank(Display& display, float player_model, float x, float y) {
 }
 
 void DrawTankPreview(Display& display, float player_model, float x, float y) {
-  const std::string_view shape = FigureNumber(player_model, 3) == 3 ? kTankModel3Preview : TankShape(player_model);
+  const std::string_view shape =
+      FigureNumber(player_model, 3) == 3 ? kTankModel3Preview : TankShape(player_model);
   DrawShapeFigure(display, shape, x, y);
 }
 
@@ -95,36 +97,22 @@ void DrawBystander(Display& display, float x, float y) { DrawShapeFigure(display
 
 void DrawShell(Display& display, float shell_type, float x, float y) {
   switch (FigureNumber(shell_type, 4)) {
-    case 1:
-      display.DrawCircle(x, y, 1, kShell1Colour);
-      break;
+    case 1: display.DrawCircle(x, y, 1, kShell1Colour); break;
     case 2:
       display.DrawLine(x, y, x + 2, y, kShell2BodyColour);
       display.PlotPoint(x + 3, y, kShell2TipColour);
       break;
-    case 3:
-      DrawShapeFigure(display, kShell3, x, y);
-      break;
-    default:
-      DrawShapeFigure(display, kShell4, x, y);
-      break;
+    case 3: DrawShapeFigure(display, kShell3, x, y); break;
+    default: DrawShapeFigure(display, kShell4, x, y); break;
   }
 }
 
 void EraseShell(Display& display, float shell_type, float x, float y) {
   switch (FigureNumber(shell_type, 4)) {
-    case 1:
-      display.DrawCircle(x, y, 1, 0);
-      break;
-    case 2:
-      display.DrawLine(x, y, x + 3, y, 0);
-      break;
-    case 3:
-      DrawShapeFigure(display, kShell3Eraser, x, y);
-      break;
-    default:
-      DrawShapeFigure(display, kShell4Eraser, x, y);
-      break;
+    case 1: display.DrawCircle(x, y, 1, 0); break;
+    case 2: display.DrawLine(x, y, x + 3, y, 0); break;
+    case 3: DrawShapeFigure(display, kShell3Eraser, x, y); break;
+    default: DrawShapeFigure(display, kShell4Eraser, x, y); break;
   }
 }
 
@@ -153,18 +141,14 @@ void DrawBush(Display& display, float x, float y) { DrawShapeFigure(display, kBu
 
 void DrawFence(Display& display, float fence_type, float x, float y) {
   switch (FigureNumber(fence_type, 3)) {
-    case 1:
-      DrawCoil(display, x, y - kCoilAboveBase);
-      break;
+    case 1: DrawCoil(display, x, y - kCoilAboveBase); break;
     case 2:
       // The coil goes between the posts, so the second post covers it where they meet.
       DrawPost(display, x, y);
       DrawCoil(display, x, y - kCoilAboveBase);
       DrawPost(display, x - kSecondPostLeft, y);
       break;
-    default:
-      DrawBush(display, x, y);
-      break;
+    default: DrawBush(display, x, y); break;
   }
 }
 

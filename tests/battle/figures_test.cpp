@@ -69,8 +69,9 @@ std::vector<std::string> Differences(const Display& display, const Picture& pict
     for (int x = 0; x < kScreenWidth; ++x) {
       const bool inside = x >= left && x < left + width && y >= top && y < top + height;
       const std::uint8_t expected =
-          inside ? ExpectedColour(picture, picture.rows[static_cast<std::size_t>(y - top)]
-                                                       [static_cast<std::size_t>(x - left)])
+          inside ? ExpectedColour(
+                       picture,
+                       picture.rows[static_cast<std::size_t>(y - top)][static_cast<std::size_t>(x - left)])
                  : kSentinel;
       if (display.pixel(x, y) != expected) {
         differences.push_back("(" + std::to_string(x - anchor_x) + "," + std::to_string(y - anchor_y) +
@@ -105,18 +106,19 @@ const Picture kTank1Picture{{
                             -8,
                             {{'A', 2}}};
 
-const Picture kTank2Picture{{
-                                "........FFFFFFF........",
-                                "........FEEEEEFEEEEEEEE",
-                                "..DFFDD.FEEEEEF........",
-                                "FFFFFFFFFFFFFFFFFFF....",
-                                "FFAAAAAAAAAAAAAAAA.F...",
-                                ".BAGCGCGCGCGCGCGCAB....",
-                                "..AAAAAAAAAAAAAAAA.....",
-                            },
-                            2,
-                            -6,
-                            {{'A', 24}, {'B', 25}, {'C', 26}, {'D', 143}, {'E', 147}, {'F', 148}, {'G', 149}}};
+const Picture kTank2Picture{
+    {
+        "........FFFFFFF........",
+        "........FEEEEEFEEEEEEEE",
+        "..DFFDD.FEEEEEF........",
+        "FFFFFFFFFFFFFFFFFFF....",
+        "FFAAAAAAAAAAAAAAAA.F...",
+        ".BAGCGCGCGCGCGCGCAB....",
+        "..AAAAAAAAAAAAAAAA.....",
+    },
+    2,
+    -6,
+    {{'A', 24}, {'B', 25}, {'C', 26}, {'D', 143}, {'E', 147}, {'F', 148}, {'G', 149}}};
 
 // In battle the figure stands 8 pixels right of its anchor, which only turns black.
 const Picture kTank3BattlePicture{{
@@ -289,8 +291,7 @@ std::vector<FigureCase> FigureCases() {
       {"Shell4", [](Display& d) { DrawShell(d, 4, kShellX, kShellY); }, 130, 120, kShell4Picture,
        pen(132, 119)},
       // The screen is coloured (the sentinel), so an eraser must leave a black print of its shell.
-      {"Shell1Erased", shell_then_eraser(1), 130, 120, Erased(kShell1FlightPicture),
-       std::nullopt},
+      {"Shell1Erased", shell_then_eraser(1), 130, 120, Erased(kShell1FlightPicture), std::nullopt},
       {"Shell2Erased", shell_then_eraser(2), 130, 120, Erased(kShell2Picture), pen(133, 120)},
       {"Shell3Erased", shell_then_eraser(3), 130, 120, Erased(kShell3Picture), pen(130, 120)},
       {"Shell4Erased", shell_then_eraser(4), 130, 120, Erased(kShell4Picture), pen(132, 119)},
@@ -328,7 +329,9 @@ TEST_P(FigurePictureTest, DrawsExactlyItsPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, FigurePictureTest, testing::ValuesIn(FigureCases()),
-                         [](const testing::TestParamInfo<FigureCase>& param_info) { return param_info.param.name; });
+                         [](const testing::TestParamInfo<FigureCase>& param_info) {
+                           return param_info.param.name;
+                         });
 
 TEST(FigureRedrawTest, Tank1DrawnTwiceLooksTheSame) {
   // The second time both fills find their seed on the outline and paint nothing.
