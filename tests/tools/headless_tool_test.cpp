@@ -1,0 +1,300 @@
+// The headless tool as other tools use it: its output lines, files and exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/png_reader.h"
+
+namespace bumba {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  const std::string text = ReadText(path);
+  return {text.begin(), text.end()};
+}
+
+std::string Quoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+/// A fresh directory for one test, removed afterwards.
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("bumba-tool-" + std::string(info->name()) + "-" +
+                                        std::to_string(std::hash<std::string>{}(info->test_suite_name())));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  /// Runs the tool with these arguments (and this standard input), collecting what it prints.
+  ToolResult Tool(const std::vector<std::string>& arguments, const std::string& input = "") {
+    std::ofstream(dir_ / "stdin") << input;
+    std::string command = Quoted(BUMBA_HEADLESS_TOOL);
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    command += " <" + Quoted((dir_ / "stdin").string()) + " >" + Quoted((dir_ / "stdout").string()) + " 2>" +
+               Quoted((dir_ / "stderr").string());
+    const int raw = std::system(command.c_str());
+    ToolResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadText(dir_ / "stdout");
+    result.err = ReadText(dir_ / "stderr");
+    return result;
+  }
+
+  /// The run sub-command's state report for a script.
+  std::string State(const std::string& script, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments = {"run"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(script);
+    const ToolResult result = Tool(arguments);
+    EXPECT_EQ(result.status, 0) << script << "\n" << result.err;
+    return result.out;
+  }
+
+  testing::PngPicture Png(const std::string& name) {
+    const auto picture = testing::ReadPng(ReadBytes(dir_ / name));
+    EXPECT_TRUE(picture) << name;
+    return picture.value_or(testing::PngPicture{});
+  }
+
+  fs::path dir_;
+};
+
+/// The text of a scalar field of the state report ("5", "null", "\"aiming\"").
+std::string Field(const std::string& json, const std::string& name) {
+  const std::string key = "\"" + name + "\": ";
+  const std::size_t at = json.find(key);
+  if (at == std::string::npos) return "missing";
+  const std::size_t start = at + key.size();
+  return json.substr(start, json.find_first_of(",}\n", start) - start);
+}
+
+TEST_F(ToolTest, DrawSharesOnePenAndColourAndWritesTheScreen) {
+  const std::string out = (dir_ / "d.png").string();
+  ToolResult result = Tool({"draw", "--out", out, "C4 R10", "D2"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "pen 170 102 colour 4\n");
+  testing::PngPicture picture = Png("d.png");
+  ASSERT_EQ(picture.width, 320U);
+  ASSERT_EQ(picture.height, 200U);
+  EXPECT_EQ(picture.bit_depth, 8);
+  EXPECT_EQ(picture.colour_type, 3);
+  ASSERT_EQ(picture.palette.size(), 256U);
+  EXPECT_EQ(picture.palette[41], (std::array<std::uint8_t, 3>{255, 65, 0}));
+  int lit = 0;
+  for (const std::uint8_t pixel : picture.pixels) lit += pixel != 0 ? 1 : 0;
+  EXPECT_EQ(lit, 13);
+  for (int x = 160; x <= 170; ++x) EXPECT_EQ(picture.at(x, 100), 4) << x;
+  EXPECT_EQ(picture.at(170, 102), 4);
+
+  // --at plots a background point first, which makes the drawing colour 0.
+  result = Tool({"draw", "--at", "5,5", "R2"});
+  EXPECT_EQ(result.out, "pen 7 5 colour 0\n");
+  result = Tool({"draw", "--at", "-3.5,250", "--out", out, "C297 R6"});
+  EXPECT_EQ(result.out, "pen 2 250 colour 41\n");
+  EXPECT_EQ(Png("d.png").pixels, std::vector<std::uint8_t>(320 * 200, 0));  // all of it off the screen
+}
+
+TEST_F(ToolTest, DrawStopsAtAMalformedStringAndKeepsWhatWasDrawn) {
+  const ToolResult result = Tool({"draw", "--out", (dir_ / "d.png").string(), "C4 R10", "Z", "R5"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("Illegal function call"), std::string::npos) << result.err;
+  const testing::PngPicture picture = Png("d.png");
+  ASSERT_EQ(picture.pixels.size(), 320U * 200U);
+  EXPECT_EQ(picture.at(160, 100), 4);
+  EXPECT_EQ(picture.at(170, 100), 4);
+  EXPECT_EQ(picture.at(171, 100), 0);  // the string after the bad one is not drawn
+}
+
+TEST_F(ToolTest, PlayPrintsTheQueuedEntriesWithOneToneState) {
+  ToolResult result = Tool({"play", "MB L20N20", "MB o3 f50", "MB o1 a20"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "196 52\n0 7\n699 21\n0 3\n220 52\n0 7\n");
+  // The default length set by one string holds for the next; N0 is a rest of the whole note.
+  result = Tool({"play", "L8", "N20 N0"});
+  EXPECT_EQ(result.out, "196 130\n0 18\n0 150\n");
+
+  result = Tool({"play", "MB L20N30", "L99"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "349 52\n0 7\n");
+  EXPECT_NE(result.err.find("Illegal function call"), std::string::npos);
+}
+
+TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"paint"},
+      {"draw"},
+      {"draw", "--at", "5", "R1"},
+      {"draw", "--at", "5,x", "R1"},
+      {"draw", "--out"},
+      {"play"},
+      {"run"},
+      {"run", "up", "down"},
+      {"run", "jump"},
+      {"run", "char:0"},
+      {"run", "wait:-5"},
+      {"run", "shot:../escape"},
+      {"run", "shot:.hidden"},
+      {"run", "shot:a/b"},
+      {"run", "--clock", "25:00:00.00", "up"},
+      {"run", "--speed", "3", "up"},
+      {"run", "@" + (dir_ / "no-such-script").string()},
+      {"run", "--shots", (dir_ / "no-such-dir").string(), "up"},
+      {"run", "--state", (dir_ / "no-such-dir" / "s.json").string(), "up"},
+  };
+  for (const auto& arguments : cases) {
+    std::string shown;
+    for (const auto& argument : arguments) shown += argument + " ";
+    const ToolResult result = Tool(arguments);
+    EXPECT_EQ(result.status, 2) << shown;
+    EXPECT_NE(result.err.find("usage:"), std::string::npos) << shown;
+    EXPECT_EQ(result.out, "") << shown;
+  }
+  EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.png"));
+}
+
+TEST_F(ToolTest, RunReportsTheMainMenuAtTheStart) {
+  const std::string json = State("");
+  EXPECT_EQ(Field(json, "screen"), "\"main_menu\"");
+  EXPECT_EQ(Field(json, "exit_status"), "null");
+  EXPECT_EQ(Field(json, "error"), "null");
+  EXPECT_EQ(Field(json, "MainMenuCursor"), "1");
+  EXPECT_EQ(Field(json, "SettingsCursor"), "null");
+  EXPECT_EQ(Field(json, "ChangeLogPage"), "null");
+  for (const char* setting : {"PlayerModel", "ShellType", "FenceType", "Sound"}) {
+    EXPECT_EQ(Field(json, setting), "1") << setting;
+  }
+  EXPECT_EQ(Field(json, "BlastRadius"), "10");
+  EXPECT_EQ(Field(json, "MineArmed"), "1");
+  EXPECT_EQ(Field(json, "explosions"), "[]");
+  EXPECT_EQ(Field(json, "text_screen"), "null");
+}
+
+TEST_F(ToolTest, RunScriptGrammar) {
+  struct Case {
+    std::string script;
+    std::string cursor;
+  };
+  const std::vector<Case> cases = {
+      {"DOWN # up up up\n Down", "3"},       // comments run to the end of the line; any case
+      {"+down +down +down", "4"},            // typed ahead in one go
+      {"scan:80 down up", "2"},              // scan:80 is cursor down
+      {"down polls:20 wait:300 down", "3"},  // polls and waits change nothing on an idle menu
+      {"clock:07:00:00.00 up", "1"},         // clamped at the first item
+  };
+  for (const Case& c : cases) EXPECT_EQ(Field(State(c.script), "MainMenuCursor"), c.cursor) << c.script;
+
+  std::ofstream(dir_ / "script.txt") << "down\ndown # twice\n";
+  EXPECT_EQ(Field(State("@" + (dir_ / "script.txt").string()), "MainMenuCursor"), "3");
+  const ToolResult piped = Tool({"run", "-"}, "down down down\n");
+  EXPECT_EQ(Field(piped.out, "MainMenuCursor"), "4");
+
+  EXPECT_EQ(Field(State("down char:13"), "screen"), "\"settings\"");  // char:13 is Enter
+}
+
+TEST_F(ToolTest, RunWritesShotsOfBothScreens) {
+  const ToolResult result = Tool({"run", "--shots", dir_.string(), "shot:menu esc shot:credits"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const testing::PngPicture menu = Png("menu.png");
+  ASSERT_EQ(menu.pixels.size(), 320U * 200U);
+  EXPECT_EQ(menu.colour_type, 3);
+  EXPECT_EQ(menu.at(0, 0), 22);  // the outer frame
+  EXPECT_EQ(menu.at(1, 1), 23);
+  EXPECT_EQ(menu.at(2, 2), 24);
+
+  // The credits are on the text screen: cells drawn with the font in text colours 0-15.
+  const testing::PngPicture credits = Png("credits.png");
+  ASSERT_EQ(credits.pixels.size(), 320U * 200U);
+  std::array<int, 256> used{};
+  for (const std::uint8_t pixel : credits.pixels) ++used[pixel];
+  for (int colour = 16; colour < 256; ++colour) EXPECT_EQ(used[colour], 0) << colour;
+  EXPECT_GT(std::count_if(used.begin(), used.end(), [](int n) { return n > 0; }), 2);
+
+  EXPECT_EQ(Field(result.out, "screen"), "\"credits\"");
+  const std::size_t rows = result.out.find("\"text_screen\": [");
+  ASSERT_NE(rows, std::string::npos) << result.out;
+  const std::string text_rows = result.out.substr(rows);
+  std::size_t row_count = 0;
+  for (std::size_t at = text_rows.find("\n    \""); at != std::string::npos; at = text_rows.find("\n    \"", at + 1)) {
+    ++row_count;
+  }
+  EXPECT_EQ(row_count, 25U) << text_rows;
+}
+
+TEST_F(ToolTest, RunEndsWithTheGame) {
+  const std::string state_file = (dir_ / "state.json").string();
+  const ToolResult result = Tool({"run", "--state", state_file, "esc enter down down"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  const std::string json = ReadText(state_file);
+  EXPECT_EQ(Field(json, "screen"), "\"ended\"");
+  EXPECT_EQ(Field(json, "exit_status"), "0");
+}
+
+TEST_F(ToolTest, RunRecordsTonesInGameTime) {
+  const std::string tones = (dir_ / "tones.txt").string();
+  State("down wait:500 down", {"--tones", tones});
+  // The second beep is queued at 500 ms and starts at the next tone tick, 292 (500 ms / 1.7164 ms).
+  // The run stops in the same instant, so its gap never begins to sound.
+  EXPECT_EQ(ReadText(tones), "0 349 52\n52 0 7\n292 349 52\n");
+  State("down wait:100", {"--tones", tones});
+  EXPECT_EQ(ReadText(tones), "0 349 52\n52 0 7\n");  // a new file each run
+}
+
+TEST_F(ToolTest, RunClockPlacesTheBattle) {
+  const auto placement = [](const std::string& json) {
+    return Field(json, "TargetX") + " " + Field(json, "MineX") + " " + Field(json, "BystanderX");
+  };
+  const std::string at_start = placement(State("enter", {"--clock", "12:00:00.50"}));
+  EXPECT_EQ(placement(State("clock:12:00:00.50 enter")), at_start);
+  EXPECT_EQ(placement(State("clock:08:15:30.25 wait:1000 clock:12:00:00.50 enter")), at_start);
+  EXPECT_NE(placement(State("clock:12:00:01.00 enter")), at_start);
+}
+
+TEST_F(ToolTest, RunPlaysAWholeBattle) {
+  const ToolResult result = Tool({"run", "enter enter enter enter enter enter"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string& json = result.out;
+  EXPECT_EQ(Field(json, "screen"), "\"out_of_shells\"") << json;
+  EXPECT_EQ(Field(json, "Shots"), "0");
+  // Angle 0 and speed 0: every shell explodes where it leaves the barrel.
+  const std::size_t explosions = json.find("\"explosions\": [");
+  ASSERT_NE(explosions, std::string::npos);
+  const std::string list = json.substr(explosions, json.find(']', explosions) - explosions);
+  std::size_t count = 0;
+  for (std::size_t at = list.find("\"x\": 30, \"y\": 140, \"radius\": 10}"); at != std::string::npos;
+       at = list.find("\"x\": 30, \"y\": 140, \"radius\": 10}", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(count, 5U) << list;
+  EXPECT_EQ(Field(State("enter enter enter enter enter enter enter"), "screen"), "\"main_menu\"");
+}
+
+}  // namespace
+}  // namespace bumba
