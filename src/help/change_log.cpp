@@ -96,10 +96,8 @@ struct NotesPage {
 };
 
 constexpr std::array kPages = {
-    NotesPage{kText<"Страница 1 из 5"_cp866>, kPage1},
-    NotesPage{kText<"Страница 2 из 5"_cp866>, kPage2},
-    NotesPage{kText<"Страница 3 из 5"_cp866>, kPage3},
-    NotesPage{kText<"Страница 4 из 5"_cp866>, kPage4},
+    NotesPage{kText<"Страница 1 из 5"_cp866>, kPage1}, NotesPage{kText<"Страница 2 из 5"_cp866>, kPage2},
+    NotesPage{kText<"Страница 3 из 5"_cp866>, kPage3}, NotesPage{kText<"Страница 4 из 5"_cp866>, kPage4},
     NotesPage{kText<"Страница 5 из 5"_cp866>, kPage5},
 };
 constexpr float kPageCount = static_cast<float>(kPages.size());

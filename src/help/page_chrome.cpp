@@ -30,7 +30,8 @@ constexpr std::array kHintOverprints = {
 
 }  // namespace
 
-void DrawPageChrome(Services& services, GameState& state, std::string_view indicator, std::string_view title) {
+void DrawPageChrome(Services& services, GameState& state, std::string_view indicator,
+                    std::string_view title) {
   Display& display = services.display;
   display.ClearScreen();
   state.EnterFlag = 0;

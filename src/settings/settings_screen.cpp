@@ -22,10 +22,8 @@ struct SettingsItem {
 };
 
 constexpr std::array kItems = {
-    SettingsItem{10, kText<"Игрок"_cp866>},
-    SettingsItem{11, kText<"Снаряд"_cp866>},
-    SettingsItem{12, kText<"Огрождение"_cp866>},
-    SettingsItem{13, kText<"Звук"_cp866>},
+    SettingsItem{10, kText<"Игрок"_cp866>},      SettingsItem{11, kText<"Снаряд"_cp866>},
+    SettingsItem{12, kText<"Огрождение"_cp866>}, SettingsItem{13, kText<"Звук"_cp866>},
     SettingsItem{14, kText<"Выйти "_cp866>},
 };
 

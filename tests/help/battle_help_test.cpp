@@ -45,10 +45,12 @@ TEST(BattleHelp, ShowsTheFiveLinesUnderTheSharedChrome) {
 TEST(BattleHelp, OnlyEscLeavesSilentlyForAClearedBattlefield) {
   GameHarness game;
   RunStartUp(game.services, game.state);  // sounds on
-  const std::vector<KeyCode> keys = {keys::kUp, keys::kDown, keys::kEnter, keys::kF1, keys::kLeft, keys::kEsc};
+  const std::vector<KeyCode> keys = {keys::kUp, keys::kDown, keys::kEnter,
+                                     keys::kF1, keys::kLeft, keys::kEsc};
   std::size_t keys_typed = 0;
-  EXPECT_EQ(RunScreenWithKeys(game, ScreenId::kBattleHelp, keys, [&](std::size_t next) { keys_typed = next; }),
-            ScreenId::kBattlefield);
+  EXPECT_EQ(
+      RunScreenWithKeys(game, ScreenId::kBattleHelp, keys, [&](std::size_t next) { keys_typed = next; }),
+      ScreenId::kBattlefield);
   EXPECT_EQ(keys_typed, keys.size() - 1);  // every key before Esc was typed and left the page standing
   EXPECT_TRUE(IsBlack(game.services.display, 0, 0, kScreenWidth - 1, kScreenHeight - 1));
   EXPECT_TRUE(FrequenciesHeard(game).empty());

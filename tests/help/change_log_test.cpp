@@ -87,7 +87,8 @@ void ExpectPage(const Display& display, const PageCase& page) {
   ExpectChrome(display);
   EXPECT_TRUE(ShowsText(display, 4, 23, page.indicator, 2)) << "page " << page.page;
   for (const Line& line : page.lines) {
-    EXPECT_TRUE(ShowsText(display, line.row, 2, line.text, line.colour)) << "page " << page.page << " row " << line.row;
+    EXPECT_TRUE(ShowsText(display, line.row, 2, line.text, line.colour))
+        << "page " << page.page << " row " << line.row;
   }
 }
 
@@ -110,7 +111,8 @@ TEST(ChangeLog, UpAndDownTurnThePagesRoundARingWithAMoveBeep) {
     float turned_to;
   };
   const std::array<Case, 6> cases = {
-      Case{1, kDown, 2}, Case{1, kUp, 5}, Case{5, kDown, 1}, Case{5, kUp, 4}, Case{3, kDown, 4}, Case{3, kUp, 2},
+      Case{1, kDown, 2}, Case{1, kUp, 5},   Case{5, kDown, 1},
+      Case{5, kUp, 4},   Case{3, kDown, 4}, Case{3, kUp, 2},
   };
   for (const Case& c : cases) {
     GameHarness game;
@@ -164,8 +166,8 @@ TEST(ChangeLog, EscGoesBackToTheMenuAndTheNextVisitStartsOnPageOne) {
   EXPECT_EQ(game.state.ChangeLogPage, 0);
   EXPECT_TRUE(ShowsText(game.services.display, 10, 17, kText<"Начать"_cp866>, 2));
   const std::vector<std::uint32_t> heard = FrequenciesHeard(game);
-  EXPECT_EQ(heard, (std::vector<std::uint32_t>{kMoveBeepHz, kMoveBeepHz, kMoveBeepHz, kSelectBeepHz, kMoveBeepHz,
-                                               kMoveBeepHz, kSelectBeepHz}));
+  EXPECT_EQ(heard, (std::vector<std::uint32_t>{kMoveBeepHz, kMoveBeepHz, kMoveBeepHz, kSelectBeepHz,
+                                               kMoveBeepHz, kMoveBeepHz, kSelectBeepHz}));
 
   game.Play(kOpenFromMenu);
   EXPECT_EQ(game.state.screen, ScreenId::kChangeLog);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "shell/screen_checks.h"
@@ -17,8 +18,8 @@ using keys::kEsc;
 using keys::kUp;
 
 constexpr std::array<std::string_view, 5> kItemTexts = {
-    kText<"Игрок"_cp866>, kText<"Снаряд"_cp866>, kText<"Огрождение"_cp866>, kText<"Звук"_cp866>,
-    kText<"Выйти "_cp866>,
+    kText<"Игрок"_cp866>, kText<"Снаряд"_cp866>, kText<"Огрождение"_cp866>,
+    kText<"Звук"_cp866>,  kText<"Выйти "_cp866>,
 };
 constexpr std::string_view kSoundOn = kText<"Включён"_cp866>;
 constexpr std::string_view kSoundOff = kText<"Выключен"_cp866>;
@@ -45,14 +46,16 @@ void ExpectPixels(const GameHarness& game, const std::vector<Pixel>& pixels, con
 // A few pixels of each preview that tell it from the others of its setting.
 const std::vector<Pixel> kTank1 = {{184, 79, 2}, {182, 77, 2}, {192, 71, 2}, {184, 73, 0}, {204, 74, 0}};
 const std::vector<Pixel> kTank2 = {{184, 79, 24}, {182, 76, 148}, {204, 74, 147}, {192, 71, 0}};
-const std::vector<Pixel> kTank3 = {{183, 76, 152}, {188, 76, 21}, {184, 73, 150}, {185, 79, 151}, {204, 74, 0}};
-const std::vector<Pixel> kShell1 = {{191, 84, 4}, {192, 85, 4}, {191, 86, 4}, {190, 85, 4}, {191, 85, 0},
-                                    {191, 83, 0}, {193, 85, 0}};
+const std::vector<Pixel> kTank3 = {
+    {183, 76, 152}, {188, 76, 21}, {184, 73, 150}, {185, 79, 151}, {204, 74, 0}};
+const std::vector<Pixel> kShell1 = {{191, 84, 4}, {192, 85, 4}, {191, 86, 4}, {190, 85, 4},
+                                    {191, 85, 0}, {191, 83, 0}, {193, 85, 0}};
 const std::vector<Pixel> kShell2 = {{190, 85, 15}, {192, 85, 15}, {193, 85, 12}, {191, 84, 0}};
 const std::vector<Pixel> kShell3 = {{190, 85, 23}, {191, 85, 0}, {193, 85, 0}};
-const std::vector<Pixel> kShell4 = {{191, 83, 22}, {190, 84, 142}, {192, 84, 7}, {191, 85, 143}, {192, 86, 142}};
-const std::vector<Pixel> kCoil = {{220, 92, 21}, {217, 92, 23}, {224, 92, 22}, {218, 95, 25}, {215, 95, 0},
-                                  {216, 95, 0}, {226, 95, 0}};
+const std::vector<Pixel> kShell4 = {
+    {191, 83, 22}, {190, 84, 142}, {192, 84, 7}, {191, 85, 143}, {192, 86, 142}};
+const std::vector<Pixel> kCoil = {{220, 92, 21}, {217, 92, 23}, {224, 92, 22}, {218, 95, 25},
+                                  {215, 95, 0},  {216, 95, 0},  {226, 95, 0}};
 const std::vector<Pixel> kPostsAndCoil = {{215, 95, 150}, {216, 95, 151}, {218, 95, 25},
                                           {220, 95, 150}, {223, 95, 24},  {226, 95, 151}};
 const std::vector<Pixel> kBush = {{216, 95, 67}, {226, 95, 67}, {219, 94, 68}, {222, 94, 67},
@@ -102,11 +105,14 @@ TEST_F(SettingsTest, EnterStepsEachSettingRoundItsCycleAndRedrawsItsPreview) {
     std::vector<Step> steps;
   };
   const std::array<Case, 3> cases = {
-      Case{1, [](const GameSettings& s) { return s.PlayerModel; }, {{2, &kTank2}, {3, &kTank3}, {1, &kTank1}}},
+      Case{
+          1, [](const GameSettings& s) { return s.PlayerModel; }, {{2, &kTank2}, {3, &kTank3}, {1, &kTank1}}},
       Case{2,
            [](const GameSettings& s) { return s.ShellType; },
            {{2, &kShell2}, {3, &kShell3}, {4, &kShell4}, {1, &kShell1}}},
-      Case{3, [](const GameSettings& s) { return s.FenceType; }, {{2, &kPostsAndCoil}, {3, &kBush}, {1, &kCoil}}},
+      Case{3,
+           [](const GameSettings& s) { return s.FenceType; },
+           {{2, &kPostsAndCoil}, {3, &kBush}, {1, &kCoil}}},
   };
   for (const Case& c : cases) {
     GameHarness fresh;
@@ -118,7 +124,8 @@ TEST_F(SettingsTest, EnterStepsEachSettingRoundItsCycleAndRedrawsItsPreview) {
       if (next <= first_enter) return;
       const Step& step = c.steps[next - first_enter - 1];
       EXPECT_EQ(c.setting(fresh.state.settings), step.value) << "item " << c.item;
-      ExpectPixels(fresh, *step.preview, "item " + std::to_string(c.item) + " value " + std::to_string(step.value));
+      ExpectPixels(fresh, *step.preview,
+                   "item " + std::to_string(c.item) + " value " + std::to_string(step.value));
     });
     EXPECT_EQ(FrequenciesHeard(fresh).size(), keys.size());  // sounds stay on: every key beeps
   }
@@ -178,7 +185,8 @@ TEST_F(SettingsTest, EscAndEnterOnTheLastItemLeaveWithOneSelectBeep) {
   };
   const std::array<Case, 2> cases = {
       Case{{kDown, kEsc}, {kMoveBeepHz, kSelectBeepHz}},
-      Case{{kDown, kDown, kDown, kDown, kEnter}, {kMoveBeepHz, kMoveBeepHz, kMoveBeepHz, kMoveBeepHz, kSelectBeepHz}},
+      Case{{kDown, kDown, kDown, kDown, kEnter},
+           {kMoveBeepHz, kMoveBeepHz, kMoveBeepHz, kMoveBeepHz, kSelectBeepHz}},
   };
   for (const Case& c : cases) {
     GameHarness fresh;

@@ -54,12 +54,13 @@ TEST(Credits, RedBoxWithTitleRuleCreditAndDateOnTheTextScreen) {
   EXPECT_EQ(display.cell(12, 38).character, ' ');
 
   // Everything else in the box is blank.
-  for (const int row : {8, 11, 13, 14, 16}) EXPECT_EQ(TextScreenRow(display, row, 3, 38), std::string(36, ' '));
+  for (const int row : {8, 11, 13, 14, 16})
+    EXPECT_EQ(TextScreenRow(display, row, 3, 38), std::string(36, ' '));
 }
 
 TEST(Credits, AnyKeyEndsTheGameWithStatusZero) {
-  const std::array<KeyCode, 6> any_key = {keys::kEsc, keys::kEnter, keys::kUp, keys::kF1, KeyCode::Char('q'),
-                                          KeyCode::Scan(1)};
+  const std::array<KeyCode, 6> any_key = {keys::kEsc, keys::kEnter,       keys::kUp,
+                                          keys::kF1,  KeyCode::Char('q'), KeyCode::Scan(1)};
   for (const KeyCode& key : any_key) {
     GameHarness game;
     EXPECT_EQ(game.Play({keys::kEsc, key}), 0);
@@ -71,10 +72,10 @@ TEST(Credits, AnyKeyEndsTheGameWithStatusZero) {
 TEST(Credits, ExitItemLeadsThereWithOneSelectBeep) {
   GameHarness game;
   int text_screen_settles = 0;
-  const int status = game.Play({keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::kEnter},
-                               [&](std::size_t) {
-                                 if (game.services.display.mode() == ScreenMode::kText) ++text_screen_settles;
-                               });
+  const int status = game.Play(
+      {keys::kDown, keys::kDown, keys::kDown, keys::kDown, keys::kEnter, keys::kEnter}, [&](std::size_t) {
+        if (game.services.display.mode() == ScreenMode::kText) ++text_screen_settles;
+      });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(text_screen_settles, 1);
   EXPECT_EQ(FrequenciesHeard(game),
@@ -96,7 +97,8 @@ TEST(Credits, AKeyTypedAheadEndsTheGameAtOnce) {
   });
   EXPECT_EQ(RunGame(game.services, game.state), 0);
   EXPECT_EQ(text_screen_polls, 1);
-  EXPECT_EQ(game.services.display.cell(9, 13).character, static_cast<std::uint8_t>(kText<"Бумбарабановка ||"_cp866>[0]));
+  EXPECT_EQ(game.services.display.cell(9, 13).character,
+            static_cast<std::uint8_t>(kText<"Бумбарабановка ||"_cp866>[0]));
 }
 
 }  // namespace

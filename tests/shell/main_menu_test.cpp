@@ -35,7 +35,8 @@ constexpr std::array kItems = {
 void ExpectHighlight(const Display& display, int selected) {
   for (std::size_t i = 0; i < kItems.size(); ++i) {
     const int colour = static_cast<int>(i) + 1 == selected ? 2 : 140;
-    EXPECT_TRUE(ShowsText(display, kItems[i].row, kItems[i].column, kItems[i].text, colour)) << "item " << i + 1;
+    EXPECT_TRUE(ShowsText(display, kItems[i].row, kItems[i].column, kItems[i].text, colour))
+        << "item " << i + 1;
   }
 }
 
@@ -187,7 +188,7 @@ TEST_F(MainMenuTest, SoundOffIsSilentButEnterStillActs) {
 
 TEST(MainMenu, EveryReturnPutsTheCursorBackOnTheFirstItem) {
   const std::array<std::vector<KeyCode>, 2> trips = {
-      std::vector<KeyCode>{kDown, kEnter, kEsc},               // settings and back
+      std::vector<KeyCode>{kDown, kEnter, kEsc},                // settings and back
       std::vector<KeyCode>{kDown, kDown, kDown, kEnter, kEsc},  // change log and back
   };
   for (const auto& keys : trips) {

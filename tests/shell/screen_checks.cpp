@@ -7,7 +7,8 @@
 
 namespace bumba::testing {
 
-std::optional<ScreenId> RunScreenWithKeys(GameHarness& harness, ScreenId screen, const std::vector<KeyCode>& keys,
+std::optional<ScreenId> RunScreenWithKeys(GameHarness& harness, ScreenId screen,
+                                          const std::vector<KeyCode>& keys,
                                           const std::function<void(std::size_t)>& at_settle) {
   std::size_t next = 0;
   harness.platform.set_poll_hook([&](const Display&) {
@@ -37,7 +38,8 @@ std::vector<std::uint32_t> FrequenciesHeard(GameHarness& harness) {
   return heard;
 }
 
-::testing::AssertionResult ShowsText(const Display& display, int row, int column, std::string_view text, int colour) {
+::testing::AssertionResult ShowsText(const Display& display, int row, int column, std::string_view text,
+                                     int colour) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto code = static_cast<std::uint8_t>(text[i]);
     const Glyph& glyph = Font8x8()[code];
@@ -64,7 +66,8 @@ std::vector<std::uint32_t> FrequenciesHeard(GameHarness& harness) {
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
       if (display.pixel(x, y) != 0) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int{display.pixel(x, y)};
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << int{display.pixel(x, y)};
       }
     }
   }

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +18,8 @@ namespace bumba::testing {
 /// Runs `screen` alone from its entry, typing each key once the screen has settled; `at_settle(i)`
 /// runs at each settle before key i and once more after the last. Returns the screen it hands over
 /// to, or nothing when it was still waiting for a key after the last one.
-std::optional<ScreenId> RunScreenWithKeys(GameHarness& harness, ScreenId screen, const std::vector<KeyCode>& keys,
+std::optional<ScreenId> RunScreenWithKeys(GameHarness& harness, ScreenId screen,
+                                          const std::vector<KeyCode>& keys,
                                           const std::function<void(std::size_t)>& at_settle = {});
 
 /// Lets every queued tone play out and returns the frequencies of the sounding entries so far.
@@ -26,7 +27,8 @@ std::vector<std::uint32_t> FrequenciesHeard(GameHarness& harness);
 
 /// Passes when the cells from (row, column) on show the code page 866 `text` in `colour` on black,
 /// pixel for pixel.
-::testing::AssertionResult ShowsText(const Display& display, int row, int column, std::string_view text, int colour);
+::testing::AssertionResult ShowsText(const Display& display, int row, int column, std::string_view text,
+                                     int colour);
 
 /// Passes when every pixel of the rectangle (x1, y1)-(x2, y2) is colour 0.
 ::testing::AssertionResult IsBlack(const Display& display, int x1, int y1, int x2, int y2);
