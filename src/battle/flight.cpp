@@ -27,7 +27,8 @@ void FireShell(Services& services, GameState& state) {
 
 bool FlightStops(const FlightState& flight, bool falls_at_muzzle) {
   const float screen_y = flight.ShellY + kLaunchY;
-  return flight.ShellX == kFarFenceShellX || screen_y < kTopBandY || screen_y > kGroundLineY || falls_at_muzzle;
+  return flight.ShellX == kFarFenceShellX || screen_y < kTopBandY || screen_y > kGroundLineY ||
+         falls_at_muzzle;
 }
 
 // One column of the flight: draw, pause, erase, the two polls, the status line and the stops.

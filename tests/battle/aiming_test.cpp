@@ -120,8 +120,8 @@ TEST(AimingLoop, F1OpensTheHelpPageAtOnceAndSilently) {
 TEST(AimingLoop, OtherKeysAreConsumedAndIgnored) {
   BattleRig rig;
   rig.state.battle = BattleState{.Shots = 5, .AngleDeg = 20, .Speed = 200};
-  const auto next = rig.Run(ScreenId::kAiming,
-                            {KeyCode::Char('a'), KeyCode::Scan(60), KeyCode::Char(' '), KeyCode::Scan(71), keys::kEsc});
+  const auto next = rig.Run(ScreenId::kAiming, {KeyCode::Char('a'), KeyCode::Scan(60), KeyCode::Char(' '),
+                                                KeyCode::Scan(71), keys::kEsc});
   EXPECT_EQ(next, ScreenId::kMainMenu);
   EXPECT_EQ(rig.state.battle.AngleDeg, 20);
   EXPECT_EQ(rig.state.battle.Speed, 200);

@@ -8,7 +8,9 @@
 namespace bumba::testing {
 namespace {
 
-std::vector<KeyCode> Repeat(KeyCode key, int times) { return std::vector<KeyCode>(static_cast<std::size_t>(times), key); }
+std::vector<KeyCode> Repeat(KeyCode key, int times) {
+  return std::vector<KeyCode>(static_cast<std::size_t>(times), key);
+}
 
 std::vector<KeyCode> Then(std::vector<KeyCode> keys, const std::vector<KeyCode>& more) {
   keys.insert(keys.end(), more.begin(), more.end());

@@ -30,9 +30,9 @@ std::pair<int, int> CraterReach(const BattleRig& rig, int x, int y) {
 
 struct MineCase {
   float blast_minus_mine;
-  float radius;        // of the yellow disc
-  int crater_across;   // the black disc's reach left and right
-  int crater_down;     // and up and down (flattened)
+  float radius;       // of the yellow disc
+  int crater_across;  // the black disc's reach left and right
+  int crater_down;    // and up and down (flattened)
 };
 
 TEST(Explosion, MineWindowsDecideTheBlastRadius) {
@@ -124,8 +124,14 @@ TEST(Explosion, EveryBlastTakesOneShellAndTheLastLeadsToTheBox) {
 
 TEST(Explosion, FrameSeparatorAndTankAreMendedButCratersStay) {
   BattleRig rig;
-  rig.state.battle = BattleState{.Shots = 5, .TankX = 20, .TargetX = 200, .MineX = 250, .BystanderX = 120,
-                                 .GroundY = 149, .BlastRadius = 10, .MineArmed = 1};
+  rig.state.battle = BattleState{.Shots = 5,
+                                 .TankX = 20,
+                                 .TargetX = 200,
+                                 .MineX = 250,
+                                 .BystanderX = 120,
+                                 .GroundY = 149,
+                                 .BlastRadius = 10,
+                                 .MineArmed = 1};
   rig.Run(ScreenId::kBattlefield);
   rig.Run(ScreenId::kBattleFrame);
   for (auto [x, y] : {std::pair{10.0F, 148.0F}, std::pair{160.0F, 25.0F}}) {

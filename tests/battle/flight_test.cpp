@@ -165,7 +165,8 @@ TEST(ShellFlight, EscAndF1AbandonTheShell) {
       EXPECT_EQ(shot.rig.state.EnterFlag, 0);
     }
     // The shell was erased before the poll that left.
-    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) ASSERT_NE(shot.rig.services.display.pixels()[i], 23);
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
+      ASSERT_NE(shot.rig.services.display.pixels()[i], 23);
   }
 }
 

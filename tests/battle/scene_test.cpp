@@ -40,8 +40,16 @@ TEST(Battlefield, GroundObjectsFrameSeparatorAndTank) {
   rig.services.display.PlotPoint(150, 100, 9);  // the scene draws over the screen, never clears it
   DrawWholeBattlefield(rig);
 
-  ExpectPixels(rig, {{10, 150, 142}, {310, 150, 142}, {10, 163, 142}, {310, 163, 142}, {250, 156, 142},
-                     {9, 155, 0}, {311, 155, 0}, {250, 164, 0}}, "ground strip");
+  ExpectPixels(rig,
+               {{10, 150, 142},
+                {310, 150, 142},
+                {10, 163, 142},
+                {310, 163, 142},
+                {250, 156, 142},
+                {9, 155, 0},
+                {311, 155, 0},
+                {250, 164, 0}},
+               "ground strip");
   ExpectPixels(rig, {{200, 148, 65}, {202, 148, 8}, {206, 153, 8}, {185, 149, 7}}, "target");
   ExpectPixels(rig, {{150, 149, 140}, {153, 149, 140}, {154, 149, 0}}, "mine");
   ExpectPixels(rig, {{100, 149, 142}, {103, 150, 0}, {106, 151, 38}, {99, 148, 23}}, "bystander");
@@ -60,7 +68,8 @@ TEST(Battlefield, GroundObjectsFrameSeparatorAndTank) {
 
 bool CellUsesOnly(const BattleRig& rig, int row, int column, int ink) {
   const std::vector<std::uint8_t> cell = rig.CellPixels(row, column);
-  const bool only_ink_and_black = std::all_of(cell.begin(), cell.end(), [&](int c) { return c == 0 || c == ink; });
+  const bool only_ink_and_black =
+      std::all_of(cell.begin(), cell.end(), [&](int c) { return c == 0 || c == ink; });
   return only_ink_and_black && std::count(cell.begin(), cell.end(), ink) > 0;
 }
 

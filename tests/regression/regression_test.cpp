@@ -40,7 +40,8 @@ std::vector<fs::path> Battles() {
 TEST(RegressionBattles, ReplayExactlyAsRecorded) {
   const std::vector<fs::path> battles = Battles();
   ASSERT_GE(battles.size(), 4U);
-  const fs::path work = fs::temp_directory_path() / ("bumba-regression-" + std::to_string(std::random_device{}()));
+  const fs::path work =
+      fs::temp_directory_path() / ("bumba-regression-" + std::to_string(std::random_device{}()));
   for (const fs::path& script : battles) {
     const std::string name = script.stem().string();
     SCOPED_TRACE(name);
@@ -58,7 +59,8 @@ TEST(RegressionBattles, ReplayExactlyAsRecorded) {
     for (const auto& [made, expected] : pairs) {
       ASSERT_TRUE(fs::exists(expected)) << expected << " is missing: run tests/regression/update.sh";
       EXPECT_TRUE(ReadBytes(made) == ReadBytes(expected))
-          << made << " differs from " << expected << " (if the change is meant, run update.sh and look at it)";
+          << made << " differs from " << expected
+          << " (if the change is meant, run update.sh and look at it)";
     }
   }
   if (!HasFailure()) fs::remove_all(work);
