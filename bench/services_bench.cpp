@@ -48,7 +48,8 @@ void BM_CraterRunFill(benchmark::State& state) {
 BENCHMARK(BM_CraterRunFill);
 
 /// The textbook fill for comparison: a stack of single pixels, each looking at its four neighbours.
-void PixelStackFill(Display& display, int seed_x, int seed_y, std::uint8_t fill, std::vector<std::pair<int, int>>& stack) {
+void PixelStackFill(Display& display, int seed_x, int seed_y, std::uint8_t fill,
+                    std::vector<std::pair<int, int>>& stack) {
   stack.clear();
   stack.emplace_back(seed_x, seed_y);
   while (!stack.empty()) {

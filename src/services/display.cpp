@@ -84,7 +84,8 @@ void Display::FillBox(float x1, float y1, float x2, float y2, float colour) {
   const int bottom = std::min<int>(std::max(first_y, second_y), kScreenHeight - 1);
   for (int y = top; y <= bottom; ++y) {
     if (left > right) break;
-    std::fill(pixels_.begin() + y * kScreenWidth + left, pixels_.begin() + y * kScreenWidth + right + 1, paint);
+    std::fill(pixels_.begin() + y * kScreenWidth + left, pixels_.begin() + y * kScreenWidth + right + 1,
+              paint);
   }
   pen_ = Pen{second_x, second_y};
   drawing_colour_ = paint;

@@ -18,8 +18,8 @@ struct Step {
   int dy = 0;
 };
 
-constexpr Step kSteps[] = {{'u', 0, -1}, {'d', 0, 1},  {'l', -1, 0}, {'r', 1, 0},
-                           {'e', 1, -1}, {'f', 1, 1},  {'g', -1, 1}, {'h', -1, -1}};
+constexpr Step kSteps[] = {{'u', 0, -1}, {'d', 0, 1}, {'l', -1, 0}, {'r', 1, 0},
+                           {'e', 1, -1}, {'f', 1, 1}, {'g', -1, 1}, {'h', -1, -1}};
 
 // Numbers are kept up to this size; a longer one could only throw a move off the Pen's range,
 // and colours keep their exact low 8 bits on the side.
@@ -95,7 +95,8 @@ class ShapeInterpreter {
     const Pen from = display_.pen();
     const std::int64_t to_x = from.x + step.dx * distance;
     const std::int64_t to_y = from.y + step.dy * distance;
-    if (to_x < INT16_MIN || to_x > INT16_MAX || to_y < INT16_MIN || to_y > INT16_MAX) throw IllegalFunctionCall();
+    if (to_x < INT16_MIN || to_x > INT16_MAX || to_y < INT16_MIN || to_y > INT16_MAX)
+      throw IllegalFunctionCall();
     if (!blank_) {
       raster::DrawClippedLine(display_, from.x, from.y, static_cast<int>(to_x), static_cast<int>(to_y),
                               display_.drawing_colour());

@@ -84,7 +84,8 @@ void Display::PrintPiece(std::string_view cp866) {
 
 void Display::PrintCharacter(std::uint8_t code) {
   if (mode_ == ScreenMode::kText) {
-    cells_[(text_row_ - 1) * kTextColumns + (text_column_ - 1)] = TextCell{code, text_colour_, text_background_};
+    cells_[(text_row_ - 1) * kTextColumns + (text_column_ - 1)] =
+        TextCell{code, text_colour_, text_background_};
     return;
   }
   // The whole cell is repainted: glyph pixels in the text colour, all others black.

@@ -1,3 +1,5 @@
+#include "services/display.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "services/display.h"
 #include "services/errors.h"
 #include "services/palette.h"
 #include "services/screen_probe.h"
@@ -24,8 +25,8 @@ struct PaletteCase {
 
 TEST(Palette, EntriesFollowTheStandardRampsAndRings) {
   const std::vector<PaletteCase> cases = {
-      {22, {20, 20, 20}}, {41, {63, 16, 0}},   {65, {63, 39, 31}},  {140, {28, 28, 14}},
-      {142, {21, 28, 14}}, {150, {14, 21, 28}}, {4, {42, 0, 0}},     {255, {0, 0, 0}},
+      {22, {20, 20, 20}},  {41, {63, 16, 0}},   {65, {63, 39, 31}}, {140, {28, 28, 14}},
+      {142, {21, 28, 14}}, {150, {14, 21, 28}}, {4, {42, 0, 0}},    {255, {0, 0, 0}},
   };
   const Display display = GraphicsDisplay();
   for (const PaletteCase& c : cases) {
@@ -81,12 +82,18 @@ TEST(Screens, TextScreenStartsBlankLightGreyOnBlackAndClearsInTheCurrentColours)
 TEST(Screens, ChangingCallsAdvanceTheRevision) {
   Display display = GraphicsDisplay();
   const std::vector<std::function<void(Display&)>> calls = {
-      [](Display& d) { d.PrintText("a", false); }, [](Display& d) { d.PrintNumber(5); },
-      [](Display& d) { d.DrawBox(1, 1, 5, 5, 3); }, [](Display& d) { d.FillBox(1, 1, 5, 5, 3); },
-      [](Display& d) { d.DrawLine(1, 1, 5, 5, 3); }, [](Display& d) { d.PlotPoint(1, 1, 3); },
-      [](Display& d) { d.PlotBackground(1, 1); },     [](Display& d) { d.DrawCircle(50, 50, 5, 3); },
-      [](Display& d) { d.DrawArc(50, 50, 5, 3, 0, 1); }, [](Display& d) { d.FloodFill(50, 50, 3); },
-      [](Display& d) { d.DrawShape("r1"); },          [](Display& d) { d.ClearScreen(); },
+      [](Display& d) { d.PrintText("a", false); },
+      [](Display& d) { d.PrintNumber(5); },
+      [](Display& d) { d.DrawBox(1, 1, 5, 5, 3); },
+      [](Display& d) { d.FillBox(1, 1, 5, 5, 3); },
+      [](Display& d) { d.DrawLine(1, 1, 5, 5, 3); },
+      [](Display& d) { d.PlotPoint(1, 1, 3); },
+      [](Display& d) { d.PlotBackground(1, 1); },
+      [](Display& d) { d.DrawCircle(50, 50, 5, 3); },
+      [](Display& d) { d.DrawArc(50, 50, 5, 3, 0, 1); },
+      [](Display& d) { d.FloodFill(50, 50, 3); },
+      [](Display& d) { d.DrawShape("r1"); },
+      [](Display& d) { d.ClearScreen(); },
   };
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const std::uint64_t before = display.revision();

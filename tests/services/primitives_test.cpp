@@ -49,7 +49,7 @@ TEST(DrawCircle, TheGamesRadiiReachAndCount) {
 }
 
 TEST(DrawCircle, RadiusThreeSetsExactlyTheKnownOffsets) {
-  const PointSet expected = {{3, 0},  {-3, 0}, {3, 1},  {3, -1}, {-3, 1},  {-3, -1}, {2, 2},  {2, -2},
+  const PointSet expected = {{3, 0},  {-3, 0},  {3, 1}, {3, -1}, {-3, 1}, {-3, -1}, {2, 2}, {2, -2},
                              {-2, 2}, {-2, -2}, {1, 2}, {1, -2}, {-1, 2}, {-1, -2}, {0, 2}, {0, -2}};
   EXPECT_EQ(CircleOffsets(3), expected);
 }
@@ -154,7 +154,7 @@ TEST(DrawLine, AxisAndDiagonalLinesIncludeBothEnds) {
     std::size_t pixels;
   };
   const std::vector<LineCase> cases = {
-      {30, 140, 32, 140, 3}, {32, 140, 30, 140, 3}, {5, 5, 5, 9, 5},   {10, 10, 14, 6, 5},
+      {30, 140, 32, 140, 3}, {32, 140, 30, 140, 3}, {5, 5, 5, 9, 5},       {10, 10, 14, 6, 5},
       {14, 6, 10, 10, 5},    {7, 7, 7, 7, 1},       {0, 50, 319, 50, 320}, {20, 20, 27, 22, 8},
   };
   for (const LineCase& c : cases) {
@@ -211,7 +211,8 @@ TEST(PlotPoint, SetsOnePixelAndMovesThePenEvenOffTheScreen) {
 /// The plain answer: every pixel four-connected to the seed through non-border pixels.
 PointSet ReferenceRegion(const Display& display, int x, int y, std::uint8_t border) {
   PointSet region;
-  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight || display.pixel(x, y) == border) return region;
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight || display.pixel(x, y) == border)
+    return region;
   std::deque<Point> pending = {{x, y}};
   region.insert({x, y});
   while (!pending.empty()) {
@@ -248,7 +249,8 @@ void ExpectFillOfRegion(Display& display, int x, int y, std::uint8_t fill, std::
   display.FloodFill(static_cast<float>(x), static_cast<float>(y), fill, border);
   for (int py = 0; py < kScreenHeight; ++py) {
     for (int px = 0; px < kScreenWidth; ++px) {
-      ASSERT_EQ(display.pixel(px, py), region.count({px, py}) ? fill : before.pixel(px, py)) << px << "," << py;
+      ASSERT_EQ(display.pixel(px, py), region.count({px, py}) ? fill : before.pixel(px, py))
+          << px << "," << py;
     }
   }
 }

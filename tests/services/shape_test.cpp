@@ -54,10 +54,10 @@ TEST(DrawShape, WorkedExamplesAndSmallStrings) {
       {"g1h1", {{{0, 0}, 15}, {{-1, 1}, 15}, {{-2, 0}, 15}}, {-2, 0}, 15},
       {"d", {{{0, 0}, 15}, {{0, 1}, 15}}, {0, 1}, 15},  // a move without a number goes 1
       {"lu", {{{0, 0}, 15}, {{-1, 0}, 15}, {{-1, -1}, 15}}, {-1, -1}, 15},
-      {"bd1 2c3", {}, {0, 12}, 3},                       // blanks between digits
+      {"bd1 2c3", {}, {0, 12}, 3},  // blanks between digits
       {"  c 2 8 r 1  ", {{{0, 0}, 28}, {{1, 0}, 28}}, {1, 0}, 28},
       {"c1234567890123456789012 3r0", {{{0, 0}, 203}}, {0, 0}, 203},  // colour keeps its exact low bits
-      {"bc9r1", {}, {1, 0}, 9},                          // C between B and the move keeps the move blank
+      {"bc9r1", {}, {1, 0}, 9},  // C between B and the move keeps the move blank
   };
   for (const ShapeCase& c : cases) {
     Display display = ScreenWithPenAt(190, 85);
@@ -89,7 +89,8 @@ TEST(DrawShape, FourthShellTable) {
   };
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 3; ++column) {
-      EXPECT_EQ(display.pixel(100 + column, 58 + row), expected[row][column]) << "row y" << row - 2 << " x+" << column;
+      EXPECT_EQ(display.pixel(100 + column, 58 + row), expected[row][column])
+          << "row y" << row - 2 << " x+" << column;
     }
   }
   EXPECT_EQ(PixelsNot(display, kUntouched).size(), 10u);
@@ -174,10 +175,24 @@ struct BadShape {
 
 TEST(DrawShape, MalformedStringsThrowAndKeepWhatWasDrawn) {
   const std::vector<BadShape> cases = {
-      {"5", 0},          {",", 0},         {"r2,", 3},        {"r2 x", 3},         {"c", 0},
-      {"cr1", 0},        {"r1c", 2},       {"p", 0},          {"p1", 0},           {"p1,", 0},
-      {"p,2", 0},        {"p1 2", 0},      {"r1 -1", 2},      {"r1\n", 2},         {"bm1", 0},
-      {"r40000", 0},     {"u99999999999999999999999", 0},  {"bl32000 bl1000", 0},
+      {"5", 0},
+      {",", 0},
+      {"r2,", 3},
+      {"r2 x", 3},
+      {"c", 0},
+      {"cr1", 0},
+      {"r1c", 2},
+      {"p", 0},
+      {"p1", 0},
+      {"p1,", 0},
+      {"p,2", 0},
+      {"p1 2", 0},
+      {"r1 -1", 2},
+      {"r1\n", 2},
+      {"bm1", 0},
+      {"r40000", 0},
+      {"u99999999999999999999999", 0},
+      {"bl32000 bl1000", 0},
   };
   for (const BadShape& c : cases) {
     Display display = ScreenWithPenAt(160, 100);

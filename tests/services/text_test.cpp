@@ -23,7 +23,8 @@ Display TextDisplay() {
 /// The characters of one text-screen row from `first` to `last` column.
 std::string RowText(const Display& display, int row, int first, int last) {
   std::string text;
-  for (int column = first; column <= last; ++column) text += static_cast<char>(display.cell(row, column).character);
+  for (int column = first; column <= last; ++column)
+    text += static_cast<char>(display.cell(row, column).character);
   return text;
 }
 
@@ -58,11 +59,11 @@ struct FitCase {
 // Pieces that would run past column 40 move to the next line first, unless they start in column 1.
 TEST(PrintText, FitTestMovesAPieceThatDoesNotFitToTheNextLine) {
   const std::vector<FitCase> cases = {
-      {36, "abcde", 5, 41},                   // ends exactly in column 40: fits
-      {37, "abcde", 6, 6},                    // one too long: broken first
-      {41 - 1, "a", 5, 41},                   // last column
-      {1, std::string(45, 'z'), 6, 6},        // longer than a line from column 1: wraps in place
-      {20, "", 5, 20},                        // nothing to print, nothing moves
+      {36, "abcde", 5, 41},             // ends exactly in column 40: fits
+      {37, "abcde", 6, 6},              // one too long: broken first
+      {41 - 1, "a", 5, 41},             // last column
+      {1, std::string(45, 'z'), 6, 6},  // longer than a line from column 1: wraps in place
+      {20, "", 5, 20},                  // nothing to print, nothing moves
   };
   for (const FitCase& c : cases) {
     Display display = TextDisplay();
@@ -173,9 +174,9 @@ TEST(PrintText, OverprintingF1RecoloursExactlyItsTwoCells) {
 
 TEST(LineBreak, GraphicsScreenScrollsRowsOneTo24AndLeavesRow25) {
   Display display = GraphicsDisplay();
-  display.FillBox(0, 8, 319, 15, 2);      // text row 2
-  display.FillBox(0, 184, 319, 191, 3);   // text row 24
-  display.FillBox(0, 192, 319, 199, 5);   // text row 25
+  display.FillBox(0, 8, 319, 15, 2);     // text row 2
+  display.FillBox(0, 184, 319, 191, 3);  // text row 24
+  display.FillBox(0, 192, 319, 199, 5);  // text row 25
   display.SetTextCursor(24, 10);
   display.PrintText("", true);
   EXPECT_EQ(display.text_row(), 24);
