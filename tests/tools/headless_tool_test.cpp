@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,10 +44,11 @@ class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("bumba-tool-" + std::string(info->name()) + "-" +
-                                        std::to_string(std::hash<std::string>{}(info->test_suite_name())));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    // Unique per process: the same test may run at once from several build directories.
+    std::random_device random;
+    dir_ = fs::temp_directory_path() /
+           ("bumba-tool-" + std::string(info->name()) + "-" + std::to_string(random()) + std::to_string(random()));
+    ASSERT_TRUE(fs::create_directories(dir_)) << dir_;
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -146,6 +148,7 @@ TEST_F(ToolTest, PlayPrintsTheQueuedEntriesWithOneToneState) {
 }
 
 TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
+  fs::create_directories(dir_ / "shots");
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"paint"},
@@ -159,7 +162,7 @@ TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
       {"run", "jump"},
       {"run", "char:0"},
       {"run", "wait:-5"},
-      {"run", "shot:../escape"},
+      {"run", "--shots", (dir_ / "shots").string(), "shot:../escape"},
       {"run", "shot:.hidden"},
       {"run", "shot:a/b"},
       {"run", "--clock", "25:00:00.00", "up"},
@@ -176,7 +179,7 @@ TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
     EXPECT_NE(result.err.find("usage:"), std::string::npos) << shown;
     EXPECT_EQ(result.out, "") << shown;
   }
-  EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.png"));
+  EXPECT_FALSE(fs::exists(dir_ / "escape.png"));
 }
 
 TEST_F(ToolTest, RunReportsTheMainMenuAtTheStart) {
