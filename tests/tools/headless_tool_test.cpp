@@ -46,8 +46,8 @@ class ToolTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // Unique per process: the same test may run at once from several build directories.
     std::random_device random;
-    dir_ = fs::temp_directory_path() /
-           ("bumba-tool-" + std::string(info->name()) + "-" + std::to_string(random()) + std::to_string(random()));
+    dir_ = fs::temp_directory_path() / ("bumba-tool-" + std::string(info->name()) + "-" +
+                                        std::to_string(random()) + std::to_string(random()));
     ASSERT_TRUE(fs::create_directories(dir_)) << dir_;
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -244,7 +244,8 @@ TEST_F(ToolTest, RunWritesShotsOfBothScreens) {
   ASSERT_NE(rows, std::string::npos) << result.out;
   const std::string text_rows = result.out.substr(rows);
   std::size_t row_count = 0;
-  for (std::size_t at = text_rows.find("\n    \""); at != std::string::npos; at = text_rows.find("\n    \"", at + 1)) {
+  for (std::size_t at = text_rows.find("\n    \""); at != std::string::npos;
+       at = text_rows.find("\n    \"", at + 1)) {
     ++row_count;
   }
   EXPECT_EQ(row_count, 25U) << text_rows;

@@ -20,12 +20,14 @@ struct PngPicture {
   std::uint8_t colour_type = 0;
   std::vector<std::array<std::uint8_t, 3>> palette;
   std::vector<std::uint8_t> pixels;  // row by row, filter bytes removed
-  [[nodiscard]] std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  [[nodiscard]] std::uint8_t at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * width + x];
+  }
 };
 
 inline std::uint32_t ReadBigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
-         bytes[at + 3];
+  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+         (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
 }
 
 /// Inflates a zlib stream of stored blocks only; nothing on any other block type or a bad checksum.
@@ -50,7 +52,8 @@ inline std::optional<std::vector<std::uint8_t>> InflateStored(const std::vector<
 /// Reads a PNG file's bytes; nothing if anything about it is wrong.
 inline std::optional<PngPicture> ReadPng(const std::vector<std::uint8_t>& bytes) {
   constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin())) return std::nullopt;
+  if (bytes.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()))
+    return std::nullopt;
   PngPicture picture;
   std::vector<std::uint8_t> zlib;
   bool ended = false;
@@ -71,7 +74,8 @@ inline std::optional<PngPicture> ReadPng(const std::vector<std::uint8_t>& bytes)
       picture.bit_depth = data[8];
       picture.colour_type = data[9];
     } else if (type == "PLTE") {
-      for (std::size_t i = 0; i + 2 < data.size(); i += 3) picture.palette.push_back({data[i], data[i + 1], data[i + 2]});
+      for (std::size_t i = 0; i + 2 < data.size(); i += 3)
+        picture.palette.push_back({data[i], data[i + 1], data[i + 2]});
     } else if (type == "IDAT") {
       zlib.insert(zlib.end(), data.begin(), data.end());
     } else if (type == "IEND") {
@@ -81,7 +85,8 @@ inline std::optional<PngPicture> ReadPng(const std::vector<std::uint8_t>& bytes)
     at += 12 + length;
   }
   const auto raw = InflateStored(zlib);
-  if (!raw || picture.bit_depth != 8 || raw->size() != static_cast<std::size_t>(picture.width + 1) * picture.height) {
+  if (!raw || picture.bit_depth != 8 ||
+      raw->size() != static_cast<std::size_t>(picture.width + 1) * picture.height) {
     return std::nullopt;
   }
   for (std::uint32_t y = 0; y < picture.height; ++y) {

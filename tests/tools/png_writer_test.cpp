@@ -68,7 +68,7 @@ TEST(PngWriter, RefusesASizeThatDoesNotMatchThePixels) {
 
 TEST(TextScreenPicture, DrawsEachCellWithTheFontInItsTwoColours) {
   TextBuffer cells{};
-  cells[0] = {'A', 14, 1};                 // row 1, column 1
+  cells[0] = {'A', 14, 1};                       // row 1, column 1
   cells[kTextColumns * 24 + 39] = {'Z', 12, 4};  // row 25, column 40
   const PixelBuffer pixels = RenderTextScreen(cells);
   const auto check_cell = [&](const TextCell& cell, int left, int top) {

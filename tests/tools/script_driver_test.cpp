@@ -106,7 +106,8 @@ TEST(ScriptDriver, AKeyGoesInAtTheFourthQuietPollOnAnUnchangedScreen) {
     std::uint64_t gap;  // polls from one key to the next
   };
   // A poll that returned a key starts a new quiet stretch; so does a redraw or a pause.
-  for (const Case c : {Case{0, 0, 4}, Case{1, 0, 4}, Case{5, 0, 8}, Case{0, 1, 4}, Case{0, 5, 8}, Case{3, 2, 6}}) {
+  for (const Case c :
+       {Case{0, 0, 4}, Case{1, 0, 4}, Case{5, 0, 8}, Case{0, 1, 4}, Case{0, 5, 8}, Case{3, 2, 6}}) {
     DrivenRun run;
     run.game.frames = c.frames;
     run.game.pauses = c.pauses;

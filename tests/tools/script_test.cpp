@@ -13,9 +13,9 @@ TEST(ReadScript, ReadsEveryKindOfTokenWhateverItsCase) {
       "Up DOWN left right enter esc F1   # a comment: down up\n"
       "+esc char:65 CHAR:255 scan:0 scan:59\tpolls:0 polls:7 wait:250\n"
       "clock:09:05:03.07 CLOCK:23:59:59.99 shot:Main-menu_1.x");
-  const std::vector<KeyCode> keys = {keys::kUp,    keys::kDown,         keys::kLeft,          keys::kRight,
-                                     keys::kEnter, keys::kEsc,          keys::kF1,            keys::kEsc,
-                                     KeyCode::Char(65), KeyCode::Char(255), KeyCode::Scan(0), KeyCode::Scan(59)};
+  const std::vector<KeyCode> keys = {
+      keys::kUp, keys::kDown, keys::kLeft,       keys::kRight,       keys::kEnter,     keys::kEsc,
+      keys::kF1, keys::kEsc,  KeyCode::Char(65), KeyCode::Char(255), KeyCode::Scan(0), KeyCode::Scan(59)};
   ASSERT_EQ(script.size(), keys.size() + 6);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(script[i].action, ScriptAction::kKey) << i;
@@ -48,13 +48,40 @@ TEST(ReadScript, CommentsEndTokensAndRunToTheEndOfTheLine) {
 
 TEST(ReadScript, RejectsUnknownTokensAndBadNumbers) {
   const std::vector<std::string> bad = {
-      "jump",       "up2",        "+",          "++up",        "+polls:3",          "char:",
-      "char:0",     "char:256",   "char:-1",    "char:+5",     "char:6x",           "scan:256",
-      "polls:",     "polls:-1",   "polls:1.5",  "polls:99999999999",                  "wait:",
-      "wait:1e3",   "clock:",     "clock:24:00:00.00",         "clock:12:60:00.00", "clock:12:00:60.00",
-      "clock:12:00:00.100",       "clock:12:00:00",            "clock:12-00-00.00", "clock:123:00:00.00",
-      "shot:",      "shot:../up", "shot:a/b",   "shot:.hidden", "shot:.",           "shot:a b#",
-      "shot:name\\x", "shot:%2e",
+      "jump",
+      "up2",
+      "+",
+      "++up",
+      "+polls:3",
+      "char:",
+      "char:0",
+      "char:256",
+      "char:-1",
+      "char:+5",
+      "char:6x",
+      "scan:256",
+      "polls:",
+      "polls:-1",
+      "polls:1.5",
+      "polls:99999999999",
+      "wait:",
+      "wait:1e3",
+      "clock:",
+      "clock:24:00:00.00",
+      "clock:12:60:00.00",
+      "clock:12:00:60.00",
+      "clock:12:00:00.100",
+      "clock:12:00:00",
+      "clock:12-00-00.00",
+      "clock:123:00:00.00",
+      "shot:",
+      "shot:../up",
+      "shot:a/b",
+      "shot:.hidden",
+      "shot:.",
+      "shot:a b#",
+      "shot:name\\x",
+      "shot:%2e",
   };
   for (const std::string& token : bad) {
     EXPECT_THROW(ReadScript("up " + token + " down"), ScriptError) << token;

@@ -49,9 +49,10 @@ TEST(StateJson, NamesTheScreenAndLeavesOutWhatTheScreenDoesNotHave) {
   EXPECT_NE(json.find("\"BlastRadius\": 20,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"exit_status\": null,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"error\": null,"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"explosions\": [{\"x\": 125.5, \"y\": 140.25, \"radius\": 10}, {\"x\": 30, \"y\": 140, "
-                      "\"radius\": 20}]"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find("\"explosions\": [{\"x\": 125.5, \"y\": 140.25, \"radius\": 10}, {\"x\": 30, \"y\": 140, "
+                "\"radius\": 20}]"),
+      std::string::npos)
       << json;
   EXPECT_NE(json.find("\"text_screen\": null"), std::string::npos) << json;
 }

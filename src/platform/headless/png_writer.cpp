@@ -87,14 +87,15 @@ std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<cons
   std::vector<std::uint8_t> header;
   AppendBigEndian32(header, static_cast<std::uint32_t>(width));
   AppendBigEndian32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, kColourTypeIndexed, 0, 0, 0});  // depth, type, deflate, filter, no interlace
+  header.insert(header.end(),
+                {8, kColourTypeIndexed, 0, 0, 0});  // depth, type, deflate, filter, no interlace
   AppendChunk(out, "IHDR", header);
 
   std::vector<std::uint8_t> levels;
   levels.reserve(palette.size() * 3);
   for (const Rgb6& entry : palette) {
-    levels.insert(levels.end(),
-                  {ScaleLevelTo8Bits(entry.red), ScaleLevelTo8Bits(entry.green), ScaleLevelTo8Bits(entry.blue)});
+    levels.insert(levels.end(), {ScaleLevelTo8Bits(entry.red), ScaleLevelTo8Bits(entry.green),
+                                 ScaleLevelTo8Bits(entry.blue)});
   }
   AppendChunk(out, "PLTE", levels);
 

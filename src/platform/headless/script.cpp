@@ -46,7 +46,8 @@ std::optional<std::string_view> AfterPrefix(std::string_view token, std::string_
   return token.substr(prefix.size());
 }
 
-std::uint64_t NumberOrThrow(std::string_view token, std::string_view digits, std::uint64_t min, std::uint64_t max) {
+std::uint64_t NumberOrThrow(std::string_view token, std::string_view digits, std::uint64_t min,
+                            std::uint64_t max) {
   const auto value = ParseWhole(digits, max);
   if (!value || *value < min) throw ScriptError("bad number in script token '" + std::string(token) + "'");
   return *value;
@@ -150,8 +151,8 @@ std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
 bool IsSafeShotName(std::string_view name) {
   if (name.empty() || name.front() == '.') return false;
   for (const char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                       c == '.' || c == '-';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '.' || c == '-';
     if (!plain) return false;
   }
   return true;

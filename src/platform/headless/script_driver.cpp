@@ -80,9 +80,7 @@ bool ScriptDriver::ActOnToken(const Display& display) {
     case ScriptAction::kWait:
       if (!ActOnWait(token.amount)) return false;
       break;
-    case ScriptAction::kClock:
-      platform_.SetTimeOfDay(token.time);
-      break;
+    case ScriptAction::kClock: platform_.SetTimeOfDay(token.time); break;
     case ScriptAction::kShot:
       if (!ActWhenSettled()) return false;
       if (!write_shot_(token.name, display)) {
@@ -117,14 +115,16 @@ bool ScriptDriver::ActOnWait(std::uint64_t wait_ms) {
   } else if (platform_.pauses() == pauses_at_previous_poll_ && platform_.now() < wait_end_units_) {
     // A poll takes no game time: the millisecond passes between the previous poll and this one.
     // The game's own pauses let time pass by themselves.
-    platform_.AdvanceTime(std::min(HeadlessPlatform::kUnitsPerMillisecond, wait_end_units_ - platform_.now()));
+    platform_.AdvanceTime(
+        std::min(HeadlessPlatform::kUnitsPerMillisecond, wait_end_units_ - platform_.now()));
   }
   return platform_.now() >= wait_end_units_;
 }
 
 void ScriptDriver::CheckSettleLimits() {
   const bool too_long = platform_.now() - settle_wait_start_units_ > limits_.max_game_time_units;
-  if (too_long || polls_without_time_ > limits_.max_polls_without_time || settle_wait_polls_ > limits_.max_polls) {
+  if (too_long || polls_without_time_ > limits_.max_polls_without_time ||
+      settle_wait_polls_ > limits_.max_polls) {
     Stop(RunEnd::kDidNotSettle);
   }
 }

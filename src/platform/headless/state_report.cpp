@@ -99,7 +99,8 @@ std::string StateJson(const GameState& state, const Display& display, const RunS
   const BattleState& battle = state.battle;
   std::string out = "{\n";
   out += "  \"screen\": " + JsonString(ScreenName(state.screen)) + ",\n";
-  out += "  \"exit_status\": " + (summary.exit_status ? std::to_string(*summary.exit_status) : "null") + ",\n";
+  out +=
+      "  \"exit_status\": " + (summary.exit_status ? std::to_string(*summary.exit_status) : "null") + ",\n";
   out += "  \"error\": " + (summary.error ? JsonString(*summary.error) : "null") + ",\n";
   out += "  \"settings\": " +
          JsonObject({{"PlayerModel", settings.PlayerModel},
@@ -119,9 +120,12 @@ std::string StateJson(const GameState& state, const Display& display, const RunS
                      {"BlastRadius", battle.BlastRadius},
                      {"MineArmed", battle.MineArmed}}) +
          ",\n";
-  out += "  \"MainMenuCursor\": " + NumberOrNull(state.screen == ScreenId::kMainMenu, state.MainMenuCursor) + ",\n";
-  out += "  \"SettingsCursor\": " + NumberOrNull(state.screen == ScreenId::kSettings, state.SettingsCursor) + ",\n";
-  out += "  \"ChangeLogPage\": " + NumberOrNull(state.screen == ScreenId::kChangeLog, state.ChangeLogPage) + ",\n";
+  out += "  \"MainMenuCursor\": " + NumberOrNull(state.screen == ScreenId::kMainMenu, state.MainMenuCursor) +
+         ",\n";
+  out += "  \"SettingsCursor\": " + NumberOrNull(state.screen == ScreenId::kSettings, state.SettingsCursor) +
+         ",\n";
+  out += "  \"ChangeLogPage\": " + NumberOrNull(state.screen == ScreenId::kChangeLog, state.ChangeLogPage) +
+         ",\n";
   out += "  \"EnterFlag\": " + JsonNumber(state.EnterFlag) + ",\n";
   out += "  \"explosions\": " + ExplosionsJson(summary.explosions) + ",\n";
   out += "  \"text_screen\": " + TextScreenJson(display) + "\n";

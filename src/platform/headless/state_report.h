@@ -12,8 +12,8 @@ namespace bumba {
 
 /// What a headless run reports at its end besides the game state itself.
 struct RunSummary {
-  std::optional<int> exit_status;        // the game's own, when it ended by itself
-  std::optional<std::string> error;      // "Illegal function call", "did not settle", ...
+  std::optional<int> exit_status;           // the game's own, when it ended by itself
+  std::optional<std::string> error;         // "Illegal function call", "did not settle", ...
   std::vector<ExplosionRecord> explosions;  // every explosion of the run, in order
 };
 

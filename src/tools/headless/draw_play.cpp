@@ -99,7 +99,8 @@ int RunPlay(Arguments arguments) {
   ToneState state;
   try {
     for (const std::string_view tones : arguments) {
-      InterpretTones(tones, state, [](ToneEntry entry) { std::printf("%u %u\n", entry.frequency_hz, entry.ticks); });
+      InterpretTones(tones, state,
+                     [](ToneEntry entry) { std::printf("%u %u\n", entry.frequency_hz, entry.ticks); });
     }
   } catch (const IllegalFunctionCall& error) {
     std::fflush(stdout);

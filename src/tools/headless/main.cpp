@@ -11,11 +11,13 @@
 namespace bumba::tool {
 
 int UsageError(std::string_view reason) {
-  if (!reason.empty()) std::fprintf(stderr, "bumbarabanovka-headless: %.*s\n", static_cast<int>(reason.size()), reason.data());
+  if (!reason.empty())
+    std::fprintf(stderr, "bumbarabanovka-headless: %.*s\n", static_cast<int>(reason.size()), reason.data());
   std::fputs(
       "usage: bumbarabanovka-headless draw [--at X,Y] [--out FILE.png] STRING...\n"
       "       bumbarabanovka-headless play STRING...\n"
-      "       bumbarabanovka-headless run [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE] [--state FILE] SCRIPT\n",
+      "       bumbarabanovka-headless run [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE] [--state FILE] "
+      "SCRIPT\n",
       stderr);
   return kExitUsage;
 }

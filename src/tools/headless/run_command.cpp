@@ -55,7 +55,8 @@ std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
 
 /// The script text: given as it is, `@PATH` for a file, `-` for standard input.
 std::optional<std::string> ScriptText(std::string_view script) {
-  if (script == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  if (script == "-")
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   if (script.starts_with("@")) return ReadWholeFile(std::string(script.substr(1)));
   return std::string(script);
 }
@@ -80,9 +81,12 @@ int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, Ru
     case RunEnd::kScriptDone: return kExitOk;
     case RunEnd::kGameEnded: summary.exit_status = driver.game_exit_status(); return kExitOk;
     case RunEnd::kDidNotSettle: summary.error = "did not settle"; return kExitDidNotSettle;
-    case RunEnd::kIllegalFunctionCall: summary.error = "Illegal function call"; return kExitIllegalFunctionCall;
+    case RunEnd::kIllegalFunctionCall:
+      summary.error = "Illegal function call";
+      return kExitIllegalFunctionCall;
     case RunEnd::kShotFailed:
-      summary.error = "cannot write " + (std::filesystem::path(options.shots_dir) / driver.failed_shot()).string() + ".png";
+      summary.error = "cannot write " +
+                      (std::filesystem::path(options.shots_dir) / driver.failed_shot()).string() + ".png";
       return kExitUsage;
   }
   return kExitUsage;
@@ -122,9 +126,10 @@ int RunRun(Arguments arguments) {
     summary.explosions.push_back(blast);
   };
   const std::filesystem::path shots_dir(options->shots_dir);
-  ScriptDriver driver(game->platform, std::move(script), [&shots_dir](const std::string& name, const Display& display) {
-    return WriteFileBytes((shots_dir / (name + ".png")).string(), EncodeScreenPng(display));
-  });
+  ScriptDriver driver(
+      game->platform, std::move(script), [&shots_dir](const std::string& name, const Display& display) {
+        return WriteFileBytes((shots_dir / (name + ".png")).string(), EncodeScreenPng(display));
+      });
   const RunEnd end = driver.Run(RunGame, game->services, game->state);
   const int status = Finish(end, driver, *options, game->summary);
   if (game->summary.error) std::fprintf(stderr, "%s\n", game->summary.error->c_str());
