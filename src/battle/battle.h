@@ -9,6 +9,11 @@
 
 namespace bumba {
 
+/// The launch point next to the tank's barrel: a shell at (ShellX, ShellY) stands at
+/// (ShellX + kLaunchX, ShellY + kLaunchY) on the screen, and so does its blast.
+inline constexpr float kLaunchX = 30;
+inline constexpr float kLaunchY = 140;
+
 // --- placement (setup.cpp) ---
 
 /// Moves a drawn x in between the fences: up by `near_shift` at 66 or less, then down by 50 at

@@ -4,13 +4,12 @@
 #include "battle/battle.h"
 #include "services/cp866.h"
 #include "shell/feedback.h"
+#include "shell/screen_text.h"
 #include "shell/screens.h"
 
 namespace bumba {
 namespace {
 
-constexpr float kLaunchX = 30;
-constexpr float kLaunchY = 140;
 constexpr float kMineReach = 16;  // pixels either side of the mine, both ends included
 constexpr float kNormalBlastRadius = 10;
 constexpr float kMineBlastRadius = 20;
@@ -50,12 +49,6 @@ void DrawDisc(Display& display, float x, float y, float radius, float colour) {
   display.FloodFill(x, y, colour, colour);
 }
 
-void PrintAt(Display& display, float row, float column, float colour, std::string_view cp866) {
-  display.SetTextCursor(row, column);
-  display.SetTextColour(colour);
-  display.PrintText(cp866, true);
-}
-
 }  // namespace
 
 ScreenId RunExplosion(Services& services, GameState& state) {
@@ -82,9 +75,9 @@ ScreenId RunOutOfShells(Services& services, GameState& state) {
   Display& display = services.display;
   PrintStatusLine(display, state.battle);
   for (const Box& box : kOutOfShellsOutlines) display.DrawBox(box.x1, box.y1, box.x2, box.y2, box.colour);
-  PrintAt(display, 10, 12, 7, "Кончились снаряды"_cp866);
-  PrintAt(display, 11, 15, 7, "Жми [enter]"_cp866);
-  PrintAt(display, 11, 20, 4, "enter"_cp866);  // lands inside the brackets: the key shows in red
+  PrintAt(display, {10, 12, 7, "Кончились снаряды"_cp866});
+  PrintAt(display, {11, 15, 7, "Жми [enter]"_cp866});
+  PrintAt(display, {11, 20, 4, "enter"_cp866});  // lands inside the brackets: the key shows in red
   // Only Enter leaves; Esc and F1 are read and ignored like every other key.
   while (services.PollKey() != keys::kEnter) {
   }

@@ -10,8 +10,6 @@ namespace {
 
 constexpr float kGravity = 1200;
 constexpr float kFlightOvershoot = 10;  // the flight goes on this far past the range
-constexpr float kLaunchX = 30;          // the launch point, next to the tank's barrel
-constexpr float kLaunchY = 140;
 constexpr float kFarFenceShellX = 270;  // drawn at screen x 300, the far fence
 constexpr float kTopBandY = 35;
 constexpr float kGroundLineY = 148;

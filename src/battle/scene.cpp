@@ -4,6 +4,7 @@
 #include "battle/figures.h"
 #include "services/cp866.h"
 #include "shell/feedback.h"
+#include "shell/screen_text.h"
 #include "shell/screens.h"
 
 namespace bumba {
@@ -24,12 +25,6 @@ constexpr std::array<Line, 3> kSeparator = {{
     {2, 20, 317, 20, 24},
 }};
 
-void PrintAt(Display& display, float row, float column, float colour, std::string_view cp866) {
-  display.SetTextCursor(row, column);
-  display.SetTextColour(colour);
-  display.PrintText(cp866, true);
-}
-
 }  // namespace
 
 void DrawBattleScene(Display& display, const GameState& state) {
@@ -45,8 +40,8 @@ void DrawBattleScene(Display& display, const GameState& state) {
 void DrawBattleFrame(Display& display, const GameState& state) {
   DrawScreenFrame(display);
   for (const Line& line : kSeparator) display.DrawLine(line.x1, line.y1, line.x2, line.y2, line.colour);
-  PrintAt(display, 23, 12, 7, "Жми [F1] для помощи"_cp866);
-  PrintAt(display, 23, 17, 4, "F1"_cp866);  // lands on the F1 of the hint: the key shows in red
+  PrintAt(display, {23, 12, 7, "Жми [F1] для помощи"_cp866});
+  PrintAt(display, {23, 17, 4, "F1"_cp866});  // lands on the F1 of the hint: the key shows in red
   figures::DrawTank(display, state.settings.PlayerModel, state.battle.TankX, kObjectBaseY);
 }
 
