@@ -1,0 +1,121 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+
+namespace bumba::sdl {
+namespace {
+constexpr int kSampleRateHz = 48000;
+constexpr Uint16 kBufferFrames = 512;
+constexpr auto kTimerStep = std::chrono::milliseconds(1);  // well under one ToneTick
+}  // namespace
+
+ToneOutput::ToneOutput(ToneQueue& queue) : queue_(queue), pop_([this] { return queue_.Pop(); }) {}
+
+ToneOutput::~ToneOutput() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  {
+    const std::lock_guard lock(timer_mutex_);
+    timer_stop_ = true;
+  }
+  timer_wake_.notify_all();
+  if (timer_.joinable()) timer_.join();
+}
+
+void ToneOutput::Start(bool mute) {
+  if (mute) {
+    StartTimer();
+    return;
+  }
+  if (OpenDevice()) return;
+  std::fprintf(stderr, "bumbarabanovka: no audio device (%s); playing without sound\n", SDL_GetError());
+  StartTimer();
+}
+
+bool ToneOutput::OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{};
+  want.freq = kSampleRateHz;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kBufferFrames;
+  want.callback = &ToneOutput::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device_ == 0) return false;
+  wave_ = std::make_unique<SquareWave>(have.freq);
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SDLCALL ToneOutput::Callback(void* self, Uint8* stream, int length_bytes) {
+  auto* output = static_cast<ToneOutput*>(self);
+  const std::span<float> samples(reinterpret_cast<float*>(stream),
+                                 static_cast<std::size_t>(length_bytes) / sizeof(float));
+  output->wave_->Render(samples, output->pop_);
+}
+
+void ToneOutput::DeviceLost(SDL_AudioDeviceID device) {
+  if (device == 0 || device != device_) return;
+  std::fputs("bumbarabanovka: the audio device went away; playing without sound\n", stderr);
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  StartTimer();
+}
+
+void ToneOutput::Wake() {
+  if (!timer_.joinable()) return;
+  {
+    const std::lock_guard lock(timer_mutex_);
+    timer_woken_ = true;
+  }
+  timer_wake_.notify_one();
+}
+
+void ToneOutput::StartTimer() {
+  // The generator outlives a lost device's callback: CloseAudioDevice has stopped it already.
+  if (wave_ == nullptr) wave_ = std::make_unique<SquareWave>(kSampleRateHz);
+  timer_ = std::thread([this] { RunTimer(); });
+}
+
+void ToneOutput::RunTimer() {
+  using Clock = std::chrono::steady_clock;
+  std::array<float, 256> scratch{};
+  const auto rate = static_cast<std::uint64_t>(wave_->sample_rate_hz());
+  Clock::time_point origin = Clock::now();
+  std::uint64_t origin_samples = wave_->samples_rendered();
+  bool stood_still = true;  // the wave had nothing to play when last looked at
+  std::unique_lock lock(timer_mutex_);
+  while (!timer_stop_) {
+    if (!wave_->busy() && queue_.size() == 0) {
+      // Stopped timer: sleep until PlayTones queues something.
+      timer_wake_.wait(lock, [&] { return timer_stop_ || timer_woken_; });
+      timer_woken_ = false;
+      stood_still = true;
+      continue;
+    }
+    lock.unlock();
+    const bool restarting = stood_still;
+    if (restarting) {  // the timer starts again: play from this moment on
+      origin = Clock::now();
+      origin_samples = wave_->samples_rendered();
+      stood_still = false;
+    }
+    const auto elapsed_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin).count();
+    std::uint64_t due = origin_samples + static_cast<std::uint64_t>(elapsed_ns) * rate / 1'000'000'000U;
+    if (restarting) due = std::max(due, origin_samples + 1);  // take the first entry now
+    while (wave_->samples_rendered() < due) {
+      const auto count =
+          static_cast<std::size_t>(std::min<std::uint64_t>(scratch.size(), due - wave_->samples_rendered()));
+      wave_->Render(std::span<float>(scratch.data(), count), pop_);
+    }
+    if (!wave_->busy()) stood_still = true;
+    std::this_thread::sleep_for(kTimerStep);
+    lock.lock();
+  }
+}
+
+}  // namespace bumba::sdl

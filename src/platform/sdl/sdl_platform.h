@@ -1,0 +1,78 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/sdl/logic/frame.h"
+#include "platform/sdl/logic/pacing.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_video.h"
+#include "services/key_queue.h"
+#include "services/platform.h"
+#include "services/tone_queue.h"
+
+namespace bumba::sdl {
+
+/// When BUMBA_TRACE_FRAMES names a file, one line per key received and per frame shown, with the
+/// monotonic clock in nanoseconds ("key NS", "present NS"): what the benchmark script measures.
+class FrameTrace {
+ public:
+  /// Opens the file the environment names, if any.
+  FrameTrace();
+  ~FrameTrace();
+  FrameTrace(const FrameTrace&) = delete;
+  FrameTrace& operator=(const FrameTrace&) = delete;
+  /// Writes one line if tracing.
+  void Note(const char* what, Nanoseconds at_ns);
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+/// The platform of the windowed game: SDL events feed the key queue, the window shows the display
+/// at most once per refresh, pauses sleep against the monotonic clock, the tone output plays.
+class SdlPlatform final : public Platform {
+ public:
+  /// A platform over an open window, a started tone output and the two queues.
+  SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones);
+
+  void BeforePoll(const Display& display) override;
+  void Pause(std::uint32_t counts, const Display& display) override;
+  void TonesQueued() override;
+  void WaitForToneRoom() override;
+  void WaitForTonesPlayed() override;
+  TimeOfDay LocalTime() override;
+
+ private:
+  static Nanoseconds Now();
+  void DrainEvents();
+  void WaitForEvent(Nanoseconds until_ns);
+  void SleepUntil(Nanoseconds until_ns);
+  void HandleEvent(const SDL_Event& event);
+  void HandleKeyDown(const SDL_KeyboardEvent& event);
+  void Show(const Display& display);
+  void SaveScreenshot();
+  void ThrowIfClosed() const;
+
+  Window& window_;
+  ToneOutput& tone_output_;
+  KeyQueue& keys_;
+  ToneQueue& tones_;
+  KeyboardInput keyboard_{};
+  FrameTrace trace_{};
+  FramePacer pacer_;
+  PauseClock pause_clock_;
+  std::unique_ptr<ScreenSnapshot> shown_ = std::make_unique<ScreenSnapshot>();
+  std::unique_ptr<ScreenSnapshot> previous_poll_ = std::make_unique<ScreenSnapshot>();
+  const Display* display_ = nullptr;  // the game's one display, as last handed in
+  std::uint64_t pauses_ = 0;
+  std::uint64_t pauses_at_last_poll_ = 0;
+  bool key_given_ = false;  // the last poll handed a key to the game
+  bool closed_ = false;
+  bool redraw_ = false;
+};
+
+}  // namespace bumba::sdl
