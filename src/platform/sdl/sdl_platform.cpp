@@ -37,6 +37,12 @@ void FrameTrace::Note(const char* what, Nanoseconds at_ns) {
   std::fflush(file_);
 }
 
+void FrameTrace::NoteClock(const TimeOfDay& time) {
+  if (file_ == nullptr) return;
+  std::fprintf(file_, "clock %02d:%02d:%02d.%02d\n", time.hours, time.minutes, time.seconds, time.hundredths);
+  std::fflush(file_);
+}
+
 SdlPlatform::SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones)
     : window_(window),
       tone_output_(tone_output),
@@ -131,6 +137,7 @@ TimeOfDay SdlPlatform::LocalTime() {
   time.minutes = local.tm_min;
   time.seconds = std::min(local.tm_sec, 59);  // a leap second reads as :59
   time.hundredths = static_cast<int>(std::clamp<long long>(hundredths, 0, 99));
+  trace_.NoteClock(time);
   return time;
 }
 

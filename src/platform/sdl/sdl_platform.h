@@ -17,7 +17,9 @@
 namespace bumba::sdl {
 
 /// When BUMBA_TRACE_FRAMES names a file, one line per key received and per frame shown, with the
-/// monotonic clock in nanoseconds ("key NS", "present NS"): what the benchmark script measures.
+/// monotonic clock in nanoseconds ("key NS", "show NS" as a frame starts, "present NS" when it is
+/// up), and every time of day the game reads ("clock HH:MM:SS.CC"): what the benchmark script
+/// measures, and what lets the end-to-end test replay a battle's random draws headless.
 class FrameTrace {
  public:
   /// Opens the file the environment names, if any.
@@ -27,6 +29,8 @@ class FrameTrace {
   FrameTrace& operator=(const FrameTrace&) = delete;
   /// Writes one line if tracing.
   void Note(const char* what, Nanoseconds at_ns);
+  /// Writes the time of day the game read, if tracing.
+  void NoteClock(const TimeOfDay& time);
 
  private:
   std::FILE* file_ = nullptr;

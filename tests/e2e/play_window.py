@@ -1,0 +1,335 @@
+#!/usr/bin/env python3
+"""Plays the windowed game as a person would and checks what it shows and sounds.
+
+Under a virtual X server the real executable is started with the disk audio driver; keys go in
+with xdotool, the window's picture is taken with xwd (and read here: its 32-bit pixels trip netpbm). Main menu, settings screen after a few
+changes, a battle after one shot and the credits must show, scaled down, the very picture the
+headless game makes for the same keys; the captured audio must hold the menu beeps at their
+frequencies and lengths. Standard library only. Exit 77 (skipped) when a tool is missing.
+"""
+
+import argparse
+import array
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+SKIP = 77
+RATE = 48000
+TICK_SAMPLES = 2048 * RATE / 1193182  # one ToneTick in samples
+TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd"]
+
+# The keys of the whole session, as the headless script spells them and as xdotool does.
+AIM_UPS = 45
+AIM_RIGHTS = 30
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+# --- pictures --------------------------------------------------------------------------------
+
+def read_png_rgb(path):
+    """An 8-bit indexed PNG as (width, height, rows of (r, g, b))."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        fail(path + " is not a PNG")
+    at, width, height, palette, idat = 8, 0, 0, [], b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour != 3:
+                fail(path + ": not 8-bit indexed")
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    rows, stride = [], width + 1
+    for y in range(height):
+        line = raw[y * stride:(y + 1) * stride]
+        if line[0] != 0:
+            fail(path + ": unexpected PNG filter")
+        rows.append([palette[i] for i in line[1:]])
+    return width, height, rows
+
+
+def read_xwd(data):
+    """A TrueColor window dump of xwd as (width, height, bytes of r, g, b), read by its masks."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, _, pixmap_format, _, width, height = fields[:6]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    masks, ncolors = fields[14:17], fields[19]
+    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+        raise ValueError("unsupported xwd picture")
+    image = data[header_size + 12 * ncolors:]
+    step = bits_per_pixel // 8
+    shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
+    order = "little" if byte_order == 0 else "big"
+    out = bytearray()
+    for y in range(height):
+        line = image[y * bytes_per_line:(y + 1) * bytes_per_line]
+        for x in range(width):
+            value = int.from_bytes(line[x * step:(x + 1) * step], order)
+            out.extend((value & mask) >> shift for mask, shift in zip(masks, shifts))
+    return width, height, bytes(out)
+
+
+def letterbox(width, height):
+    """The 4:3 rectangle the game draws into, as the game computes it."""
+    w, h = width, width * 3 // 4
+    if h > height:
+        h, w = height, height * 4 // 3
+    return (width - w) // 2, (height - h) // 2, w, h
+
+
+def capture(window):
+    """The window's picture, scaled down to 320 x 200: each pixel sampled at its centre."""
+    xwd = subprocess.run(["xwd", "-silent", "-id", window], capture_output=True, timeout=10)
+    if xwd.returncode != 0:
+        return None
+    width, height, pixels = read_xwd(xwd.stdout)
+    bx, by, bw, bh = letterbox(width, height)
+    rows = []
+    for y in range(200):
+        wy = by + int((y + 0.5) * bh / 200)
+        row = []
+        for x in range(320):
+            wx = bx + int((x + 0.5) * bw / 320)
+            at = (wy * width + wx) * 3
+            row.append(tuple(pixels[at:at + 3]))
+        rows.append(row)
+    return rows
+
+
+def mismatches(actual, expected, tolerance=3):
+    return sum(1 for ra, re_ in zip(actual, expected) for a, e in zip(ra, re_)
+               if max(abs(a[i] - e[i]) for i in range(3)) > tolerance)
+
+
+def write_ppm(path, rows):
+    with open(path, "wb") as out:
+        out.write(b"P6 320 200 255\n")
+        for row in rows:
+            for pixel in row:
+                out.write(bytes(pixel))
+
+
+# --- the game under X ------------------------------------------------------------------------
+
+def xdotool(*args, timeout=20):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
+
+
+def find_window(game, deadline_s=20):
+    end = time.monotonic() + deadline_s
+    while time.monotonic() < end:
+        if game.poll() is not None:
+            fail("the game ended before its window appeared (status %d)" % game.returncode)
+        try:
+            # The title ends in "||"; its Cyrillic part is not plain ASCII in WM_NAME.
+            found = xdotool("search", "--sync", "--name", "[|][|]$", timeout=5)
+            ids = found.stdout.split()
+            if ids:
+                return ids[-1]
+        except subprocess.TimeoutExpired:
+            pass
+        time.sleep(0.2)
+    fail("no game window within %d s" % deadline_s)
+
+
+def press(keys, delay_ms=60):
+    result = xdotool("key", "--delay", str(delay_ms), *keys)
+    if result.returncode != 0:
+        fail("xdotool key failed: " + result.stderr.strip())
+
+
+def expect_picture(window, name, shots, work, timeout_s=15):
+    _, _, expected = read_png_rgb(os.path.join(shots, name + ".png"))
+    end = time.monotonic() + timeout_s
+    best, actual = None, None
+    while time.monotonic() < end:
+        actual = capture(window)
+        if actual is not None:
+            wrong = mismatches(actual, expected)
+            best = wrong if best is None else min(best, wrong)
+            if wrong == 0:
+                log("ok: the window shows the headless %s picture" % name)
+                return
+        time.sleep(0.15)
+    if actual is not None:
+        write_ppm(os.path.join(work, name + "-window.ppm"), actual)
+        write_ppm(os.path.join(work, name + "-expected.ppm"), expected)
+    fail("%s: the window never matched the headless picture (best: %s pixels differ)" % (name, best))
+
+
+def headless_run(tool, shots, script):
+    result = subprocess.run([tool, "run", "--shots", shots, "--state", os.devnull, script],
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        fail("headless run failed (%d): %s" % (result.returncode, result.stderr.strip()))
+
+
+def battle_clock(trace_path, deadline_s=10):
+    end = time.monotonic() + deadline_s
+    while time.monotonic() < end:
+        if os.path.exists(trace_path):
+            for line in open(trace_path):
+                if line.startswith("clock "):
+                    return line.split()[1]
+        time.sleep(0.1)
+    fail("the game never read the clock for the battle")
+
+
+# --- sound -----------------------------------------------------------------------------------
+
+def sounding_runs(samples):
+    """(start, length, frequency) of each stretch of non-zero samples."""
+    runs, start, last_nonzero = [], None, None
+    for i, s in enumerate(samples):
+        if s != 0.0:
+            if start is None:
+                start = i
+            last_nonzero = i
+        elif start is not None and i - last_nonzero > 8:  # a sample of exactly 0 inside a tone
+            runs.append((start, last_nonzero + 1 - start))
+            start = None
+    if start is not None:
+        runs.append((start, last_nonzero + 1 - start))
+    result = []
+    for start, length in runs:
+        changes = [i for i in range(start + 1, start + length)
+                   if (samples[i] >= 0) != (samples[i - 1] >= 0)]
+        if len(changes) < 3:
+            result.append((start, length, 0.0))
+            continue
+        period_samples = 2 * (changes[-1] - changes[0]) / (len(changes) - 1)
+        result.append((start, length, RATE / period_samples))
+    return result
+
+
+def check_audio(path):
+    data = open(path, "rb").read()
+    samples = array.array("f")
+    samples.frombytes(data[:len(data) // 4 * 4])
+    if sys.byteorder != "little":
+        samples.byteswap()
+    runs = sounding_runs(samples)
+    log("audio: %d samples, %d sounds" % (len(samples), len(runs)))
+
+    def lengths_of(ticks):
+        exact = ticks * TICK_SAMPLES
+        return {int(exact), int(exact) + 1}
+
+    beep = lengths_of(52)
+    gap = lengths_of(7)
+    for name, freq in (("SelectBeep", 196), ("MoveBeep", 349)):
+        matching = [r for r in runs if abs(r[2] - freq) < 1.5]
+        if not matching:
+            fail("no %s at %d Hz in the captured audio" % (name, freq))
+        for start, length, measured in matching:
+            if length not in beep:
+                fail("%s at sample %d lasts %d samples, not 52 ticks (%s)" % (name, start, length, sorted(beep)))
+        log("ok: %d x %s at %d Hz, each 52 ticks long" % (len(matching), name, freq))
+    # Two MoveBeeps pressed in quick succession play back to back: exactly their 7-tick gap apart.
+    back_to_back = [(a, b) for a, b in zip(runs, runs[1:])
+                    if abs(a[2] - 349) < 1.5 and abs(b[2] - 349) < 1.5 and b[0] - (a[0] + a[1]) < 2000]
+    if not back_to_back:
+        fail("no two MoveBeeps back to back")
+    for a, b in back_to_back:
+        if b[0] - (a[0] + a[1]) not in gap:
+            fail("MoveBeeps %d samples apart, not 7 ticks (%s)" % (b[0] - (a[0] + a[1]), sorted(gap)))
+    for a, b in zip(runs, runs[1:]):
+        if abs(a[2] - 196) < 1.5 or abs(a[2] - 349) < 1.5:
+            if b[0] - (a[0] + a[1]) < min(gap):
+                fail("a beep at sample %d is followed by a sound before its gap" % a[0])
+    log("ok: back-to-back MoveBeeps %s samples apart (7 ticks)" %
+        sorted({b[0] - (a[0] + a[1]) for a, b in back_to_back}))
+    if not any(abs(r[2] - 699) < 3 and r[1] in lengths_of(21) for r in runs):
+        fail("no firing sound (699 Hz, 21 ticks)")
+    if not any(abs(r[2] - 220) < 1.5 and r[1] in beep for r in runs):
+        fail("no explosion sound (220 Hz, 52 ticks)")
+    log("ok: firing sound at 699 Hz and explosion at 220 Hz")
+
+
+# --- the session -----------------------------------------------------------------------------
+
+def session(args):
+    work = args.work
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    shots = os.path.join(work, "headless")
+    os.makedirs(shots)
+    audio = os.path.join(work, "audio.raw")
+    trace = os.path.join(work, "trace.txt")
+    aim = " ".join(["up"] * AIM_UPS + ["right"] * AIM_RIGHTS)
+    menu_to_settings = "shot:menu down down up enter enter down enter shot:settings esc up"
+    headless_run(args.headless, shots, menu_to_settings)
+
+    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio, BUMBA_TRACE_FRAMES=trace)
+    game = subprocess.Popen([args.game, "--scale", "2"], cwd=work, env=env,
+                            stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "game.log"), "w"))
+    try:
+        window = find_window(game)
+        xdotool("windowfocus", "--sync", window, timeout=10)
+        expect_picture(window, "menu", shots, work)
+        press(["Down", "Down"], delay_ms=30)  # quicker than a beep: the second waits in the queue
+        press(["Up", "Return", "Return", "Down", "Return"])
+        expect_picture(window, "settings", shots, work)
+        press(["Escape", "Up", "Return"])
+        clock = battle_clock(trace)
+        log("battle clock " + clock)
+        headless_run(args.headless, shots, "%s clock:%s enter %s enter shot:battle esc esc shot:credits"
+                     % (menu_to_settings, clock, aim))
+        time.sleep(0.3)
+        press(["KP_Up"] * AIM_UPS + ["Right"] * AIM_RIGHTS, delay_ms=25)  # the keypad's arrows too
+        press(["Return"])
+        expect_picture(window, "battle", shots, work)
+        press(["Escape", "Escape"])
+        expect_picture(window, "credits", shots, work)
+        press(["space"])
+        status = game.wait(timeout=10)
+        if status != 0:
+            fail("the game ended with status %d after the credits" % status)
+        log("ok: a key after the credits ends the game with status 0")
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    check_audio(audio)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--headless", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--inside", action="store_true", help="already under the virtual X server")
+    args = parser.parse_args()
+    if args.inside:
+        session(args)
+        return
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        print("SKIP: the end-to-end test needs %s (bash tools/install-deps.sh --test)" % ", ".join(missing))
+        sys.exit(SKIP)
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, os.path.abspath(__file__),
+               "--inside", "--game", args.game, "--headless", args.headless, "--work", args.work]
+    sys.exit(subprocess.run(command, timeout=170).returncode)
+
+
+if __name__ == "__main__":
+    main()
