@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Faults of the machine under the windowed game, as a player meets them.
+
+- No display at all, or a video driver that is not there: one clear line on stderr, exit status 1.
+- No audio device: the game says so once and plays on without freezing, even with more beeps
+  waiting than the tone queue holds; Esc and a key still end it with status 0.
+- The window closed in the middle of a shell's flight: the game ends at once with status 0.
+
+Runs the real executable; the last two under a virtual X server (xvfb-run, xdotool), and the window
+is closed the way a window manager's close button does it (WM_DELETE_WINDOW, sent through Xlib).
+Standard library only. Exit 77 (skipped) when a tool is missing.
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SKIP = 77
+TOOLS = ["xvfb-run", "xauth", "xdotool"]
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+def log(message):
+    print(message, flush=True)
+
+
+def environment(**changes):
+    """The caller's environment without a display or drivers, then with `changes`."""
+    env = {name: value for name, value in os.environ.items()
+           if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER")}
+    env.update(changes)
+    # The host's X and audio libraries keep some blocks to the end; only the game's own count.
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+    return env
+
+
+def run_to_end(game, env, timeout_s=20):
+    try:
+        done = subprocess.run([game], env=env, capture_output=True, text=True, timeout=timeout_s)
+    except subprocess.TimeoutExpired:
+        fail("the game did not end within %d s" % timeout_s)
+    return done.returncode, done.stderr
+
+
+def expect_refusal(game, env, what):
+    status, err = run_to_end(game, env)
+    lines = [line for line in err.splitlines() if line.strip()]
+    if status != 1:
+        fail("%s: exit status %d, not 1 (stderr: %r)" % (what, status, err))
+    if len(lines) != 1 or "display" not in lines[0]:
+        fail("%s: expected one line about the display on stderr, got %r" % (what, err))
+    log("ok: %s -> status 1, %r" % (what, lines[0]))
+
+
+# --- under the virtual X server ---------------------------------------------------------------
+
+def xdotool(*args, timeout=10):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
+
+
+def find_window(game, deadline_s=20):
+    end = time.monotonic() + deadline_s
+    while time.monotonic() < end:
+        if game.poll() is not None:
+            fail("the game ended before its window appeared (status %d)" % game.returncode)
+        try:
+            ids = xdotool("search", "--sync", "--onlyvisible", "--name", "[|][|]$", timeout=5).stdout.split()
+            if ids:
+                xdotool("windowfocus", "--sync", ids[-1])
+                return int(ids[-1])
+        except subprocess.TimeoutExpired:
+            pass
+        time.sleep(0.2)
+    fail("no game window within %d s" % deadline_s)
+
+
+def press(*keys, delay_ms=20):
+    result = xdotool("key", "--delay", str(delay_ms), *keys)
+    if result.returncode != 0:
+        fail("xdotool key failed: " + result.stderr.strip())
+
+
+def wait_for_end(game, timeout_s, nudge=None):
+    """Waits for the game to end; `nudge` is called every half second meanwhile."""
+    end = time.monotonic() + timeout_s
+    next_nudge = time.monotonic()
+    while time.monotonic() < end:
+        if game.poll() is not None:
+            return game.returncode
+        if nudge and time.monotonic() >= next_nudge:
+            nudge()
+            next_nudge = time.monotonic() + 0.5
+        time.sleep(0.02)
+    game.kill()
+    fail("the game kept running for %d s" % timeout_s)
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(window):
+    """What a close button does: a WM_DELETE_WINDOW message from the window manager."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        fail("cannot open the X display to close the window")
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.send_event = 1
+    event.xclient.display = display
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def start(game, audio_driver):
+    env = environment(DISPLAY=os.environ["DISPLAY"], SDL_AUDIODRIVER=audio_driver)
+    process = subprocess.Popen([game], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    return process, find_window(process)
+
+
+def without_audio_device(game):
+    process, _ = start(game, "no-such-audio-driver")
+    # Forty MoveBeeps: more than the tone queue holds, so the game must wait for room, and the
+    # room must come although no device plays anything.
+    press(*(["Down", "Up"] * 20))
+    press("Escape")  # to the credits
+    status = wait_for_end(process, 30, nudge=lambda: press("space"))
+    err = process.stderr.read()
+    if status != 0:
+        fail("without an audio device: exit status %d (stderr: %r)" % (status, err))
+    notices = [line for line in err.splitlines() if "audio" in line]
+    if len(notices) != 1:
+        fail("without an audio device: expected one notice on stderr, got %r" % err)
+    log("ok: no audio device -> %r, the game played on and ended with status 0" % notices[0])
+
+
+def window_closed_in_flight(game):
+    process, window = start(game, "dummy")
+    press("Return")                 # "Начать"
+    press(*(["Up"] * 45), *(["Right"] * 30))
+    press("Return")                 # fire: 45 degrees at 300, a flight of a few seconds
+    time.sleep(0.4)
+    if process.poll() is not None:
+        fail("the game ended before the window was closed (status %d)" % process.returncode)
+    closed_at = time.monotonic()
+    close_window(window)
+    status = wait_for_end(process, 10)
+    took_s = time.monotonic() - closed_at
+    err = process.stderr.read()
+    if status != 0:
+        fail("window closed in flight: exit status %d (stderr: %r)" % (status, err))
+    log("ok: window closed in flight -> status 0 after %.2f s" % took_s)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--inside", action="store_true", help="already under the virtual X server")
+    args = parser.parse_args()
+    if args.inside:
+        without_audio_device(args.game)
+        window_closed_in_flight(args.game)
+        return
+    expect_refusal(args.game, environment(), "no display")
+    expect_refusal(args.game, environment(SDL_VIDEODRIVER="no-such-video-driver"), "an unknown video driver")
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing or ctypes.util.find_library("X11") is None:
+        log("SKIP: the X checks need " + " ".join(missing or ["libX11"]))
+        sys.exit(SKIP)
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, os.path.abspath(__file__),
+               "--inside", "--game", args.game]
+    sys.exit(subprocess.run(command, timeout=170).returncode)
+
+
+if __name__ == "__main__":
+    main()
