@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -30,17 +29,19 @@ std::string ReadText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-/// A number of the state report, e.g. "AngleDeg"; NaN when it is missing.
-double ReportedNumber(const std::string& report, const std::string& name) {
-  std::smatch match;
-  if (!std::regex_search(report, match, std::regex("\"" + name + "\": (-?[0-9.e+]+)"))) return std::nan("");
-  return std::stod(match[1]);
+/// The text after `"name": ` in the state report, up to the next comma or closing brace.
+std::string ReportedValue(const std::string& report, const std::string& name) {
+  const std::string key = "\"" + name + "\": ";
+  const std::size_t at = report.find(key);
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + key.size();
+  return report.substr(start, report.find_first_of(",}\n", start) - start);
 }
 
-std::string ReportedScreen(const std::string& report) {
-  std::smatch match;
-  if (!std::regex_search(report, match, std::regex("\"screen\": \"([a-z_]+)\""))) return "";
-  return match[1];
+/// A number of the state report, e.g. "AngleDeg"; NaN when it is missing.
+double ReportedNumber(const std::string& report, const std::string& name) {
+  const std::string value = ReportedValue(report, name);
+  return value.empty() ? std::nan("") : std::stod(value);
 }
 
 class KeyFlood : public ::testing::Test {
@@ -83,7 +84,7 @@ TEST_F(KeyFlood, KeysTypedAheadBeyondTheBufferAreLostAndTheGameGoesOn) {
   for (int i = 0; i < kFloodKeys; ++i) script += "+up\n";
   script += "enter wait:3000\n";  // the next key still fires
   ASSERT_EQ(Run(script), 0) << ReadText(dir_ / "stderr");
-  EXPECT_EQ(ReportedScreen(report_), "aiming");
+  EXPECT_EQ(ReportedValue(report_, "screen"), "\"aiming\"");
   // The flood arrived at the poll that took "right": the buffer took as many as it holds besides it
   // and lost the rest.
   EXPECT_EQ(ReportedNumber(report_, "AngleDeg"), static_cast<double>(KeyQueue::kCapacity - 1));
@@ -97,7 +98,7 @@ TEST_F(KeyFlood, EveryKeyOfALongStreamIsActedOnAndBeeps) {
   for (int i = 0; i < kFloodKeys; ++i) script += i % 3 == 0 ? "+up polls:1\n" : "+down polls:1\n";
   script += "up up up up enter wait:3000\n";  // the cursor stood on the last item; the game still answers
   ASSERT_EQ(Run(script), 0) << ReadText(dir_ / "stderr");
-  EXPECT_EQ(ReportedScreen(report_), "aiming");
+  EXPECT_EQ(ReportedValue(report_, "screen"), "\"aiming\"");
   EXPECT_EQ(TonesAt(kMoveBeepHz), kFloodKeys + 4);
 }
 
