@@ -3,7 +3,7 @@
 # Runs apt-get as root, or through sudo, and says what it installs.
 set -euo pipefail
 build=(cmake ninja-build g++ libsdl2-dev)
-test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps clang libclang-rt-14-dev)
+test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps python3 clang libclang-rt-14-dev)
 packages=("${build[@]}")
 [[ "${1:-}" == "--test" ]] && packages+=("${test[@]}")
 

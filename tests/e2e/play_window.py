@@ -280,6 +280,8 @@ def session(args):
     headless_run(args.headless, shots, menu_to_settings)
 
     env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio, BUMBA_TRACE_FRAMES=trace)
+    # A sanitized build: the X and GL libraries keep memory to the end, which is not the game's leak.
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
     game = subprocess.Popen([args.game, "--scale", "2"], cwd=work, env=env,
                             stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "game.log"), "w"))
     try:
