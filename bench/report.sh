@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Measures everything on this machine in one run and prints the README's benchmark table: the
+# services' micro-benchmarks, a whole headless battle, and the windowed game's figures, each beside
+# what it is compared with.
+#
+#     bash bench/report.sh            # builds Release in build/bench, then measures (a minute or two)
+#
+# Needs what `bash tools/install-deps.sh --test` installs (Google Benchmark, Xvfb, xdotool).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WITH_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target bumba_bench bumbarabanovka bumbarabanovka-headless >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo "running the micro-benchmarks and the headless battle..." >&2
+"$build/bench/bumba_bench" --benchmark_format=json --benchmark_out="$work/bench.json" \
+  --benchmark_min_time=0.5 >/dev/null
+echo "running the windowed game under Xvfb..." >&2
+python3 bench/sdl_bench.py --game "$build/src/platform/sdl/bumbarabanovka" >"$work/sdl.md"
+
+python3 - "$work/bench.json" "$work/sdl.md" "$build/bumbarabanovka-headless" <<'PY'
+import json, os, platform, resource, subprocess, sys, time
+
+bench_json, sdl_table, headless = sys.argv[1:4]
+runs = {b["name"]: b for b in json.load(open(bench_json))["benchmarks"]}
+sdl = {}
+for line in open(sdl_table):
+    cells = [c.strip() for c in line.strip().strip("|").split("|")]
+    if len(cells) == 2 and not cells[0].startswith("-"):
+        sdl[cells[0]] = cells[1]
+
+def ns(name):
+    run = runs[name]
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[run["time_unit"]]
+    return run["real_time"] * scale
+
+def duration(value_ns):
+    for unit, size in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if value_ns >= size:
+            return "%.3g %s" % (value_ns / size, unit)
+    return "%.3g ns" % value_ns
+
+def times(ratio):
+    return "{:,.0f}×".format(ratio).replace(",", " ") if ratio >= 10 else "%.1f×" % ratio
+
+def sdl_value(start):
+    return next((v for k, v in sdl.items() if k.startswith(start)), "n/a")
+
+def percent(value):
+    return float(value.split()[0]) if value != "n/a" else None
+
+# The headless game for comparison: start-up to a settled main menu, and the memory of a battle.
+started = time.monotonic()
+subprocess.run([headless, "run", ""], check=True, stdout=subprocess.DEVNULL)
+headless_start_ms = (time.monotonic() - started) * 1000
+battle = "enter " + "up " * 45 + "right " * 30 + "enter " + ("right " * 10 + "enter ") * 3 + "down " * 15 + "enter"
+subprocess.run([headless, "run", battle], check=True, stdout=subprocess.DEVNULL)
+headless_peak_mib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
+
+fill, stack_fill = ns("BM_CraterRunFill"), ns("BM_CraterPixelStackFill")
+battle_run = runs["BM_WholeBattleFiveShots"]
+battle_ms = ns("BM_WholeBattleFiveShots") / 1e6
+game_s = battle_run["game_time_s"]
+polling = runs["BM_MenuPollingWithoutWaiting"]
+busy_share = 100 * polling["cpu_time"] / polling["real_time"]
+flight_step_ns = 10e6  # one step of a flight pauses 10 ms
+beep_ns = 59 * 2048 / 1193182 * 1e9  # a beep sounds for 59 tone ticks
+
+rows = [
+    ("crater fill, radius-25 disc (run fill)", duration(fill),
+     "plain stack-of-pixels four-way fill of the same disc", "%s (%s slower)" % (duration(stack_fill), times(stack_fill / fill))),
+    ("tracked tank figure, 188-character shape string", duration(ns("BM_TrackedTankShape")),
+     "one flight step's pause", "%s (%s longer)" % (duration(flight_step_ns), times(flight_step_ns / ns("BM_TrackedTankShape")))),
+    ("status line, 38 characters", duration(ns("BM_StatusLinePrint")),
+     "one flight step's pause", "%s (%s longer)" % (duration(flight_step_ns), times(flight_step_ns / ns("BM_StatusLinePrint")))),
+    ("SelectBeep queued (\"MB L20N20\")", duration(ns("BM_SelectBeepTones")),
+     "the beep's own length", "%s (%s longer)" % (duration(beep_ns), times(beep_ns / ns("BM_SelectBeepTones")))),
+    ("whole headless battle, five shots: wall time", "%.1f ms" % battle_ms,
+     "the same battle played in real time", "%.2f s (%s longer)" % (game_s, times(game_s * 1000 / battle_ms))),
+    ("whole headless battle: shots per second", "%.0f" % battle_run["shots_per_s"],
+     "shots per second played in real time", "%.2f" % (5 / game_s)),
+    ("CPU, main menu waiting for a key (window)", sdl_value("CPU, main menu"),
+     "the main menu polled by a loop that never waits", "%.0f %% of a core (%.0fk polls/s)" % (busy_share, polling["polls_per_s"] / 1000)),
+    ("CPU, aiming loop waiting for a key (window)", sdl_value("CPU, aiming"),
+     "the same loop polling without waiting", "%.0f %% of a core" % busy_share),
+    ("CPU, during a flight (window)", sdl_value("CPU, during the flight"),
+     "the flight's pauses as busy loops", "100 % of a core (a busy loop by definition)"),
+    ("key event to its frame on screen, median / worst", "%s / %s" % (sdl_value("key event to its frame on screen, median"), sdl_value("key event to its frame on screen, worst")),
+     "one display refresh at 60 Hz", "16.7 ms"),
+    ("start-up to the main menu on screen (window)", sdl_value("start-up to the main menu"),
+     "start-up to the settled main menu, headless", "%.0f ms" % headless_start_ms),
+    ("resident memory, now / peak (window)", sdl_value("resident memory"),
+     "peak of a headless five-shot battle", "%.1f MiB" % headless_peak_mib),
+]
+print("| figure | measured | compared with | measured |")
+print("|---|---|---|---|")
+for row in rows:
+    print("| %s | %s | %s | %s |" % row)
+print()
+print("Measured by `bash bench/report.sh` on %s, %d cores, %s; the windowed figures under Xvfb."
+      % (platform.processor() or platform.machine(), os.cpu_count(), time.strftime("%Y-%m-%d")))
+PY
