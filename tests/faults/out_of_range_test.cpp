@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCall{"ShapeColourWithoutNumber", kGraphics, [](Display& d) { d.DrawShape("cr3"); }},
         DisplayCall{"ShapeFillWithoutComma", kGraphics, [](Display& d) { d.DrawShape("p4 4"); }},
         DisplayCall{"ShapeFillWithoutBorder", kGraphics, [](Display& d) { d.DrawShape("p4,"); }},
-        DisplayCall{"ShapeMoveOutOfPenRange", kGraphics, [](Display& d) { d.DrawShape("br32700"); }}),
+        DisplayCall{"ShapeMoveOutOfPenRange", kGraphics, [](Display& d) { d.DrawShape("br30000 br30000"); }}),
     NameOf);
 
 class LegalDisplayCall : public ::testing::TestWithParam<DisplayCall> {};
