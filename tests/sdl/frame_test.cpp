@@ -9,16 +9,24 @@
 namespace bumba::sdl {
 namespace {
 
-TEST(Frame, GraphicsPixelsGoThroughThePalette) {
+TEST(Frame, PaletteLevelsBecomeHostPixelsOfTheGivenLayout) {
+  const HostColours argb = PaletteColours(DefaultPalette(), ChannelLayout{});
+  EXPECT_EQ(argb[41], 0xFFFF4100U);  // (63, 16, 0)
+  EXPECT_EQ(argb[140], 0xFF717139U);  // (28, 28, 14)
+  EXPECT_EQ(argb[0], 0xFF000000U);
+  const HostColours xbgr = PaletteColours(DefaultPalette(), ChannelLayout{0, 8, 16, 0});  // no alpha
+  EXPECT_EQ(xbgr[41], 0x000041FFU);
+  EXPECT_EQ(xbgr[0], 0U);
+}
+
+TEST(Frame, GraphicsPixelsAreShownAsTheyAre) {
   auto display = std::make_unique<Display>();
   display->EnterGraphicsScreen();
-  display->SetPixel(3, 2, 41);    // (63, 16, 0)
-  display->SetPixel(319, 199, 140);  // (28, 28, 14)
-  auto frame = std::make_unique<ArgbFrame>();
-  RenderFrame(*display, *frame);
-  EXPECT_EQ((*frame)[2 * 320 + 3], 0xFFFF4100U);
-  EXPECT_EQ((*frame)[199 * 320 + 319], 0xFF717139U);
-  EXPECT_EQ((*frame)[0], 0xFF000000U);
+  display->SetPixel(3, 2, 41);
+  display->SetPixel(319, 199, 140);
+  auto indices = std::make_unique<PixelBuffer>();
+  RenderIndices(*display, *indices);
+  EXPECT_EQ(*indices, display->pixels());
 }
 
 TEST(Frame, TextScreenCellsAreDrawnWithTheFontInTextColours) {
@@ -27,20 +35,20 @@ TEST(Frame, TextScreenCellsAreDrawnWithTheFontInTextColours) {
   display->SetTextColour(14, 1);  // yellow on blue
   display->SetTextCursor(2, 3);
   display->PrintText("A", false);
-  auto frame = std::make_unique<ArgbFrame>();
-  RenderFrame(*display, *frame);
+  auto indices = std::make_unique<PixelBuffer>();
+  indices->fill(99);
+  RenderIndices(*display, *indices);
   const Glyph& glyph = Font8x8()['A'];
   int yellow = 0;
   for (int dy = 0; dy < 8; ++dy) {
     for (int dx = 0; dx < 8; ++dx) {
       const bool set = ((glyph[dy] >> (7 - dx)) & 1) != 0;
-      const std::uint32_t pixel = (*frame)[(8 + dy) * 320 + 16 + dx];
-      EXPECT_EQ(pixel, set ? 0xFFFFFF55U : 0xFF0000AAU) << dx << "," << dy;
+      EXPECT_EQ((*indices)[(8 + dy) * 320 + 16 + dx], set ? 14 : 1) << dx << "," << dy;
       yellow += set ? 1 : 0;
     }
   }
   EXPECT_GT(yellow, 0);
-  EXPECT_EQ((*frame)[0], 0xFF000000U);  // an untouched cell: black
+  EXPECT_EQ((*indices)[0], 0);  // an untouched cell: black
 }
 
 TEST(ScreenSnapshot, TellsARealChangeFromARepaint) {

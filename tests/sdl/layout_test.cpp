@@ -28,21 +28,5 @@ TEST(Layout, LetterboxIsTheLargestCentredFourByThree) {
   EXPECT_EQ(Letterbox(0, 300), PixelRect{});
 }
 
-TEST(Layout, PrescaleCoversTheTargetAndLeavesAShrinkOfLessThanTwo) {
-  // Nearest-neighbour by whole factors up to at least the target, then a linear shrink of less
-  // than 2 in each direction: every source row ends up the same height on the screen.
-  for (int w = 320; w <= 3840; w += 37) {
-    for (int h = 240; h <= 2160; h += 29) {
-      const PixelRect box = Letterbox(w, h);
-      const PrescaleFactors f = SharpPrescale(box);
-      ASSERT_GE(320 * f.x, box.w) << w << "x" << h;
-      ASSERT_GE(200 * f.y, box.h) << w << "x" << h;
-      ASSERT_LT(320 * (f.x - 1), box.w) << w << "x" << h;
-      ASSERT_LT(200 * (f.y - 1), box.h) << w << "x" << h;
-    }
-  }
-  EXPECT_EQ(SharpPrescale({0, 0, 640, 480}), (PrescaleFactors{2, 3}));
-}
-
 }  // namespace
 }  // namespace bumba::sdl

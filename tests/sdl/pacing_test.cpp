@@ -82,6 +82,10 @@ TEST(FramePacer, PausesShowAtMostOnceARefresh) {
   EXPECT_EQ(pacer.PresentInPause(true, 2 * kMs, 12 * kMs), -1);  // the refresh is past its end
   EXPECT_EQ(pacer.PresentInPause(false, 30 * kMs, 40 * kMs), -1);  // nothing new to show
   EXPECT_EQ(pacer.PresentInPause(true, 0, 66 * kMs), kRefresh - kMs);  // a long pause waits for it
+  // Nothing holds a frame for the refresh: frames go a whole period apart.
+  FramePacer unsynced(kRefresh, 0);
+  unsynced.Presented(0);
+  EXPECT_EQ(unsynced.PresentInPause(true, 10 * kMs, 20 * kMs), kRefresh);
 }
 
 TEST(FramePacer, MenuKeyIsShownOnceThePictureSettlesAndThenThePollWaits) {

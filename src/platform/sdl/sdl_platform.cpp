@@ -48,7 +48,7 @@ SdlPlatform::SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys
       tone_output_(tone_output),
       keys_(keys),
       tones_(tones),
-      pacer_(window.refresh_ns()),
+      pacer_(window.refresh_ns(), window.present_early_ns()),
       pause_clock_(kMaxPauseDebt) {
   SDL_StartTextInput();
 }

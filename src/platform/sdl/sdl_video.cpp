@@ -1,9 +1,41 @@
 #include "platform/sdl/sdl_video.h"
 
+#include <cstdlib>
+
 namespace bumba::sdl {
 namespace {
+
 constexpr int kDefaultRefreshHz = 60;
 constexpr const char* kTitle = "Бумбарабановка ||";
+constexpr int kBytesPerPixel = 4;
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0' && *value != '0';
+}
+
+// More pixels than points: the system would enlarge a surface of the window's size once more.
+bool HighDpi(SDL_Window* window) {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  int pixel_w = w;
+  int pixel_h = h;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+  SDL_GetWindowSizeInPixels(window, &pixel_w, &pixel_h);
+#endif
+  return pixel_w > w || pixel_h > h;
+}
+
+int Shift(Uint32 mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1U) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const Options& options, std::string& error) {
@@ -14,11 +46,14 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
 
 bool Window::Create(const Options& options, std::string& error) {
   SDL_DisplayMode desktop{};
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop = {SDL_PIXELFORMAT_UNKNOWN, 1280, 1024, 0, nullptr};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+    desktop = {SDL_PIXELFORMAT_UNKNOWN, 1280, 1024, 0, nullptr};
   const int scale = options.scale > 0 ? options.scale : DefaultWindowScale(desktop.w, desktop.h);
-  if (desktop.refresh_rate > 0) refresh_ns_ = 1'000'000'000 / desktop.refresh_rate;
-  else refresh_ns_ = 1'000'000'000 / kDefaultRefreshHz;
+  refresh_ns_ = 1'000'000'000 / (desktop.refresh_rate > 0 ? desktop.refresh_rate : kDefaultRefreshHz);
 
+  // The window surface as the system's own pixels: without this the host library would open an
+  // OpenGL context only to find out whether to put the surface in a texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * kAspectWidth,
@@ -28,73 +63,128 @@ bool Window::Create(const Options& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kAspectWidth, kAspectHeight);
+  if ((HighDpi(window_) || Set("BUMBA_PRESENT_WITH_RENDERER")) && !CreateRenderer(error)) return false;
+  if (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  Redraw();  // black until the game draws
+  return true;
+}
+
+bool Window::CreateRenderer(std::string& error) {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  vsync_ = renderer_ != nullptr;
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
-  targets_supported_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
-  frame_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     kScreenWidth, kScreenHeight);
-  if (frame_texture_ == nullptr) {
-    error = SDL_GetError();
-    return false;
-  }
-  SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
-  frame_->fill(0xFF000000U);
-  SDL_UpdateTexture(frame_texture_, nullptr, frame_->data(), kScreenWidth * 4);
-  has_frame_ = true;
-  Redraw();
+  AdoptLayout(ChannelLayout{});  // the texture is ARGB8888
   return true;
 }
 
 Window::~Window() {
-  if (prescale_texture_ != nullptr) SDL_DestroyTexture(prescale_texture_);
-  if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
+Nanoseconds Window::present_early_ns() const { return vsync_ ? FramePacer::kVsyncEarly : 0; }
+
 void Window::Present(const Display& display) {
-  RenderFrame(display, *frame_);
-  SDL_UpdateTexture(frame_texture_, nullptr, frame_->data(), kScreenWidth * 4);
-  has_frame_ = true;
-  Redraw();
-}
-
-void Window::EnsurePrescaleTexture(const PrescaleFactors& factors) {
-  if (factors == prescale_ && prescale_texture_ != nullptr) return;
-  if (prescale_texture_ != nullptr) SDL_DestroyTexture(prescale_texture_);
-  prescale_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                        kScreenWidth * factors.x, kScreenHeight * factors.y);
-  prescale_ = factors;
-  if (prescale_texture_ != nullptr) SDL_SetTextureScaleMode(prescale_texture_, SDL_ScaleModeLinear);
-}
-
-void Window::Redraw() {
-  if (!has_frame_) return;
-  int drawable_w = 0;
-  int drawable_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &drawable_w, &drawable_h);
-  const PixelRect box = Letterbox(drawable_w, drawable_h);
-  const SDL_Rect target{box.x, box.y, box.w, box.h};
-  const PrescaleFactors factors = SharpPrescale(box);
-  const bool exact = box.w % kScreenWidth == 0 && box.h % kScreenHeight == 0;
-  if (targets_supported_ && !exact) EnsurePrescaleTexture(factors);
-
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (targets_supported_ && !exact && prescale_texture_ != nullptr &&
-      SDL_SetRenderTarget(renderer_, prescale_texture_) == 0) {
-    SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, prescale_texture_, nullptr, &target);
-  } else {
-    // Whole factors both ways (or no render targets): nearest-neighbour straight to the window.
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, frame_texture_, nullptr, &target);
+  RenderIndices(display, *indices_);
+  if (display.palette() != palette_) {
+    palette_ = display.palette();
+    colours_ = PaletteColours(palette_, layout_);
   }
+  Paint(false);
+}
+
+void Window::Redraw() { Paint(true); }
+
+void Window::Paint(bool everything) {
+  if (renderer_ != nullptr) {
+    PaintTexture(everything);
+  } else {
+    PaintSurface(everything);
+  }
+}
+
+std::vector<PixelRect> Window::ScaleInto(std::uint32_t* pixels, int width, int height, int pitch_px,
+                                         bool everything) {
+  return scaler_.Scale(*indices_, colours_, black_, ScaleTarget{pixels, width, height, pitch_px}, everything);
+}
+
+void Window::AdoptSurfaceFormat(const SDL_PixelFormat& format) {
+  surface_direct_ =
+      format.BytesPerPixel == kBytesPerPixel && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
+  ChannelLayout layout;  // otherwise ARGB8888, converted band by band
+  if (surface_direct_) layout = {Shift(format.Rmask), Shift(format.Gmask), Shift(format.Bmask), format.Amask};
+  AdoptLayout(layout);
+}
+
+void Window::AdoptLayout(const ChannelLayout& layout) {
+  layout_ = layout;
+  colours_ = PaletteColours(palette_, layout_);
+  black_ = layout_.opaque_bits;
+}
+
+void Window::PaintSurface(bool everything) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  if (surface != surface_) {
+    surface_ = surface;
+    AdoptSurfaceFormat(*surface->format);
+    everything = true;
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  std::vector<PixelRect> rects;
+  if (surface_direct_) {
+    rects = ScaleInto(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                      surface->pitch / kBytesPerPixel, everything);
+  } else {
+    buffer_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+    rects = ScaleInto(buffer_.data(), surface->w, surface->h, surface->w, everything);
+    for (const PixelRect& rect : rects) {
+      const std::uint32_t* from = buffer_.data() + static_cast<std::ptrdiff_t>(rect.y) * surface->w + rect.x;
+      auto* to = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
+                 rect.x * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, from, surface->w * kBytesPerPixel,
+                        surface->format->format, to, surface->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (rects.empty()) return;
+  std::vector<SDL_Rect> update;
+  update.reserve(rects.size());
+  for (const PixelRect& rect : rects) update.push_back({rect.x, rect.y, rect.w, rect.h});
+  SDL_UpdateWindowSurfaceRects(window_, update.data(), static_cast<int>(update.size()));
+}
+
+void Window::PaintTexture(bool everything) {
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
+  if (texture_ == nullptr || width != texture_w_ || height != texture_h_) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture_ == nullptr) return;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // one texel per pixel: no scaling left
+    texture_w_ = width;
+    texture_h_ = height;
+    everything = true;
+  }
+  buffer_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const std::vector<PixelRect> rects = ScaleInto(buffer_.data(), width, height, width, everything);
+  for (const PixelRect& rect : rects) {
+    const SDL_Rect area{rect.x, rect.y, rect.w, rect.h};
+    SDL_UpdateTexture(texture_, &area, buffer_.data() + static_cast<std::ptrdiff_t>(rect.y) * width + rect.x,
+                      width * kBytesPerPixel);
+  }
+  if (rects.empty()) return;
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
 

@@ -2,19 +2,25 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/logic/frame.h"
 #include "platform/sdl/logic/layout.h"
 #include "platform/sdl/logic/options.h"
 #include "platform/sdl/logic/pacing.h"
+#include "platform/sdl/logic/sharp_scaler.h"
 #include "services/display.h"
 
 namespace bumba::sdl {
 
 /// The game's window: the 320 x 200 picture (or the text screen) at 4:3, letterboxed, scaled
-/// sharply: a nearest-neighbour prescale by whole factors, then a linear pass to the 4:3 rectangle.
+/// sharply on the CPU to the window's own pixels (SharpScaler), so no GPU or software OpenGL
+/// does any scaling. The picture goes out through the window surface; only a high-DPI window,
+/// whose surface would have fewer pixels than the screen shows, takes a renderer and a texture of
+/// its full pixel size instead (BUMBA_PRESENT_WITH_RENDERER=1 asks for that path anywhere).
 class Window {
  public:
   /// Opens the window as the options ask; on failure returns null and says why in `error`.
@@ -31,21 +37,41 @@ class Window {
   void ToggleFullscreen();
   /// The display's refresh period.
   [[nodiscard]] Nanoseconds refresh_ns() const { return refresh_ns_; }
+  /// How long before its refresh a frame may be handed over: a renderer that waits for the
+  /// refresh holds it; the window surface shows it at once.
+  [[nodiscard]] Nanoseconds present_early_ns() const;
 
  private:
   Window() = default;
   bool Create(const Options& options, std::string& error);
-  void EnsurePrescaleTexture(const PrescaleFactors& factors);
+  bool CreateRenderer(std::string& error);
+  void Paint(bool everything);
+  void PaintSurface(bool everything);
+  void PaintTexture(bool everything);
+  void AdoptSurfaceFormat(const SDL_PixelFormat& format);
+  void AdoptLayout(const ChannelLayout& layout);
+  std::vector<PixelRect> ScaleInto(std::uint32_t* pixels, int width, int height, int pitch_px,
+                                   bool everything);
 
   SDL_Window* window_ = nullptr;
+  // The surface path.
+  SDL_Surface* surface_ = nullptr;
+  bool surface_direct_ = false;  // 32-bit pixels of 8-bit channels: drawn in place
+  // The high-DPI path.
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_texture_ = nullptr;      // 320 x 200, nearest
-  SDL_Texture* prescale_texture_ = nullptr;   // 320 kx by 200 ky, linear
-  PrescaleFactors prescale_{0, 0};
-  bool targets_supported_ = false;
-  bool has_frame_ = false;
+  bool vsync_ = false;
+  SDL_Texture* texture_ = nullptr;
+  int texture_w_ = 0;
+  int texture_h_ = 0;
+
+  Palette palette_ = DefaultPalette();
+  ChannelLayout layout_{};
+  HostColours colours_ = PaletteColours(palette_, layout_);
+  std::uint32_t black_ = 0;
+  std::vector<std::uint32_t> buffer_;  // the scaled picture when it is not drawn in place
+  SharpScaler scaler_{};
+  std::unique_ptr<PixelBuffer> indices_ = std::make_unique<PixelBuffer>();
   Nanoseconds refresh_ns_ = 16'666'667;
-  std::unique_ptr<ArgbFrame> frame_ = std::make_unique<ArgbFrame>();
 };
 
 }  // namespace bumba::sdl

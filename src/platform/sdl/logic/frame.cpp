@@ -3,26 +3,23 @@
 #include "platform/headless/png_writer.h"
 
 namespace bumba::sdl {
-namespace {
 
-std::uint32_t Argb(const Rgb6& level) {
-  return 0xFF000000U | (std::uint32_t{ScaleLevelTo8Bits(level.red)} << 16) |
-         (std::uint32_t{ScaleLevelTo8Bits(level.green)} << 8) | ScaleLevelTo8Bits(level.blue);
+HostColours PaletteColours(const Palette& palette, const ChannelLayout& layout) {
+  HostColours colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const Rgb6& level = palette[i];
+    colours[i] = layout.opaque_bits | (std::uint32_t{ScaleLevelTo8Bits(level.red)} << layout.red_shift) |
+                 (std::uint32_t{ScaleLevelTo8Bits(level.green)} << layout.green_shift) |
+                 (std::uint32_t{ScaleLevelTo8Bits(level.blue)} << layout.blue_shift);
+  }
+  return colours;
 }
 
-void MapThroughPalette(const PixelBuffer& indices, const Palette& palette, ArgbFrame& frame) {
-  std::array<std::uint32_t, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Argb(palette[i]);
-  for (std::size_t i = 0; i < indices.size(); ++i) frame[i] = colours[indices[i]];
-}
-
-}  // namespace
-
-void RenderFrame(const Display& display, ArgbFrame& frame) {
+void RenderIndices(const Display& display, PixelBuffer& indices) {
   if (display.mode() == ScreenMode::kText) {
-    MapThroughPalette(RenderTextScreen(display.cells()), display.palette(), frame);
+    indices = RenderTextScreen(display.cells());
   } else {
-    MapThroughPalette(display.pixels(), display.palette(), frame);
+    indices = display.pixels();
   }
 }
 

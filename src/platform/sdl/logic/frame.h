@@ -2,18 +2,28 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 #include "services/display.h"
 
 namespace bumba::sdl {
 
-/// One 320 x 200 frame as 0xAARRGGBB pixels, row by row.
-using ArgbFrame = std::array<std::uint32_t, kScreenWidth * kScreenHeight>;
+/// The 256 palette entries as pixels of the output's own format.
+using HostColours = std::array<std::uint32_t, 256>;
 
-/// The screen being shown as host colours: the graphics screen through the palette, or the text
-/// screen's cells drawn with the 8 x 8 font in the 16 text colours (palette entries 0-15).
-void RenderFrame(const Display& display, ArgbFrame& frame);
+/// Where the 8-bit channels of a 32-bit host pixel sit, and the bits that make it opaque.
+struct ChannelLayout {
+  int red_shift = 16;
+  int green_shift = 8;
+  int blue_shift = 0;
+  std::uint32_t opaque_bits = 0xFF000000U;
+};
+
+/// The palette's 6-bit levels as host pixels of `layout`.
+HostColours PaletteColours(const Palette& palette, const ChannelLayout& layout);
+
+/// The screen being shown as palette indices: the graphics screen's pixels, or the text screen's
+/// cells drawn with the 8 x 8 font in the 16 text colours (palette entries 0-15).
+void RenderIndices(const Display& display, PixelBuffer& indices);
 
 /// A copy of what a display showed, to tell cheaply whether it shows something else now.
 class ScreenSnapshot {

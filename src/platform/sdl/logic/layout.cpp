@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-#include "services/display.h"
-
 namespace bumba::sdl {
 namespace {
 constexpr int kMinimumScale = 2;
-constexpr int kLargestPrescale = 16;  // 5120 x 3200: within every renderer's texture limit
-
-int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
 }  // namespace
 
 int DefaultWindowScale(int desktop_w, int desktop_h) {
@@ -28,12 +23,6 @@ PixelRect Letterbox(int drawable_w, int drawable_h) {
     w = drawable_h * 4 / 3;
   }
   return {(drawable_w - w) / 2, (drawable_h - h) / 2, w, h};
-}
-
-PrescaleFactors SharpPrescale(const PixelRect& target) {
-  const int x = CeilDiv(std::max(target.w, 1), kScreenWidth);
-  const int y = CeilDiv(std::max(target.h, 1), kScreenHeight);
-  return {std::clamp(x, 1, kLargestPrescale), std::clamp(y, 1, kLargestPrescale)};
 }
 
 }  // namespace bumba::sdl

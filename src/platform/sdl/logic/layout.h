@@ -11,13 +11,6 @@ struct PixelRect {
   friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-/// Whole factors of the nearest-neighbour prescale, across and down.
-struct PrescaleFactors {
-  int x = 1;
-  int y = 1;
-  friend constexpr bool operator==(const PrescaleFactors&, const PrescaleFactors&) = default;
-};
-
 /// The 4:3 window of scale N is N x 320 by N x 240: each of the 200 rows 1.2 pixels tall.
 inline constexpr int kAspectWidth = 320;
 inline constexpr int kAspectHeight = 240;
@@ -28,9 +21,5 @@ int DefaultWindowScale(int desktop_w, int desktop_h);
 
 /// The largest 4:3 rectangle centred in a drawable of w x h pixels (black bars fill the rest).
 PixelRect Letterbox(int drawable_w, int drawable_h);
-
-/// The nearest-neighbour factors that bring 320 x 200 up to at least the target rectangle, so the
-/// final linear pass only shrinks, by less than 2: every row comes out equally thick.
-PrescaleFactors SharpPrescale(const PixelRect& target);
 
 }  // namespace bumba::sdl

@@ -57,8 +57,13 @@ class FramePacer {
   /// Polls in a row with the same picture and no pause before a poll shows it.
   static constexpr int kQuietPolls = 3;
 
-  /// A pacer for a display that refreshes every `refresh_ns`.
-  explicit FramePacer(Nanoseconds refresh_ns) : refresh_ns_(refresh_ns) {}
+  /// How early a frame may go to a driver that holds it until the refresh is due.
+  static constexpr Nanoseconds kVsyncEarly = 1'000'000;
+
+  /// A pacer for a display that refreshes every `refresh_ns`; a frame is shown up to `early_ns`
+  /// before its refresh is due (0 where nothing waits for the refresh: frames a full period apart).
+  explicit FramePacer(Nanoseconds refresh_ns, Nanoseconds early_ns = kVsyncEarly)
+      : refresh_ns_(refresh_ns), early_ns_(early_ns) {}
   /// At a poll.
   PollAction AtPoll(const PollView& view, Nanoseconds now_ns);
   /// In a pause that ends at `deadline_ns`: when to show the picture, or -1 for not in this pause.
@@ -67,17 +72,16 @@ class FramePacer {
   /// A frame was shown at `now_ns`.
   void Presented(Nanoseconds now_ns) { last_present_ns_ = now_ns; }
   /// The earliest time the next frame may be shown.
-  [[nodiscard]] Nanoseconds next_present_ns() const { return last_present_ns_ + refresh_ns_ - kEarly; }
+  [[nodiscard]] Nanoseconds next_present_ns() const { return last_present_ns_ + refresh_ns_ - early_ns_; }
   /// The display's refresh period.
   [[nodiscard]] Nanoseconds refresh_ns() const { return refresh_ns_; }
 
  private:
-  // A frame handed over slightly before the refresh is due waits for it in the driver.
-  static constexpr Nanoseconds kEarly = 1'000'000;
   // A picture that never stands still is still shown this often (in refresh periods).
   static constexpr int kStragglerPeriods = 4;
 
   Nanoseconds refresh_ns_ = 16'666'667;
+  Nanoseconds early_ns_ = kVsyncEarly;
   Nanoseconds last_present_ns_ = -(Nanoseconds{1} << 40);
   int quiet_polls_ = 0;
 };
