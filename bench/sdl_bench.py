@@ -4,9 +4,10 @@
     python3 bench/sdl_bench.py [--game build/release/src/platform/sdl/bumbarabanovka]
 
 Idle CPU share while the main menu and the aiming loop wait for a key, the share during a whole
-flight across the field, the time from a key event to the frame that shows it, start-up to the
-first frame, and resident memory. The game writes what it does to BUMBA_TRACE_FRAMES (one line per
-key received and per frame shown, monotonic nanoseconds); CPU time comes from /proc. Standard
+flight across the field (and the X server's, which takes every picture put to the window), the
+time from a key event to the frame that shows it, start-up to the first frame, and resident
+memory. The game writes what it does to BUMBA_TRACE_FRAMES (one line per key received and per
+frame shown, monotonic nanoseconds); CPU time comes from /proc. Standard
 library only; needs xvfb-run and xdotool.
 """
 
@@ -32,6 +33,21 @@ def memory_kib(pid, key):
         if line.startswith(key + ":"):
             return int(line.split()[1])
     return 0
+
+
+def x_server_pid():
+    """The virtual X server the game draws on (its CPU is where a picture put to the window goes)."""
+    display = os.environ.get("DISPLAY", "")
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            argv = open("/proc/%s/cmdline" % entry, "rb").read().split(b"\0")
+        except OSError:
+            continue
+        if argv and os.path.basename(argv[0]) == b"Xvfb" and display.encode() in argv:
+            return int(entry)
+    return None
 
 
 def cpu_share(pid, seconds):
@@ -82,12 +98,12 @@ def frames_between(trace, start_ns, end_ns):
     return [t for k, t in trace_lines(trace) if k == "present" and start_ns <= t <= end_ns]
 
 
-def measure(game_path, idle_seconds):
+def measure(game_path, idle_seconds, scale):
     work = tempfile.mkdtemp(prefix="bumba-bench-")
     trace = os.path.join(work, "trace.txt")
     env = dict(os.environ, BUMBA_TRACE_FRAMES=trace, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.devnull)
     launched_ns = time.monotonic_ns()
-    game = subprocess.Popen([game_path, "--scale", "2"], cwd=work, env=env,
+    game = subprocess.Popen([game_path, "--scale", str(scale)], cwd=work, env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     rows = []
     try:
@@ -116,6 +132,8 @@ def measure(game_path, idle_seconds):
 
         press(*(["Up"] * 45 + ["Right"] * 60), delay_ms=15)  # 45 degrees, speed 600: to the far fence
         time.sleep(1.0)
+        server = x_server_pid()
+        server_before = cpu_seconds(server) if server else 0.0
         cpu_before, fire_ns = cpu_seconds(game.pid), time.monotonic_ns()
         press("Return")
         # The flight and the explosion are over when no frame has been shown for half a second.
@@ -125,11 +143,14 @@ def measure(game_path, idle_seconds):
             if time.monotonic_ns() - last > 500_000_000 and last > fire_ns:
                 break
         flight_cpu = cpu_seconds(game.pid) - cpu_before
+        server_cpu = cpu_seconds(server) - server_before if server else None
         frames = frames_between(trace, fire_ns, last)
         span_s = (last - fire_ns) / 1e9
         rows.append(("flight and explosion: length on screen", "%.2f s" % span_s))
         rows.append(("flight and explosion: frames shown", "%d (%.0f per second)" % (len(frames), len(frames) / span_s)))
         rows.append(("CPU, during the flight", "%.1f %% of a core" % (100 * flight_cpu / span_s)))
+        if server_cpu is not None:
+            rows.append(("CPU of the X server, during the flight", "%.1f %% of a core" % (100 * server_cpu / span_s)))
         rows.append(("resident memory now / peak", "%.1f / %.1f MiB" % (memory_kib(game.pid, "VmRSS") / 1024,
                                                                    memory_kib(game.pid, "VmHWM") / 1024)))
     finally:
@@ -143,18 +164,22 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", default="build/release/src/platform/sdl/bumbarabanovka")
     parser.add_argument("--idle-seconds", type=float, default=5.0)
+    parser.add_argument("--scale", type=int, default=2, help="window of 320 x 240 times this")
     parser.add_argument("--inside", action="store_true", help="already under the virtual X server")
     args = parser.parse_args()
     if not args.inside:
         for tool in ("xvfb-run", "xdotool"):
             if shutil.which(tool) is None:
                 sys.exit("needs %s (bash tools/install-deps.sh --test)" % tool)
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, os.path.abspath(__file__),
-                   "--inside", "--game", os.path.abspath(args.game), "--idle-seconds", str(args.idle_seconds)]
+        screen = "-screen 0 %dx%dx24" % (max(1024, 320 * args.scale), max(768, 240 * args.scale))
+        command = ["xvfb-run", "-a", "-s", screen, sys.executable, os.path.abspath(__file__), "--inside",
+                   "--game", os.path.abspath(args.game), "--idle-seconds", str(args.idle_seconds),
+                   "--scale", str(args.scale)]
         sys.exit(subprocess.run(command).returncode)
-    rows = measure(args.game, args.idle_seconds)
+    rows = measure(args.game, args.idle_seconds, args.scale)
     width = max(len(name) for name, _ in rows)
-    print("| %-*s | %s |" % (width, "measure (Xvfb, %d cores)" % os.cpu_count(), "value"))
+    title = "measure (Xvfb, %d cores, %d x %d window)" % (os.cpu_count(), 320 * args.scale, 240 * args.scale)
+    print("| %-*s | %s |" % (width, title, "value"))
     print("|-%s-|-------|" % ("-" * width))
     for name, value in rows:
         print("| %-*s | %s |" % (width, name, value))
