@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_game.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_driver.h"
 #include "services/errors.h"
@@ -21,14 +21,6 @@ namespace {
 
 constexpr int kShots = 5;
 constexpr std::int64_t kIdlePolls = 100000;
-
-struct HeadlessGame {
-  KeyQueue keys;
-  ToneQueue tones;
-  HeadlessPlatform platform{keys, tones};
-  Services services{platform, keys, tones};
-  GameState state;
-};
 
 std::string Repeated(const std::string& key, int times) {
   std::string keys;

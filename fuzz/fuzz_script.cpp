@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_game.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_driver.h"
 #include "services/services.h"
@@ -22,15 +22,6 @@ namespace {
 constexpr std::size_t kMaxTokens = 400;
 constexpr std::uint64_t kMaxPolls = 20000;
 constexpr std::uint64_t kMaxWaitMs = 20000;
-
-/// The game and its headless machine, fresh for every input (the mine goes off once per process).
-struct HeadlessGame {
-  bumba::KeyQueue keys;
-  bumba::ToneQueue tones;
-  bumba::HeadlessPlatform platform{keys, tones};
-  bumba::Services services{platform, keys, tones};
-  bumba::GameState state;
-};
 
 bool WithinBudget(const std::vector<bumba::ScriptToken>& script) {
   if (script.size() > kMaxTokens) return false;
@@ -51,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // a usage error: the tool prints it and exits with status 2
   }
   if (!WithinBudget(script)) return -1;  // not kept in the corpus
-  const auto game = std::make_unique<HeadlessGame>();
+  const auto game = std::make_unique<bumba::HeadlessGame>();
   bumba::ScriptDriver driver(game->platform, std::move(script),
                              [](const std::string&, const bumba::Display&) { return true; });
   switch (driver.Run(bumba::RunGame, game->services, game->state)) {

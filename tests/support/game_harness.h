@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_game.h"
 #include "services/services.h"
 #include "shell/game.h"
 #include "shell/game_state.h"
@@ -29,11 +29,11 @@ class GameHarness {
   /// Pixel (x, y) of the graphics screen.
   [[nodiscard]] std::uint8_t pixel(int x, int y) const { return services.display.pixel(x, y); }
 
-  KeyQueue keys;
-  ToneQueue tones;
-  HeadlessPlatform platform{keys, tones};
-  Services services{platform, keys, tones};
-  GameState state;
+  HeadlessGame game;
+  KeyQueue& keys = game.keys;
+  HeadlessPlatform& platform = game.platform;
+  Services& services = game.services;
+  GameState& state = game.state;
   std::vector<PlayedTone> played;  // every tone entry as it began to sound
 };
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_game.h"
 #include "platform/headless/png_writer.h"
 #include "platform/headless/script.h"
 #include "platform/headless/script_driver.h"
@@ -66,16 +66,6 @@ File OpenForWriting(const std::string& path) {
   return {std::fopen(path.c_str(), "w"), std::fclose};
 }
 
-/// One game over one headless platform, with what the run reports.
-struct HeadlessGame {
-  KeyQueue keys;
-  ToneQueue tones;
-  HeadlessPlatform platform{keys, tones};
-  Services services{platform, keys, tones};
-  GameState state;
-  RunSummary summary;
-};
-
 int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, RunSummary& summary) {
   switch (end) {
     case RunEnd::kScriptDone: return kExitOk;
@@ -115,6 +105,7 @@ int RunRun(Arguments arguments) {
   if (!options->state_path.empty() && !state_file) return UsageError("cannot write " + options->state_path);
 
   const auto game = std::make_unique<HeadlessGame>();
+  RunSummary summary;
   game->platform.SetTimeOfDay(options->clock);
   if (tones_file) {
     game->platform.set_tone_listener([file = tones_file.get()](const PlayedTone& tone) {
@@ -122,7 +113,7 @@ int RunRun(Arguments arguments) {
                    tone.ticks);
     });
   }
-  game->state.on_explosion = [&summary = game->summary](const ExplosionRecord& blast) {
+  game->state.on_explosion = [&summary](const ExplosionRecord& blast) {
     summary.explosions.push_back(blast);
   };
   const std::filesystem::path shots_dir(options->shots_dir);
@@ -131,10 +122,10 @@ int RunRun(Arguments arguments) {
         return WriteFileBytes((shots_dir / (name + ".png")).string(), EncodeScreenPng(display));
       });
   const RunEnd end = driver.Run(RunGame, game->services, game->state);
-  const int status = Finish(end, driver, *options, game->summary);
-  if (game->summary.error) std::fprintf(stderr, "%s\n", game->summary.error->c_str());
+  const int status = Finish(end, driver, *options, summary);
+  if (summary.error) std::fprintf(stderr, "%s\n", summary.error->c_str());
 
-  const std::string json = StateJson(game->state, game->services.display, game->summary);
+  const std::string json = StateJson(game->state, game->services.display, summary);
   std::fputs(json.c_str(), state_file ? state_file.get() : stdout);
   return status;
 }
