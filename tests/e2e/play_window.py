@@ -18,7 +18,9 @@ import sys
 import time
 import zlib
 
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x_game import SKIP, fail, find_window, log, press  # noqa: E402
+
 RATE = 48000
 TICK_SAMPLES = 2048 * RATE / 1193182  # one ToneTick in samples
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd"]
@@ -26,15 +28,6 @@ TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd"]
 # The keys of the whole session, as the headless script spells them and as xdotool does.
 AIM_UPS = 45
 AIM_RIGHTS = 30
-
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
-
-
-def log(message):
-    print(message, flush=True)
 
 
 # --- pictures --------------------------------------------------------------------------------
@@ -129,33 +122,6 @@ def write_ppm(path, rows):
 
 
 # --- the game under X ------------------------------------------------------------------------
-
-def xdotool(*args, timeout=20):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
-
-
-def find_window(game, deadline_s=20):
-    end = time.monotonic() + deadline_s
-    while time.monotonic() < end:
-        if game.poll() is not None:
-            fail("the game ended before its window appeared (status %d)" % game.returncode)
-        try:
-            # The title ends in "||"; its Cyrillic part is not plain ASCII in WM_NAME.
-            found = xdotool("search", "--sync", "--name", "[|][|]$", timeout=5)
-            ids = found.stdout.split()
-            if ids:
-                return ids[-1]
-        except subprocess.TimeoutExpired:
-            pass
-        time.sleep(0.2)
-    fail("no game window within %d s" % deadline_s)
-
-
-def press(keys, delay_ms=60):
-    result = xdotool("key", "--delay", str(delay_ms), *keys)
-    if result.returncode != 0:
-        fail("xdotool key failed: " + result.stderr.strip())
-
 
 def expect_picture(window, name, shots, work, timeout_s=15):
     _, _, expected = read_png_rgb(os.path.join(shots, name + ".png"))
@@ -286,7 +252,6 @@ def session(args):
                             stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "game.log"), "w"))
     try:
         window = find_window(game)
-        xdotool("windowfocus", "--sync", window, timeout=10)
         expect_picture(window, "menu", shots, work)
         press(["Down", "Down"], delay_ms=30)  # quicker than a beep: the second waits in the queue
         press(["Up", "Return", "Return", "Down", "Return"])

@@ -20,17 +20,10 @@ import subprocess
 import sys
 import time
 
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x_game import SKIP, fail, find_window, log, press  # noqa: E402
+
 TOOLS = ["xvfb-run", "xauth", "xdotool"]
-
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
-
-
-def log(message):
-    print(message, flush=True)
 
 
 def environment(**changes):
@@ -62,32 +55,6 @@ def expect_refusal(game, env, what):
 
 
 # --- under the virtual X server ---------------------------------------------------------------
-
-def xdotool(*args, timeout=10):
-    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=timeout)
-
-
-def find_window(game, deadline_s=20):
-    end = time.monotonic() + deadline_s
-    while time.monotonic() < end:
-        if game.poll() is not None:
-            fail("the game ended before its window appeared (status %d)" % game.returncode)
-        try:
-            ids = xdotool("search", "--sync", "--onlyvisible", "--name", "[|][|]$", timeout=5).stdout.split()
-            if ids:
-                xdotool("windowfocus", "--sync", ids[-1])
-                return int(ids[-1])
-        except subprocess.TimeoutExpired:
-            pass
-        time.sleep(0.2)
-    fail("no game window within %d s" % deadline_s)
-
-
-def press(*keys, delay_ms=20):
-    result = xdotool("key", "--delay", str(delay_ms), *keys)
-    if result.returncode != 0:
-        fail("xdotool key failed: " + result.stderr.strip())
-
 
 def wait_for_end(game, timeout_s, nudge=None):
     """Waits for the game to end; `nudge` is called every half second meanwhile."""
@@ -145,16 +112,16 @@ def close_window(window):
 def start(game, audio_driver):
     env = environment(DISPLAY=os.environ["DISPLAY"], SDL_AUDIODRIVER=audio_driver)
     process = subprocess.Popen([game], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    return process, find_window(process)
+    return process, int(find_window(process))
 
 
 def without_audio_device(game):
     process, _ = start(game, "no-such-audio-driver")
     # Forty MoveBeeps: more than the tone queue holds, so the game must wait for room, and the
     # room must come although no device plays anything.
-    press(*(["Down", "Up"] * 20))
-    press("Escape")  # to the credits
-    status = wait_for_end(process, 30, nudge=lambda: press("space"))
+    press(["Down", "Up"] * 20, delay_ms=20)
+    press(["Escape"], delay_ms=20)  # to the credits
+    status = wait_for_end(process, 30, nudge=lambda: press(["space"], delay_ms=20))
     err = process.stderr.read()
     if status != 0:
         fail("without an audio device: exit status %d (stderr: %r)" % (status, err))
@@ -166,9 +133,9 @@ def without_audio_device(game):
 
 def window_closed_in_flight(game):
     process, window = start(game, "dummy")
-    press("Return")                 # "Начать"
-    press(*(["Up"] * 45), *(["Right"] * 30))
-    press("Return")                 # fire: 45 degrees at 300, a flight of a few seconds
+    press(["Return"], delay_ms=20)  # "Начать"
+    press(["Up"] * 45 + ["Right"] * 30, delay_ms=20)
+    press(["Return"], delay_ms=20)  # fire: 45 degrees at 300, a flight of a few seconds
     time.sleep(0.4)
     if process.poll() is not None:
         fail("the game ended before the window was closed (status %d)" % process.returncode)
