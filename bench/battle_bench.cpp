@@ -51,8 +51,8 @@ void BM_WholeBattleFiveShots(benchmark::State& state) {
     game_seconds = static_cast<double>(game->platform.now()) /
                    static_cast<double>(HeadlessPlatform::kUnitsPerMillisecond * 1000);
   }
-  state.counters["shots_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * kShots),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["shots_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kShots), benchmark::Counter::kIsRate);
   state.counters["game_time_s"] = game_seconds;  // how long the same battle lasts when played
 }
 BENCHMARK(BM_WholeBattleFiveShots)->Unit(benchmark::kMillisecond);
@@ -67,8 +67,8 @@ void BM_MenuPollingWithoutWaiting(benchmark::State& state) {
     });
     RunGame(game->services, game->state);
   }
-  state.counters["polls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * kIdlePolls),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["polls_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kIdlePolls), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MenuPollingWithoutWaiting)->Unit(benchmark::kMillisecond);
 

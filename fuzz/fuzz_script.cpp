@@ -47,12 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              [](const std::string&, const bumba::Display&) { return true; });
   switch (driver.Run(bumba::RunGame, game->services, game->state)) {
     case bumba::RunEnd::kScriptDone:
-    case bumba::RunEnd::kGameEnded:
-      return 0;
+    case bumba::RunEnd::kGameEnded: return 0;
     case bumba::RunEnd::kDidNotSettle:
     case bumba::RunEnd::kIllegalFunctionCall:
-    case bumba::RunEnd::kShotFailed:
-      break;
+    case bumba::RunEnd::kShotFailed: break;
   }
   std::abort();
 }

@@ -1,7 +1,8 @@
+#include "services/random.h"
+
 #include <gtest/gtest.h>
 
 #include "services/numbers.h"
-#include "services/random.h"
 
 namespace bumba {
 namespace {

@@ -10,6 +10,7 @@ namespace bumba {
 
 /// The Unicode character of each code page 866 code; codes below 32 and 127 are the PC's picture
 /// glyphs (smileys, card suits, arrows), which the font draws for them.
+// clang-format off
 inline constexpr std::array<char32_t, 256> kCp866ToUnicode = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -44,6 +45,7 @@ inline constexpr std::array<char32_t, 256> kCp866ToUnicode = {
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 /// The code page 866 code of a Unicode character, or -1 when the code page has none.
 constexpr int UnicodeToCp866(char32_t character) {
@@ -82,8 +84,15 @@ template <std::size_t N>
 constexpr char32_t DecodeUtf8(const std::array<char, N>& bytes, std::size_t& pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned lead = byte(pos);
-  if (lead < 0x80) { pos += 1; return lead; }
-  if ((lead & 0xE0) == 0xC0) { const char32_t c = ((lead & 0x1Fu) << 6) | (byte(pos + 1) & 0x3Fu); pos += 2; return c; }
+  if (lead < 0x80) {
+    pos += 1;
+    return lead;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    const char32_t c = ((lead & 0x1Fu) << 6) | (byte(pos + 1) & 0x3Fu);
+    pos += 2;
+    return c;
+  }
   if ((lead & 0xF0) == 0xE0) {
     const char32_t c = ((lead & 0x0Fu) << 12) | ((byte(pos + 1) & 0x3Fu) << 6) | (byte(pos + 2) & 0x3Fu);
     pos += 3;

@@ -3,12 +3,14 @@
 namespace bumba {
 namespace {
 
+// clang-format off
 constexpr std::array<Rgb6, 16> kStandardColours = {{
     {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 }};
 
 constexpr std::array<std::uint8_t, 16> kGreyRamp = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+// clang-format on
 
 /// One ring of 24 hues: a high level H and four lower levels L < a < b < c.
 struct HueRing {
@@ -16,9 +18,15 @@ struct HueRing {
 };
 
 constexpr std::array<HueRing, 9> kHueRings = {{
-    {63, 0, 16, 31, 47}, {63, 31, 39, 47, 55}, {63, 45, 49, 54, 58},
-    {28, 0, 7, 14, 21}, {28, 14, 17, 21, 24}, {28, 20, 22, 24, 26},
-    {16, 0, 4, 8, 12}, {16, 8, 10, 12, 14}, {16, 11, 12, 13, 15},
+    {63, 0, 16, 31, 47},
+    {63, 31, 39, 47, 55},
+    {63, 45, 49, 54, 58},
+    {28, 0, 7, 14, 21},
+    {28, 14, 17, 21, 24},
+    {28, 20, 22, 24, 26},
+    {16, 0, 4, 8, 12},
+    {16, 8, 10, 12, 14},
+    {16, 11, 12, 13, 15},
 }};
 
 constexpr std::array<Rgb6, 24> RingColours(const HueRing& ring) {

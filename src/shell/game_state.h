@@ -11,10 +11,10 @@ enum class ScreenId : std::uint8_t {
   kStartUp,
   kMainMenu,
   kSettings,
-  kChangeLog,     // the page shown is GameState::ChangeLogPage
-  kStartBattle,   // set-up and placement, no polling
-  kBattlefield,   // DrawBattlefield, then the frame
-  kBattleFrame,   // DrawBattleFrame, then aiming
+  kChangeLog,    // the page shown is GameState::ChangeLogPage
+  kStartBattle,  // set-up and placement, no polling
+  kBattlefield,  // DrawBattlefield, then the frame
+  kBattleFrame,  // DrawBattleFrame, then aiming
   kAiming,
   kFlight,
   kExplosion,

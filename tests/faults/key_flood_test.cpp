@@ -2,7 +2,6 @@
 // thousand keys one after another: every one is acted on, every beep is played, and the game still
 // answers the next key. Both through the headless tool, as a player's script would do it.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cmath>
@@ -57,8 +56,9 @@ class KeyFlood : public ::testing::Test {
   int Run(const std::string& script) {
     std::ofstream(dir_ / "flood.script") << script;
     const std::string command = std::string("'") + BUMBA_HEADLESS_TOOL + "' run --tones '" +
-                                (dir_ / "tones.txt").string() + "' --state '" + (dir_ / "state.json").string() +
-                                "' '@" + (dir_ / "flood.script").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
+                                (dir_ / "tones.txt").string() + "' --state '" +
+                                (dir_ / "state.json").string() + "' '@" + (dir_ / "flood.script").string() +
+                                "' 2>'" + (dir_ / "stderr").string() + "'";
     const int status = std::system(command.c_str());
     report_ = ReadText(dir_ / "state.json");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

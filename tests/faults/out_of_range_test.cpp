@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCall{"CircleOffTheScreen", kGraphics, [](Display& d) { d.DrawCircle(-500, 900, 25, 4); }},
         DisplayCall{"ArcJustInsideTwoPi", kGraphics, [](Display& d) { d.DrawArc(100, 100, 3, 4, 6.28F, 0); }},
         DisplayCall{"FillSeedOffTheScreen", kGraphics, [](Display& d) { d.FloodFill(400, 100, 4); }},
-        DisplayCall{"ShapeOffTheScreen", kGraphics, [](Display& d) { d.DrawShape("bl300 c4 r30000 d30000"); }}),
+        DisplayCall{"ShapeOffTheScreen", kGraphics,
+                    [](Display& d) { d.DrawShape("bl300 c4 r30000 d30000"); }}),
     NameOf);
 
 TEST(IllegalShapeString, KeepsWhatWasDrawnBeforeTheFault) {
@@ -142,7 +143,8 @@ TEST_P(IllegalToneString, StopsWithIllegalFunctionCall) {
 
 INSTANTIATE_TEST_SUITE_P(OutOfRange, IllegalToneString,
                          ::testing::Values(ToneCase{"Length0", "MB L0N20"}, ToneCase{"Length65", "MB L65N20"},
-                                           ToneCase{"OwnLength0", "MB o3 f0"}, ToneCase{"OwnLength65", "MB o3 f65"},
+                                           ToneCase{"OwnLength0", "MB o3 f0"},
+                                           ToneCase{"OwnLength65", "MB o3 f65"},
                                            ToneCase{"Octave7", "MB o7 a20"}, ToneCase{"Note85", "MB L20N85"},
                                            ToneCase{"LengthWithoutNumber", "MB L N20"},
                                            ToneCase{"UnknownCommand", "MB X20"},

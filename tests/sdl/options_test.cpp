@@ -31,8 +31,9 @@ TEST(CommandLine, HelpAndVersionWinOverTheRest) {
 
 TEST(CommandLine, AnythingElseIsAUsageError) {
   const std::vector<std::vector<std::string_view>> bad = {
-      {"--scale"}, {"--scale", "0"}, {"--scale", "17"}, {"--scale", "2x"}, {"--scale="}, {"--scale", "-1"},
-      {"--bogus"}, {"game.bas"}, {"-"}, {"--fullscreen", "extra"},
+      {"--scale"},  {"--scale", "0"},          {"--scale", "17"}, {"--scale", "2x"},
+      {"--scale="}, {"--scale", "-1"},         {"--bogus"},       {"game.bas"},
+      {"-"},        {"--fullscreen", "extra"},
   };
   for (const auto& args : bad) {
     const CommandLine line = Parse(args);

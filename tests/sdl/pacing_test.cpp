@@ -9,14 +9,15 @@ constexpr Nanoseconds kMs = 1'000'000;
 constexpr Nanoseconds kRefresh = 16'666'667;
 
 TEST(PauseLength, CountsAreTenMillisecondsPerThreeThousand) {
-  EXPECT_EQ(PauseLength(3000), 10 * kMs);       // a flight step
-  EXPECT_EQ(PauseLength(20000), 66'666'666);    // the yellow disc
-  EXPECT_EQ(PauseLength(10000), 33'333'333);    // the red disc: two frames at 60 Hz
+  EXPECT_EQ(PauseLength(3000), 10 * kMs);     // a flight step
+  EXPECT_EQ(PauseLength(20000), 66'666'666);  // the yellow disc
+  EXPECT_EQ(PauseLength(10000), 33'333'333);  // the red disc: two frames at 60 Hz
   EXPECT_EQ(PauseLength(0), 0);
 }
 
 // A run of pauses where some steps cost `work` before the pause can end (a frame shown at vsync).
-Nanoseconds RunPauses(PauseClock& clock, int steps, Nanoseconds length, Nanoseconds slow_work, int slow_every) {
+Nanoseconds RunPauses(PauseClock& clock, int steps, Nanoseconds length, Nanoseconds slow_work,
+                      int slow_every) {
   Nanoseconds now = 0;
   for (int step = 0; step < steps; ++step) {
     const Nanoseconds deadline = clock.Begin(now, length);
@@ -79,9 +80,9 @@ TEST(FramePacer, PausesShowAtMostOnceARefresh) {
   EXPECT_EQ(pacer.PresentInPause(true, 0, 10 * kMs), 0);  // nothing shown yet: at once
   pacer.Presented(0);
   EXPECT_EQ(pacer.PresentInPause(true, 10 * kMs, 20 * kMs), kRefresh - kMs);  // later in this pause
-  EXPECT_EQ(pacer.PresentInPause(true, 2 * kMs, 12 * kMs), -1);  // the refresh is past its end
-  EXPECT_EQ(pacer.PresentInPause(false, 30 * kMs, 40 * kMs), -1);  // nothing new to show
-  EXPECT_EQ(pacer.PresentInPause(true, 0, 66 * kMs), kRefresh - kMs);  // a long pause waits for it
+  EXPECT_EQ(pacer.PresentInPause(true, 2 * kMs, 12 * kMs), -1);               // the refresh is past its end
+  EXPECT_EQ(pacer.PresentInPause(false, 30 * kMs, 40 * kMs), -1);             // nothing new to show
+  EXPECT_EQ(pacer.PresentInPause(true, 0, 66 * kMs), kRefresh - kMs);         // a long pause waits for it
   // Nothing holds a frame for the refresh: frames go a whole period apart.
   FramePacer unsynced(kRefresh, 0);
   unsynced.Presented(0);
@@ -94,7 +95,7 @@ TEST(FramePacer, MenuKeyIsShownOnceThePictureSettlesAndThenThePollWaits) {
   const Nanoseconds t = 5 * kMs;  // soon after the last frame: no straggler rule
   // The key arrives; the menu repaints the cursor one pass later; three quiet polls show it.
   EXPECT_EQ(At(pacer, {false, true, false, true}, t), PollAction::kCarryOn);  // acting on the key
-  EXPECT_EQ(At(pacer, {false, true}, t), PollAction::kCarryOn);  // not settled yet: no waiting
+  EXPECT_EQ(At(pacer, {false, true}, t), PollAction::kCarryOn);               // not settled yet: no waiting
   EXPECT_EQ(At(pacer, {true, false}, t), PollAction::kCarryOn);
   EXPECT_EQ(At(pacer, {true, true}, t), PollAction::kCarryOn);
   EXPECT_EQ(At(pacer, {true, true}, t), PollAction::kPresent);

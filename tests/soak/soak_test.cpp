@@ -74,10 +74,8 @@ bool IsPollingScreen(ScreenId screen) {
     case ScreenId::kChangeLog:
     case ScreenId::kAiming:
     case ScreenId::kOutOfShells:
-    case ScreenId::kBattleHelp:
-      return true;
-    default:
-      return false;
+    case ScreenId::kBattleHelp: return true;
+    default: return false;
   }
 }
 
@@ -170,11 +168,15 @@ class SoakPlayer {
   void Act() {
     switch (state_.screen) {
       case ScreenId::kMainMenu: return ActInMainMenu();
-      case ScreenId::kSettings: return TypeOneOf({keys::kUp, keys::kDown, keys::kEnter, Junk()}, keys::kEsc, 0.2);
-      case ScreenId::kChangeLog: return TypeOneOf({keys::kUp, keys::kDown, keys::kF1, Junk()}, keys::kEsc, 0.4);
+      case ScreenId::kSettings:
+        return TypeOneOf({keys::kUp, keys::kDown, keys::kEnter, Junk()}, keys::kEsc, 0.2);
+      case ScreenId::kChangeLog:
+        return TypeOneOf({keys::kUp, keys::kDown, keys::kF1, Junk()}, keys::kEsc, 0.4);
       case ScreenId::kAiming: return ActInAiming();
-      case ScreenId::kBattleHelp: return TypeOneOf({keys::kF1, keys::kEnter, keys::kUp, Junk()}, keys::kEsc, 0.7);
-      case ScreenId::kOutOfShells: return TypeOneOf({keys::kEsc, keys::kF1, keys::kUp, Junk()}, keys::kEnter, 0.6);
+      case ScreenId::kBattleHelp:
+        return TypeOneOf({keys::kF1, keys::kEnter, keys::kUp, Junk()}, keys::kEsc, 0.7);
+      case ScreenId::kOutOfShells:
+        return TypeOneOf({keys::kEsc, keys::kF1, keys::kUp, Junk()}, keys::kEnter, 0.6);
       default: Fail("no key for this screen");
     }
   }
@@ -198,7 +200,8 @@ class SoakPlayer {
       constexpr std::array kArrows = {keys::kUp, keys::kDown, keys::kLeft, keys::kRight};
       const int count = Between(1, 20);
       const KeyCode arrow = kArrows[static_cast<std::size_t>(Between(0, 3))];
-      for (int i = 0; i < count; ++i) keys_.Push(Chance() < 0.8 ? arrow : kArrows[static_cast<std::size_t>(Between(0, 3))]);
+      for (int i = 0; i < count; ++i)
+        keys_.Push(Chance() < 0.8 ? arrow : kArrows[static_cast<std::size_t>(Between(0, 3))]);
     } else if (pick < 0.8) {
       keys_.Push(keys::kEnter);
       if (Chance() < 0.5) {  // a key pressed while the shell flies
@@ -230,9 +233,7 @@ class SoakPlayer {
     return KeyCode::Scan(static_cast<std::uint8_t>(Between(0x3B + 1, 0x44)));  // F2-F10
   }
 
-  TimeOfDay RandomTime() {
-    return {Between(0, 23), Between(0, 59), Between(0, 59), Between(0, 99)};
-  }
+  TimeOfDay RandomTime() { return {Between(0, 23), Between(0, 59), Between(0, 59), Between(0, 99)}; }
 
   double Chance() { return std::uniform_real_distribution<double>(0, 1)(random_); }
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -268,15 +269,15 @@ TEST(Soak, AThousandRandomBattlesKeepTheGameWholeAndMemoryFlat) {
   EXPECT_LE(player.mine_blasts(), 1) << "the mine goes off once per process";
   // The player went everywhere a player can go, or the soak proves less than it claims.
   EXPECT_GT(player.explosions(), kBattles);
-  for (const ScreenId screen : {ScreenId::kSettings, ScreenId::kChangeLog, ScreenId::kFlight, ScreenId::kBattleHelp,
-                                ScreenId::kOutOfShells}) {
+  for (const ScreenId screen : {ScreenId::kSettings, ScreenId::kChangeLog, ScreenId::kFlight,
+                                ScreenId::kBattleHelp, ScreenId::kOutOfShells}) {
     EXPECT_GT(player.visits(screen), 0) << "screen " << static_cast<int>(screen) << " never reached";
   }
   std::printf("battles %d, explosions %ld, mine blasts %d, settles %ld, help %ld, out of shells %ld\n",
               player.battles(), player.explosions(), player.mine_blasts(), player.settles(),
               player.visits(ScreenId::kBattleHelp), player.visits(ScreenId::kOutOfShells));
-  const auto heap_growth = static_cast<long long>(player.heap_at_end()) -
-                           static_cast<long long>(player.heap_at_measuring_start());
+  const auto heap_growth =
+      static_cast<long long>(player.heap_at_end()) - static_cast<long long>(player.heap_at_measuring_start());
   const auto resident_growth = static_cast<long long>(player.resident_at_end()) -
                                static_cast<long long>(player.resident_at_measuring_start());
   RecordProperty("settles", std::to_string(player.settles()));

@@ -13,7 +13,8 @@ GameHarness::GameHarness() {
   platform.set_tone_listener([this](const PlayedTone& tone) { played.push_back(tone); });
 }
 
-int GameHarness::Play(const std::vector<KeyCode>& keys_to_press, const std::function<void(std::size_t)>& at_settle) {
+int GameHarness::Play(const std::vector<KeyCode>& keys_to_press,
+                      const std::function<void(std::size_t)>& at_settle) {
   std::size_t next = 0;
   long polls = 0;
   platform.set_poll_hook([&](const Display&) {

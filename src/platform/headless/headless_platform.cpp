@@ -72,7 +72,8 @@ TimeOfDay HeadlessPlatform::LocalTime() {
 
 void HeadlessPlatform::SetTimeOfDay(TimeOfDay time) {
   clock_base_hundredths_ =
-      static_cast<std::uint64_t>(((time.hours * 60 + time.minutes) * 60 + time.seconds) * 100 + time.hundredths) %
+      static_cast<std::uint64_t>(((time.hours * 60 + time.minutes) * 60 + time.seconds) * 100 +
+                                 time.hundredths) %
       kHundredthsPerDay;
   clock_set_at_ = now_;
 }

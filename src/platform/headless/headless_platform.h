@@ -46,7 +46,9 @@ class HeadlessPlatform final : public Platform {
   /// Called at every PollKey before the key is taken: a driver puts keys in or stops the run here.
   void set_poll_hook(std::function<void(const Display&)> hook) { poll_hook_ = std::move(hook); }
   /// Told of every tone entry when it begins to sound.
-  void set_tone_listener(std::function<void(const PlayedTone&)> listener) { tone_listener_ = std::move(listener); }
+  void set_tone_listener(std::function<void(const PlayedTone&)> listener) {
+    tone_listener_ = std::move(listener);
+  }
   /// Sets the time of day that the clock reads from now on; it then runs on with game time.
   void SetTimeOfDay(TimeOfDay time);
   /// Lets game time pass (tones go on playing).

@@ -104,7 +104,8 @@ void ToneOutput::RunTimer() {
       origin_samples = wave_->samples_rendered();
       stood_still = false;
     }
-    const auto elapsed_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin).count();
+    const auto elapsed_ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin).count();
     std::uint64_t due = origin_samples + static_cast<std::uint64_t>(elapsed_ns) * rate / 1'000'000'000U;
     if (restarting) due = std::max(due, origin_samples + 1);  // take the first entry now
     while (wave_->samples_rendered() < due) {

@@ -180,7 +180,8 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN: HandleKeyDown(event.key); break;
     case SDL_TEXTINPUT: keyboard_.OnText(event.text, keys_); break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         redraw_ = true;
       }
       break;
@@ -195,7 +196,8 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
 
 void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
   const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
-  const bool enter = event.keysym.scancode == SDL_SCANCODE_RETURN || event.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+  const bool enter =
+      event.keysym.scancode == SDL_SCANCODE_RETURN || event.keysym.scancode == SDL_SCANCODE_KP_ENTER;
   if (alt && enter) {  // the window's own key, not the game's
     if (event.repeat == 0) window_.ToggleFullscreen();
     return;

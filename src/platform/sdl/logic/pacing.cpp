@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace bumba::sdl {
 
 Nanoseconds PauseLength(std::uint32_t counts) {

@@ -23,8 +23,7 @@ SquareWave::SquareWave(int sample_rate_hz, float amplitude)
     : sample_rate_hz_(sample_rate_hz), amplitude_(amplitude) {}
 
 std::uint64_t SquareWave::SampleAtTick(std::uint64_t tick) const {
-  return run_origin_ +
-         tick * kTickNumerator * static_cast<std::uint64_t>(sample_rate_hz_) / kTickDenominator;
+  return run_origin_ + tick * kTickNumerator * static_cast<std::uint64_t>(sample_rate_hz_) / kTickDenominator;
 }
 
 bool SquareWave::StartNextEntry(const EntrySource& next) {

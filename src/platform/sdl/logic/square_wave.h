@@ -43,12 +43,12 @@ class SquareWave {
 
   int sample_rate_hz_ = 48000;
   float amplitude_ = kToneAmplitude;
-  std::uint64_t position_ = 0;      // samples rendered since the generator was made
-  std::uint64_t run_origin_ = 0;    // sample at which the queue last started playing
-  std::uint64_t run_ticks_ = 0;     // ToneTicks of the run up to the end of the current entry
-  std::uint64_t entry_end_ = 0;     // sample at which the current entry ends
+  std::uint64_t position_ = 0;    // samples rendered since the generator was made
+  std::uint64_t run_origin_ = 0;  // sample at which the queue last started playing
+  std::uint64_t run_ticks_ = 0;   // ToneTicks of the run up to the end of the current entry
+  std::uint64_t entry_end_ = 0;   // sample at which the current entry ends
   ToneEntry entry_{};
-  double phase_cycles_ = 0.0;       // 0-1, where the wave stands in its period
+  double phase_cycles_ = 0.0;  // 0-1, where the wave stands in its period
   std::atomic<bool> busy_ = false;
 };
 
