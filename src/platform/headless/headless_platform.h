@@ -31,6 +31,7 @@ class HeadlessPlatform final : public Platform {
   /// A platform over the two queues the services share with it.
   HeadlessPlatform(KeyQueue& keys, ToneQueue& tones) : keys_(keys), tones_(tones) {}
 
+  // The platform calls, as services/platform.h documents them.
   void BeforePoll(const Display& display) override;
   void Pause(std::uint32_t counts, const Display& display) override;
   void TonesQueued() override;

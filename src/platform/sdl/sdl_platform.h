@@ -43,6 +43,7 @@ class SdlPlatform final : public Platform {
   /// A platform over an open window, a started tone output and the two queues.
   SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones);
 
+  // The platform calls, as services/platform.h documents them.
   void BeforePoll(const Display& display) override;
   void Pause(std::uint32_t counts, const Display& display) override;
   void TonesQueued() override;
