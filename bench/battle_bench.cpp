@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole battle played headless, and the game's main menu on a platform that never waits: the
 // first shows what a battle costs without its pauses, the second what polling without waiting
 // costs, the comparison for the windowed game's idle share.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures everything on this machine in one run and prints the README's benchmark table: the
 # services' micro-benchmarks, a whole headless battle, and the windowed game's figures, each beside
 # what it is compared with.

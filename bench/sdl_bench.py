@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures the windowed game on this machine, under a virtual X server, and prints a table.
 
     python3 bench/sdl_bench.py [--game build/release/src/platform/sdl/bumbarabanovka]

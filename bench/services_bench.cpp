@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the display services where the game leans on them: the crater fill of an explosion,
 // the longest figure string, the status line, and a feedback beep.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any byte string as a headless run script: it is read and the whole game is played by it, or it
 // is refused as a usage error. The game itself has no error paths, so a run that stops with
 // "Illegal function call" or never settles is a fault of the game, like a crash or a leak.

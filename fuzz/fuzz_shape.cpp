@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any byte string as a shape string: it is drawn, or it stops with IllegalFunctionCall. A crash, a
 // hang, a leak or undefined behaviour is a fault of the interpreter.
 #include <cstddef>

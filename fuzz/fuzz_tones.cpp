@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any byte string as a tone string: it is queued and played by the headless tone timer, or it
 // stops with IllegalFunctionCall. Every entry the timer plays must last at least one tick.
 #include <cstddef>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when code outside src/platform includes a header that belongs to a platform.
 file(GLOB_RECURSE game_files ${SOURCE_DIR}/src/services/* ${SOURCE_DIR}/src/shell/*
   ${SOURCE_DIR}/src/battle/* ${SOURCE_DIR}/src/settings/* ${SOURCE_DIR}/src/help/*)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the game needs (--play) or the game and its tests need (--test).
 # Runs apt-get as root, or through sudo, and says what it installs.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes docs/main-menu.png, the README's picture: the main menu as the headless tool shoots it
 # (320 x 200, exact palette indices), stretched to 640 x 480 so that people see it in 4:3 as the
 # game was meant to be seen. Needs netpbm (apt-get install netpbm); builds the tool if needed.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every test three ways: the whole suite built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; the two-thread stress tests built with ThreadSanitizer; and the
 # libFuzzer targets (clang++) for a bounded number of inputs each. Any report fails the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The battle's drawing and rules shared by its screens: the scene, the status line, the aim and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/figures.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The figure catalogue: every tank, target, mine, bystander, shell, post, bush and coil the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/battle.h"
 #include "services/numbers.h"
 #include "shell/screens.h"

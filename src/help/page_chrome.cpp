@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "help/page_chrome.h"
 
 #include <array>

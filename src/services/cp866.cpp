@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/cp866.h"
 
 namespace bumba {

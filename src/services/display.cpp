@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two screens, clearing, and the rectangle services of the graphics screen.
 #include "services/display.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four-way run fill of the graphics screen.
 #include <cstddef>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/key_queue.h"
 
 namespace bumba {

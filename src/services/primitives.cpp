@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines, points, circles and arcs of the graphics screen.
 #include <algorithm>
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/random.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Pixel-level helpers shared by the display services (boxes, lines, shape moves, fills).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shape macro language the figures are written in.
 #include <algorithm>
 #include <cstdint>

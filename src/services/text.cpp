@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text on both screens: cursor, colours, printing, line breaks and scrolling.
 #include <algorithm>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/tone_queue.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What every menu-like screen shares: the two feedback beeps, the frame and the key hints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The entry points of every screen. Each runs its entry block and polling loop and returns the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "battle/battle_rig.h"
 
 #include "services/errors.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Plays the windowed game as a person would and checks what it shows and sounds.
 
 Under a virtual X server the real executable is started with the disk audio driver; keys go in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ten thousand keys at once: the game loses what the keyboard buffer cannot hold and goes on; ten
 // thousand keys one after another: every one is acted on, every beep is played, and the game still
 // answers the next key. Both through the headless tool, as a player's script would do it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls of the services outside their ranges are errors of the program: each stops with "Illegal
 // function call", and what was done before the fault stays done. The values just inside each range
 // must still work, so that the checks are not simply stricter than the game.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Faults of the machine under the windowed game, as a player meets them.
 
 - No display at all, or a video driver that is not there: one clear line on stderr, exit status 1.

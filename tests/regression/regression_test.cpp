@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole battles replayed by the headless tool: the final screenshot, the tone log and the state
 // report must match the files kept in expected/ byte for byte. update.sh makes those files.
 #include <gtest/gtest.h>

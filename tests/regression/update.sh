@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Replays every battle of battles/ with the headless tool and writes what it shows and plays into
 # expected/: the final screenshot, the tone log and the state report. Look at every changed PNG
 # before committing it.

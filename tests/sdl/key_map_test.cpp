@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/logic/key_map.h"
 
 #include <gtest/gtest.h>

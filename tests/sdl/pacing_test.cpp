@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/logic/pacing.h"
 
 #include <gtest/gtest.h>

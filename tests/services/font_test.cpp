@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "services/font.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Small read-outs of the graphics screen shared by the display service tests.

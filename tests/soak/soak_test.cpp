@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seeded random player plays a thousand battles in one process: random settings, random keys
 // typed ahead and in flight, F1 and back, Esc out, random clock readings. Whenever the game has
 // settled its state must be one the game can be in, and memory must not grow with the battles.

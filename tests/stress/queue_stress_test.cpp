@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key and tone queues are the only data two threads share. These tests hammer them from two
 // threads at once; under ThreadSanitizer they must run without a report, and everywhere they must
 // deliver every entry once, in order.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the scripts that drive the windowed game under a virtual X server share: reporting, xdotool,
 finding and focusing the game's window, typing keys."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless tool as other tools use it: its output lines, files and exit statuses.
 #include <gtest/gtest.h>
 

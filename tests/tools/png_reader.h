@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A small reader for the PNG files the headless tool writes (indexed colour, stored deflate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/headless/script_driver.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windowed game: one window, the keyboard, square-wave tones.
 #include <SDL.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The draw and play sub-commands: shape strings and tone strings on their own.
 #include <charconv>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bumbarabanovka-headless: the game's drawing, tone and game services without a window, for tests
 // and tools. Sub-commands: draw, play, run.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run sub-command: the whole game over the headless platform, played by a script.
 #include <cstdio>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the desktop icon from the game's own tank figure: the tank of model 1 as the battle draws
 // it, cropped, scaled to 64 x 64 at the game's 4:3 pixel shape, with a transparent background.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/logic/frame.h"
 
 #include "platform/headless/png_writer.h"

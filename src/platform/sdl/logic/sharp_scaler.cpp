@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/logic/sharp_scaler.h"
 
 #include <algorithm>
