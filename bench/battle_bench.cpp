@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_game.h"
-#include "platform/headless/script.h"
-#include "platform/headless/script_driver.h"
+#include "harness/headless_game.h"
+#include "harness/script.h"
+#include "harness/script_driver.h"
 #include "services/errors.h"
 #include "services/services.h"
 #include "shell/game.h"

@@ -6,7 +6,7 @@
 #
 #     bash bench/report.sh            # builds Release in build/bench, then measures (a minute or two)
 #
-# Needs what `bash tools/install-deps.sh --test` installs (Google Benchmark, Xvfb, xdotool).
+# Needs what `bash scripts/install-deps.sh --test` installs (Google Benchmark, Xvfb, xdotool).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench

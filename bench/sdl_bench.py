@@ -171,7 +171,7 @@ def main():
     if not args.inside:
         for tool in ("xvfb-run", "xdotool"):
             if shutil.which(tool) is None:
-                sys.exit("needs %s (bash tools/install-deps.sh --test)" % tool)
+                sys.exit("needs %s (bash scripts/install-deps.sh --test)" % tool)
         screen = "-screen 0 %dx%dx24" % (max(1024, 320 * args.scale), max(768, 240 * args.scale))
         command = ["xvfb-run", "-a", "-s", screen, sys.executable, os.path.abspath(__file__), "--inside",
                    "--game", os.path.abspath(args.game), "--idle-seconds", str(args.idle_seconds),

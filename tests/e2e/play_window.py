@@ -292,7 +292,7 @@ def main():
         return
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing:
-        print("SKIP: the end-to-end test needs %s (bash tools/install-deps.sh --test)" % ", ".join(missing))
+        print("SKIP: the end-to-end test needs %s (bash scripts/install-deps.sh --test)" % ", ".join(missing))
         sys.exit(SKIP)
     command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, os.path.abspath(__file__),
                "--inside", "--game", args.game, "--headless", args.headless, "--work", args.work]

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/headless/headless_game.h"
+#include "harness/headless_game.h"
 #include "services/services.h"
 #include "shell/game.h"
 #include "shell/game_state.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/png_writer.h"
+#include "image/png_writer.h"
 
 namespace bumba::testing {
 

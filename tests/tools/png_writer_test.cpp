@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/headless/png_writer.h"
+#include "image/png_writer.h"
 
 #include <gtest/gtest.h>
 

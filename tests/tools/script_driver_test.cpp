@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/headless/script_driver.h"
+#include "harness/script_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/headless/state_report.h"
+#include "harness/state_report.h"
 
 #include <gtest/gtest.h>
 

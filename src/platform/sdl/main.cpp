@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/logic/options.h"
+#include "frontend/options.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"

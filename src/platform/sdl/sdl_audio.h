@@ -8,10 +8,13 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/sdl/logic/square_wave.h"
+#include "frontend/square_wave.h"
 #include "services/tone_queue.h"
 
 namespace bumba::sdl {
+
+// The platform-free half of the front-end (frames, pacing, keys, scaling, sound, options).
+using namespace frontend;  // NOLINT(google-build-using-namespace)
 
 /// The tone output: the tone queue played as a square wave by the audio device's callback, or,
 /// with no device (or muted), drained against the wall clock by a timer thread, so the game's

@@ -3,10 +3,13 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/logic/key_map.h"
+#include "frontend/key_map.h"
 #include "services/key_queue.h"
 
 namespace bumba::sdl {
+
+// The platform-free half of the front-end (frames, pacing, keys, scaling, sound, options).
+using namespace frontend;  // NOLINT(google-build-using-namespace)
 
 /// Turns the host's key and text events into the game's waiting keys.
 class KeyboardInput {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/headless/png_writer.h"
+#include "image/png_writer.h"
 #include "services/errors.h"
 
 namespace bumba::sdl {

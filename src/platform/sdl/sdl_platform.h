@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/sdl/logic/frame.h"
-#include "platform/sdl/logic/pacing.h"
+#include "frontend/frame.h"
+#include "frontend/pacing.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_video.h"
@@ -16,6 +16,9 @@
 #include "services/tone_queue.h"
 
 namespace bumba::sdl {
+
+// The platform-free half of the front-end (frames, pacing, keys, scaling, sound, options).
+using namespace frontend;  // NOLINT(google-build-using-namespace)
 
 /// When BUMBA_TRACE_FRAMES names a file, one line per key received and per frame shown, with the
 /// monotonic clock in nanoseconds ("key NS", "show NS" as a frame starts, "present NS" when it is

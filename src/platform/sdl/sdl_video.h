@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/logic/frame.h"
-#include "platform/sdl/logic/layout.h"
-#include "platform/sdl/logic/options.h"
-#include "platform/sdl/logic/pacing.h"
-#include "platform/sdl/logic/sharp_scaler.h"
+#include "frontend/frame.h"
+#include "frontend/layout.h"
+#include "frontend/options.h"
+#include "frontend/pacing.h"
+#include "frontend/sharp_scaler.h"
 #include "services/display.h"
 
 namespace bumba::sdl {
+
+// The platform-free half of the front-end (frames, pacing, keys, scaling, sound, options).
+using namespace frontend;  // NOLINT(google-build-using-namespace)
 
 /// The game's window: the 320 x 200 picture (or the text screen) at 4:3, letterboxed, scaled
 /// sharply on the CPU to the window's own pixels (SharpScaler), so no GPU or software OpenGL

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless/png_writer.h"
+#include "image/png_writer.h"
 #include "services/display.h"
 #include "services/errors.h"
 #include "services/tones.h"

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/headless/headless_game.h"
-#include "platform/headless/png_writer.h"
-#include "platform/headless/script.h"
-#include "platform/headless/script_driver.h"
-#include "platform/headless/state_report.h"
+#include "harness/headless_game.h"
+#include "image/png_writer.h"
+#include "harness/script.h"
+#include "harness/script_driver.h"
+#include "harness/state_report.h"
 #include "services/services.h"
 #include "shell/game.h"
 #include "tools/headless/tool.h"

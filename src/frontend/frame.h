@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "services/display.h"
+
+namespace bumba::frontend {
+
+/// The 256 palette entries as pixels of the output's own format.
+using HostColours = std::array<std::uint32_t, 256>;
+
+/// Where the 8-bit channels of a 32-bit host pixel sit, and the bits that make it opaque.
+struct ChannelLayout {
+  int red_shift = 16;
+  int green_shift = 8;
+  int blue_shift = 0;
+  std::uint32_t opaque_bits = 0xFF000000U;
+};
+
+/// The palette's 6-bit levels as host pixels of `layout`.
+HostColours PaletteColours(const Palette& palette, const ChannelLayout& layout);
+
+/// The screen being shown as palette indices: the graphics screen's pixels, or the text screen's
+/// cells drawn with the 8 x 8 font in the 16 text colours (palette entries 0-15).
+void RenderIndices(const Display& display, PixelBuffer& indices);
+
+/// A copy of what a display showed, to tell cheaply whether it shows something else now.
+class ScreenSnapshot {
+ public:
+  /// True when `display` shows exactly what was taken (revision first, then the content; a
+  /// matching content adopts the new revision, so the next test is cheap again).
+  [[nodiscard]] bool Matches(const Display& display);
+  /// Takes what `display` shows.
+  void Take(const Display& display);
+  /// Forgets the copy: the next Matches is false.
+  void Invalidate() { valid_ = false; }
+
+ private:
+  bool valid_ = false;
+  ScreenMode mode_ = ScreenMode::kGraphics;
+  std::uint64_t revision_ = 0;
+  PixelBuffer pixels_{};
+  TextBuffer cells_{};
+};
+
+}  // namespace bumba::frontend

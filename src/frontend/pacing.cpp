@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "frontend/pacing.h"
+
+#include <algorithm>
+
+namespace bumba::frontend {
+
+Nanoseconds PauseLength(std::uint32_t counts) {
+  // 10 ms per 3000 counts: 10'000'000 / 3000 ns each, computed exactly before rounding down.
+  return static_cast<Nanoseconds>(counts) * 10'000'000 / 3000;
+}
+
+Nanoseconds PauseClock::Begin(Nanoseconds now_ns, Nanoseconds length_ns) {
+  deadline_ns_ = now_ns + length_ns - debt_ns_;
+  return deadline_ns_;
+}
+
+void PauseClock::End(Nanoseconds now_ns) {
+  debt_ns_ = std::clamp<Nanoseconds>(now_ns - deadline_ns_, 0, max_debt_ns_);
+}
+
+PollAction FramePacer::AtPoll(const PollView& view, Nanoseconds now_ns) {
+  const bool busy = view.paused_since_previous_poll || view.key_given_at_previous_poll;
+  quiet_polls_ = busy || !view.same_as_previous_poll ? 1 : quiet_polls_ + 1;
+  const bool settled = quiet_polls_ >= kQuietPolls;
+  if (view.differs_from_shown) {
+    const bool overdue = now_ns - last_present_ns_ >= kStragglerPeriods * refresh_ns_;
+    return settled || overdue ? PollAction::kPresent : PollAction::kCarryOn;
+  }
+  return settled && !view.key_waiting ? PollAction::kWait : PollAction::kCarryOn;
+}
+
+Nanoseconds FramePacer::PresentInPause(bool differs_from_shown, Nanoseconds now_ns,
+                                       Nanoseconds deadline_ns) const {
+  if (!differs_from_shown) return -1;
+  const Nanoseconds due = std::max(now_ns, next_present_ns());
+  return due <= deadline_ns ? due : -1;
+}
+
+}  // namespace bumba::frontend

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+namespace bumba::frontend {
+
+/// Times in nanoseconds of a monotonic clock.
+using Nanoseconds = std::int64_t;
+
+/// The length of `counts` pause counts (10 ms per 3000), in nanoseconds.
+Nanoseconds PauseLength(std::uint32_t counts);
+
+/// Keeps a run of pauses true to length: a pause that overran (a frame that took long to show, a
+/// late wake-up) shortens the next ones, so a 270-step flight takes 2.7 s plus its drawing.
+class PauseClock {
+ public:
+  /// At most `max_debt_ns` of overrun is carried on; more is forgiven.
+  explicit PauseClock(Nanoseconds max_debt_ns) : max_debt_ns_(max_debt_ns) {}
+  /// A pause of `length_ns` begins at `now_ns`; returns when it should end.
+  Nanoseconds Begin(Nanoseconds now_ns, Nanoseconds length_ns);
+  /// The pause that began last ended at `now_ns`.
+  void End(Nanoseconds now_ns);
+  /// The game waited for a key: nothing is owed any more.
+  void Forgive() { debt_ns_ = 0; }
+  /// The overrun carried to the next pause.
+  [[nodiscard]] Nanoseconds debt_ns() const { return debt_ns_; }
+
+ private:
+  Nanoseconds max_debt_ns_ = 0;
+  Nanoseconds debt_ns_ = 0;
+  Nanoseconds deadline_ns_ = 0;
+};
+
+/// What a poll should do about the picture and the wait.
+enum class PollAction : std::uint8_t {
+  kCarryOn,  // return at once: the game is drawing, or a key waits
+  kPresent,  // show the picture (not before next_present_ns()), then return
+  kWait,     // nothing new to show and no key: wait for an event
+};
+
+/// What a poll saw.
+struct PollView {
+  bool differs_from_shown = false;     // the picture is not the one on the screen
+  bool same_as_previous_poll = false;  // nothing changed since the last poll
+  bool paused_since_previous_poll = false;
+  bool key_given_at_previous_poll = false;  // the game is acting on a key
+  bool key_waiting = false;
+};
+
+/// Decides when the window shows a new frame: at most once per display refresh; within a pause
+/// whenever the picture changed (what was drawn before a pause is what the pause shows); and at a
+/// poll once the picture has stood still for three polls in a row, so a shell erased between
+/// two polls of a flight step is never shown half-drawn. A poll waits for an event only when the
+/// game has settled: three quiet polls (a menu repaints a moved cursor one pass after the key).
+class FramePacer {
+ public:
+  /// Polls in a row with the same picture and no pause before a poll shows it.
+  static constexpr int kQuietPolls = 3;
+
+  /// How early a frame may go to a driver that holds it until the refresh is due.
+  static constexpr Nanoseconds kVsyncEarly = 1'000'000;
+
+  /// A pacer for a display that refreshes every `refresh_ns`; a frame is shown up to `early_ns`
+  /// before its refresh is due (0 where nothing waits for the refresh: frames a full period apart).
+  explicit FramePacer(Nanoseconds refresh_ns, Nanoseconds early_ns = kVsyncEarly)
+      : refresh_ns_(refresh_ns), early_ns_(early_ns) {}
+  /// At a poll.
+  PollAction AtPoll(const PollView& view, Nanoseconds now_ns);
+  /// In a pause that ends at `deadline_ns`: when to show the picture, or -1 for not in this pause.
+  [[nodiscard]] Nanoseconds PresentInPause(bool differs_from_shown, Nanoseconds now_ns,
+                                           Nanoseconds deadline_ns) const;
+  /// A frame was shown at `now_ns`.
+  void Presented(Nanoseconds now_ns) { last_present_ns_ = now_ns; }
+  /// The earliest time the next frame may be shown.
+  [[nodiscard]] Nanoseconds next_present_ns() const { return last_present_ns_ + refresh_ns_ - early_ns_; }
+  /// The display's refresh period.
+  [[nodiscard]] Nanoseconds refresh_ns() const { return refresh_ns_; }
+
+ private:
+  // A picture that never stands still is still shown this often (in refresh periods).
+  static constexpr int kStragglerPeriods = 4;
+
+  Nanoseconds refresh_ns_ = 16'666'667;
+  Nanoseconds early_ns_ = kVsyncEarly;
+  Nanoseconds last_present_ns_ = -(Nanoseconds{1} << 40);
+  int quiet_polls_ = 0;
+};
+
+}  // namespace bumba::frontend

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#include "harness/script_driver.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "services/errors.h"
+
+namespace bumba {
+namespace {
+
+constexpr int kStoppedByDriver = -1;  // RunGame's result when the driver stopped it
+
+/// Takes the driver out of the poll hook however the run ends.
+class PollHookScope {
+ public:
+  PollHookScope(HeadlessPlatform& platform, std::function<void(const Display&)> hook) : platform_(platform) {
+    platform_.set_poll_hook(std::move(hook));
+  }
+  ~PollHookScope() { platform_.set_poll_hook({}); }
+  PollHookScope(const PollHookScope&) = delete;
+  PollHookScope& operator=(const PollHookScope&) = delete;
+
+ private:
+  HeadlessPlatform& platform_;
+};
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(HeadlessPlatform& platform, std::vector<ScriptToken> script, ShotWriter write_shot,
+                           SettleLimits limits)
+    : platform_(platform), script_(std::move(script)), write_shot_(std::move(write_shot)), limits_(limits) {}
+
+RunEnd ScriptDriver::Run(const Game& game, Services& services, GameState& state) {
+  pauses_at_previous_poll_ = platform_.pauses();
+  time_at_previous_poll_ = platform_.now();
+  const PollHookScope scope(platform_, [this](const Display& display) { OnPoll(display); });
+  try {
+    const int status = game(services, state);
+    if (!stopping_) {
+      end_ = RunEnd::kGameEnded;
+      game_exit_status_ = status;
+    }
+  } catch (const IllegalFunctionCall&) {
+    end_ = RunEnd::kIllegalFunctionCall;
+  } catch (const StopRequested&) {
+    if (!stopping_) throw;  // a game that lets the driver's stop through ends the same way
+  }
+  return end_;
+}
+
+void ScriptDriver::OnPoll(const Display& display) {
+  polls_without_time_ = platform_.now() == time_at_previous_poll_ ? polls_without_time_ + 1 : 0;
+  while (ActOnToken(display)) {
+  }
+  pauses_at_previous_poll_ = platform_.pauses();
+  time_at_previous_poll_ = platform_.now();
+}
+
+bool ScriptDriver::ActOnToken(const Display& display) {
+  if (next_ == script_.size()) {
+    if (!ActWhenSettled()) return false;
+    Stop(RunEnd::kScriptDone);
+  }
+  const ScriptToken& token = script_[next_];
+  switch (token.action) {
+    case ScriptAction::kKey:
+      if (!token.at_once && !ActWhenSettled()) return false;
+      platform_.keys().Push(token.key);  // a key typed into a full queue is lost, as on the PC
+      break;
+    case ScriptAction::kPolls:
+      if (!token_started_) {
+        token_started_ = true;
+        polls_left_ = token.amount;
+        if (polls_left_ > 0) return false;
+      } else if (polls_left_ > 0) {
+        --polls_left_;
+        return false;
+      }
+      break;
+    case ScriptAction::kWait:
+      if (!ActOnWait(token.amount)) return false;
+      break;
+    case ScriptAction::kClock: platform_.SetTimeOfDay(token.time); break;
+    case ScriptAction::kShot:
+      if (!ActWhenSettled()) return false;
+      if (!write_shot_(token.name, display)) {
+        failed_shot_ = token.name;
+        Stop(RunEnd::kShotFailed);
+      }
+      break;
+  }
+  ++next_;
+  token_started_ = false;
+  return true;
+}
+
+bool ScriptDriver::ActWhenSettled() {
+  // A key already waiting would be taken by this very poll: the game is not idle.
+  if (platform_.settled() && platform_.keys().size() == 0) return true;
+  if (!token_started_) {
+    token_started_ = true;
+    settle_wait_start_units_ = platform_.now();
+    settle_wait_polls_ = 0;
+    polls_without_time_ = 0;
+  }
+  ++settle_wait_polls_;
+  CheckSettleLimits();
+  return false;
+}
+
+bool ScriptDriver::ActOnWait(std::uint64_t wait_ms) {
+  if (!token_started_) {
+    token_started_ = true;
+    wait_end_units_ = platform_.now() + wait_ms * HeadlessPlatform::kUnitsPerMillisecond;
+  } else if (platform_.pauses() == pauses_at_previous_poll_ && platform_.now() < wait_end_units_) {
+    // A poll takes no game time: the millisecond passes between the previous poll and this one.
+    // The game's own pauses let time pass by themselves.
+    platform_.AdvanceTime(
+        std::min(HeadlessPlatform::kUnitsPerMillisecond, wait_end_units_ - platform_.now()));
+  }
+  return platform_.now() >= wait_end_units_;
+}
+
+void ScriptDriver::CheckSettleLimits() {
+  const bool too_long = platform_.now() - settle_wait_start_units_ > limits_.max_game_time_units;
+  if (too_long || polls_without_time_ > limits_.max_polls_without_time ||
+      settle_wait_polls_ > limits_.max_polls) {
+    Stop(RunEnd::kDidNotSettle);
+  }
+}
+
+void ScriptDriver::Stop(RunEnd end) {
+  end_ = end;
+  stopping_ = true;
+  throw StopRequested(kStoppedByDriver);
+}
+
+}  // namespace bumba

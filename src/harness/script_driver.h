@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "harness/script.h"
+#include "services/services.h"
+#include "shell/game_state.h"
+
+namespace bumba {
+
+/// How a scripted run ended.
+enum class RunEnd : std::uint8_t {
+  kScriptDone,           // the script was used up and the game settled once more
+  kGameEnded,            // the game ended by itself (its exit status is RunGame's result)
+  kDidNotSettle,         // the game did not settle in time
+  kIllegalFunctionCall,  // the game stopped with "Illegal function call"
+  kShotFailed,           // a screenshot could not be written
+};
+
+/// Bounds that keep a run from hanging on a game that never settles.
+struct SettleLimits {
+  std::uint64_t max_game_time_units = 10ULL * 60ULL * 1000ULL * HeadlessPlatform::kUnitsPerMillisecond;
+  std::uint64_t max_polls_without_time = 1'000'000;  // polls that let no game time pass
+  std::uint64_t max_polls = 50'000'000;              // polls of one settle wait, whatever the time
+};
+
+/// Plays a game over a HeadlessPlatform by a script. It works inside the platform's poll hook: at
+/// each PollKey it decides whether the game has settled, puts the next key in, lets polls and game
+/// time pass, sets the clock and takes screenshots, and stops the game when the script is done.
+class ScriptDriver {
+ public:
+  /// Saves the screen under a shot's name; returns false when it could not.
+  using ShotWriter = std::function<bool(const std::string& name, const Display& display)>;
+  /// The game to drive: RunGame, or a stand-in in tests.
+  using Game = std::function<int(Services&, GameState&)>;
+
+  /// A driver of `script` over `platform`; shots go to `write_shot`.
+  ScriptDriver(HeadlessPlatform& platform, std::vector<ScriptToken> script, ShotWriter write_shot,
+               SettleLimits limits = {});
+
+  /// Runs `game` under the script until it ends or the driver stops it; IllegalFunctionCall is caught.
+  RunEnd Run(const Game& game, Services& services, GameState& state);
+
+  /// The game's own exit status when it ended by itself.
+  [[nodiscard]] int game_exit_status() const { return game_exit_status_; }
+  /// The shot that could not be written (after kShotFailed).
+  [[nodiscard]] const std::string& failed_shot() const { return failed_shot_; }
+  /// Number of script tokens acted on so far.
+  [[nodiscard]] std::size_t tokens_done() const { return next_; }
+
+ private:
+  void OnPoll(const Display& display);
+  /// Acts on the current token; false when the driver must wait for a later poll.
+  bool ActOnToken(const Display& display);
+  bool ActWhenSettled();
+  bool ActOnWait(std::uint64_t wait_ms);
+  void CheckSettleLimits();
+  [[noreturn]] void Stop(RunEnd end);
+
+  HeadlessPlatform& platform_;
+  std::vector<ScriptToken> script_;
+  ShotWriter write_shot_;
+  SettleLimits limits_;
+  std::size_t next_ = 0;
+  RunEnd end_ = RunEnd::kScriptDone;
+  bool stopping_ = false;
+  int game_exit_status_ = 0;
+  std::string failed_shot_;
+  // The poll in progress and the one before it.
+  std::uint64_t pauses_at_previous_poll_ = 0;
+  std::uint64_t time_at_previous_poll_ = 0;
+  // The current token's progress.
+  std::uint64_t polls_left_ = 0;
+  bool token_started_ = false;
+  std::uint64_t wait_end_units_ = 0;
+  std::uint64_t settle_wait_start_units_ = 0;
+  std::uint64_t settle_wait_polls_ = 0;
+  std::uint64_t polls_without_time_ = 0;
+};
+
+}  // namespace bumba

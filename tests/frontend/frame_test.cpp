@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "frontend/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "services/font.h"
+
+namespace bumba::frontend {
+namespace {
+
+TEST(Frame, PaletteLevelsBecomeHostPixelsOfTheGivenLayout) {
+  const HostColours argb = PaletteColours(DefaultPalette(), ChannelLayout{});
+  EXPECT_EQ(argb[41], 0xFFFF4100U);   // (63, 16, 0)
+  EXPECT_EQ(argb[140], 0xFF717139U);  // (28, 28, 14)
+  EXPECT_EQ(argb[0], 0xFF000000U);
+  const HostColours xbgr = PaletteColours(DefaultPalette(), ChannelLayout{0, 8, 16, 0});  // no alpha
+  EXPECT_EQ(xbgr[41], 0x000041FFU);
+  EXPECT_EQ(xbgr[0], 0U);
+}
+
+TEST(Frame, GraphicsPixelsAreShownAsTheyAre) {
+  auto display = std::make_unique<Display>();
+  display->EnterGraphicsScreen();
+  display->SetPixel(3, 2, 41);
+  display->SetPixel(319, 199, 140);
+  auto indices = std::make_unique<PixelBuffer>();
+  RenderIndices(*display, *indices);
+  EXPECT_EQ(*indices, display->pixels());
+}
+
+TEST(Frame, TextScreenCellsAreDrawnWithTheFontInTextColours) {
+  auto display = std::make_unique<Display>();
+  display->EnterTextScreen();
+  display->SetTextColour(14, 1);  // yellow on blue
+  display->SetTextCursor(2, 3);
+  display->PrintText("A", false);
+  auto indices = std::make_unique<PixelBuffer>();
+  indices->fill(99);
+  RenderIndices(*display, *indices);
+  const Glyph& glyph = Font8x8()['A'];
+  int yellow = 0;
+  for (int dy = 0; dy < 8; ++dy) {
+    for (int dx = 0; dx < 8; ++dx) {
+      const bool set = ((glyph[dy] >> (7 - dx)) & 1) != 0;
+      EXPECT_EQ((*indices)[(8 + dy) * 320 + 16 + dx], set ? 14 : 1) << dx << "," << dy;
+      yellow += set ? 1 : 0;
+    }
+  }
+  EXPECT_GT(yellow, 0);
+  EXPECT_EQ((*indices)[0], 0);  // an untouched cell: black
+}
+
+TEST(ScreenSnapshot, TellsARealChangeFromARepaint) {
+  auto display = std::make_unique<Display>();
+  display->EnterGraphicsScreen();
+  auto snapshot = std::make_unique<ScreenSnapshot>();
+  EXPECT_FALSE(snapshot->Matches(*display));  // nothing taken yet
+  snapshot->Take(*display);
+  EXPECT_TRUE(snapshot->Matches(*display));
+  display->FillBox(10, 10, 20, 20, 0);  // repaints black on black: the same picture
+  EXPECT_TRUE(snapshot->Matches(*display));
+  display->FillBox(10, 10, 20, 20, 4);
+  EXPECT_FALSE(snapshot->Matches(*display));
+  snapshot->Take(*display);
+  display->EnterTextScreen();
+  EXPECT_FALSE(snapshot->Matches(*display));  // another screen
+  snapshot->Take(*display);
+  display->PrintText("x", false);
+  EXPECT_FALSE(snapshot->Matches(*display));
+  snapshot->Invalidate();
+  snapshot->Take(*display);
+  EXPECT_TRUE(snapshot->Matches(*display));
+}
+
+}  // namespace
+}  // namespace bumba::frontend

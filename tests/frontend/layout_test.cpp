@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "frontend/layout.h"
+
+#include <gtest/gtest.h>
+
+namespace bumba::frontend {
+namespace {
+
+TEST(Layout, DefaultScaleIsTheLargestThatFitsNinetyPercentAndAtLeastTwo) {
+  struct Case {
+    int w, h, scale;
+  };
+  const Case cases[] = {
+      {1920, 1080, 4},                  // 1728 x 972: 4 x 240 = 960 fits, 5 x 240 does not
+      {1280, 1024, 3},                  // 1152 wide: 3 x 320 = 960 fits, 4 x 320 = 1280 does not
+      {3840, 2160, 8}, {4000, 800, 3},  // 90 % of 800 is exactly 720 = 3 x 240
+      {4000, 799, 2},                   // one pixel less and 3 no longer fits
+      {640, 480, 2},                    // too small for 2: still 2
+      {0, 0, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DefaultWindowScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+TEST(Layout, LetterboxIsTheLargestCentredFourByThree) {
+  EXPECT_EQ(Letterbox(640, 480), (PixelRect{0, 0, 640, 480}));
+  EXPECT_EQ(Letterbox(1920, 1080), (PixelRect{240, 0, 1440, 1080}));  // bars left and right
+  EXPECT_EQ(Letterbox(800, 1000), (PixelRect{0, 200, 800, 600}));     // bars above and below
+  EXPECT_EQ(Letterbox(0, 300), PixelRect{});
+}
+
+}  // namespace
+}  // namespace bumba::frontend

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#include "frontend/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace bumba::frontend {
+namespace {
+
+CommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+
+TEST(CommandLine, PresentationOptions) {
+  const CommandLine none = Parse({});
+  EXPECT_EQ(none.action, CommandAction::kPlay);
+  EXPECT_EQ(none.options.scale, 0);
+  EXPECT_FALSE(none.options.fullscreen || none.options.mute);
+
+  const CommandLine all = Parse({"--fullscreen", "--scale", "3", "--mute"});
+  EXPECT_EQ(all.action, CommandAction::kPlay);
+  EXPECT_TRUE(all.options.fullscreen);
+  EXPECT_TRUE(all.options.mute);
+  EXPECT_EQ(all.options.scale, 3);
+  EXPECT_EQ(Parse({"--scale=16"}).options.scale, 16);
+}
+
+TEST(CommandLine, HelpAndVersionWinOverTheRest) {
+  EXPECT_EQ(Parse({"--help"}).action, CommandAction::kHelp);
+  EXPECT_EQ(Parse({"--mute", "--version"}).action, CommandAction::kVersion);
+  EXPECT_NE(UsageText().find("--scale N"), std::string::npos);
+}
+
+TEST(CommandLine, AnythingElseIsAUsageError) {
+  const std::vector<std::vector<std::string_view>> bad = {
+      {"--scale"},  {"--scale", "0"},          {"--scale", "17"}, {"--scale", "2x"},
+      {"--scale="}, {"--scale", "-1"},         {"--bogus"},       {"game.bas"},
+      {"-"},        {"--fullscreen", "extra"},
+  };
+  for (const auto& args : bad) {
+    const CommandLine line = Parse(args);
+    EXPECT_EQ(line.action, CommandAction::kUsageError) << args.back();
+    EXPECT_FALSE(line.error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace bumba::frontend

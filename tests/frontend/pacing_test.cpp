@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#include "frontend/pacing.h"
+
+#include <gtest/gtest.h>
+
+namespace bumba::frontend {
+namespace {
+
+constexpr Nanoseconds kMs = 1'000'000;
+constexpr Nanoseconds kRefresh = 16'666'667;
+
+TEST(PauseLength, CountsAreTenMillisecondsPerThreeThousand) {
+  EXPECT_EQ(PauseLength(3000), 10 * kMs);     // a flight step
+  EXPECT_EQ(PauseLength(20000), 66'666'666);  // the yellow disc
+  EXPECT_EQ(PauseLength(10000), 33'333'333);  // the red disc: two frames at 60 Hz
+  EXPECT_EQ(PauseLength(0), 0);
+}
+
+// A run of pauses where some steps cost `work` before the pause can end (a frame shown at vsync).
+Nanoseconds RunPauses(PauseClock& clock, int steps, Nanoseconds length, Nanoseconds slow_work,
+                      int slow_every) {
+  Nanoseconds now = 0;
+  for (int step = 0; step < steps; ++step) {
+    const Nanoseconds deadline = clock.Begin(now, length);
+    const Nanoseconds busy_until = now + (step % slow_every == 0 ? slow_work : 0);
+    now = std::max(deadline, busy_until);
+    clock.End(now);
+  }
+  return now;
+}
+
+TEST(PauseClock, OverrunsAreMadeUpSoAFlightKeepsItsLength) {
+  // 270 flight steps of 10 ms; every other step is held up 16.7 ms by a frame. Without carrying
+  // the overrun on the flight would last 3.6 s; with it, 2.7 s and at most one overrun more.
+  PauseClock clock(100 * kMs);
+  const Nanoseconds total = RunPauses(clock, 270, 10 * kMs, kRefresh, 2);
+  EXPECT_GE(total, 2700 * kMs);
+  EXPECT_LE(total, 2700 * kMs + kRefresh);
+}
+
+TEST(PauseClock, OnlyABoundedOverrunIsCarried) {
+  PauseClock clock(100 * kMs);
+  clock.Begin(0, 10 * kMs);
+  clock.End(1000 * kMs);  // the process was stopped for a second
+  EXPECT_EQ(clock.debt_ns(), 100 * kMs);
+  EXPECT_EQ(clock.Begin(1000 * kMs, 10 * kMs), 910 * kMs);  // ends at once; the rest still owed
+  clock.End(1000 * kMs);
+  EXPECT_EQ(clock.debt_ns(), 90 * kMs);
+  clock.Forgive();
+  EXPECT_EQ(clock.Begin(2000 * kMs, 10 * kMs), 2010 * kMs);
+}
+
+struct Poll {
+  bool differs;
+  bool same_as_before;
+  bool paused = false;
+  bool key_given = false;
+};
+
+PollAction At(FramePacer& pacer, const Poll& poll, Nanoseconds now) {
+  return pacer.AtPoll({poll.differs, poll.same_as_before, poll.paused, poll.key_given, false}, now);
+}
+
+TEST(FramePacer, FlightStepsShowTheShellOnlyInsidePauses) {
+  // Each step: shell drawn, pause (which shows it), shell erased, two polls. The erased picture
+  // differs from the one shown, but it never stands still for three polls: it is not shown.
+  FramePacer pacer(kRefresh);
+  Nanoseconds now = 0;
+  for (int step = 0; step < 50; ++step) {
+    const Nanoseconds deadline = now + 10 * kMs;
+    const Nanoseconds at = pacer.PresentInPause(true, now, deadline);
+    if (at >= 0) pacer.Presented(at);
+    now = deadline;
+    EXPECT_EQ(At(pacer, {true, false, true}, now), PollAction::kCarryOn) << step;
+    EXPECT_EQ(At(pacer, {true, true}, now), PollAction::kCarryOn) << step;
+  }
+}
+
+TEST(FramePacer, PausesShowAtMostOnceARefresh) {
+  FramePacer pacer(kRefresh);
+  EXPECT_EQ(pacer.PresentInPause(true, 0, 10 * kMs), 0);  // nothing shown yet: at once
+  pacer.Presented(0);
+  EXPECT_EQ(pacer.PresentInPause(true, 10 * kMs, 20 * kMs), kRefresh - kMs);  // later in this pause
+  EXPECT_EQ(pacer.PresentInPause(true, 2 * kMs, 12 * kMs), -1);               // the refresh is past its end
+  EXPECT_EQ(pacer.PresentInPause(false, 30 * kMs, 40 * kMs), -1);             // nothing new to show
+  EXPECT_EQ(pacer.PresentInPause(true, 0, 66 * kMs), kRefresh - kMs);         // a long pause waits for it
+  // Nothing holds a frame for the refresh: frames go a whole period apart.
+  FramePacer unsynced(kRefresh, 0);
+  unsynced.Presented(0);
+  EXPECT_EQ(unsynced.PresentInPause(true, 10 * kMs, 20 * kMs), kRefresh);
+}
+
+TEST(FramePacer, MenuKeyIsShownOnceThePictureSettlesAndThenThePollWaits) {
+  FramePacer pacer(kRefresh);
+  pacer.Presented(0);
+  const Nanoseconds t = 5 * kMs;  // soon after the last frame: no straggler rule
+  // The key arrives; the menu repaints the cursor one pass later; three quiet polls show it.
+  EXPECT_EQ(At(pacer, {false, true, false, true}, t), PollAction::kCarryOn);  // acting on the key
+  EXPECT_EQ(At(pacer, {false, true}, t), PollAction::kCarryOn);               // not settled yet: no waiting
+  EXPECT_EQ(At(pacer, {true, false}, t), PollAction::kCarryOn);
+  EXPECT_EQ(At(pacer, {true, true}, t), PollAction::kCarryOn);
+  EXPECT_EQ(At(pacer, {true, true}, t), PollAction::kPresent);
+  pacer.Presented(t);
+  EXPECT_EQ(At(pacer, {false, true}, t), PollAction::kWait);
+}
+
+TEST(FramePacer, APictureThatNeverSettlesIsStillShown) {
+  FramePacer pacer(kRefresh);
+  pacer.Presented(0);
+  EXPECT_EQ(At(pacer, {true, false}, 3 * kRefresh), PollAction::kCarryOn);
+  EXPECT_EQ(At(pacer, {true, false}, 4 * kRefresh), PollAction::kPresent);
+}
+
+}  // namespace
+}  // namespace bumba::frontend
