@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "frontend/frame.h"
 
-#include "image/png_writer.h"
-
 namespace bumba::frontend {
 
 HostColours PaletteColours(const Palette& palette, const ChannelLayout& layout) {
@@ -14,14 +12,6 @@ HostColours PaletteColours(const Palette& palette, const ChannelLayout& layout) 
                  (std::uint32_t{ScaleLevelTo8Bits(level.blue)} << layout.blue_shift);
   }
   return colours;
-}
-
-void RenderIndices(const Display& display, PixelBuffer& indices) {
-  if (display.mode() == ScreenMode::kText) {
-    indices = RenderTextScreen(display.cells());
-  } else {
-    indices = display.pixels();
-  }
 }
 
 bool ScreenSnapshot::Matches(const Display& display) {

@@ -22,10 +22,6 @@ struct ChannelLayout {
 /// The palette's 6-bit levels as host pixels of `layout`.
 HostColours PaletteColours(const Palette& palette, const ChannelLayout& layout);
 
-/// The screen being shown as palette indices: the graphics screen's pixels, or the text screen's
-/// cells drawn with the 8 x 8 font in the 16 text colours (palette entries 0-15).
-void RenderIndices(const Display& display, PixelBuffer& indices);
-
 /// A copy of what a display showed, to tell cheaply whether it shows something else now.
 class ScreenSnapshot {
  public:

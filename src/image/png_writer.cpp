@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "services/errors.h"
-#include "services/font.h"
 
 namespace bumba {
 namespace {
@@ -113,31 +112,10 @@ std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<cons
   return out;
 }
 
-PixelBuffer RenderTextScreen(const TextBuffer& cells) {
-  PixelBuffer pixels{};
-  const auto& font = Font8x8();
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) {
-      const TextCell& cell = cells[static_cast<std::size_t>(row * kTextColumns + column)];
-      const Glyph& glyph = font[cell.character];
-      for (int dy = 0; dy < 8; ++dy) {
-        for (int dx = 0; dx < 8; ++dx) {
-          const bool set = ((glyph[static_cast<std::size_t>(dy)] >> (7 - dx)) & 1U) != 0;
-          pixels[static_cast<std::size_t>((row * 8 + dy) * kScreenWidth + column * 8 + dx)] =
-              set ? cell.foreground : cell.background;
-        }
-      }
-    }
-  }
-  return pixels;
-}
-
 std::vector<std::uint8_t> EncodeScreenPng(const Display& display) {
-  if (display.mode() == ScreenMode::kText) {
-    const PixelBuffer rendered = RenderTextScreen(display.cells());
-    return EncodeIndexedPng(kScreenWidth, kScreenHeight, rendered, display.palette());
-  }
-  return EncodeIndexedPng(kScreenWidth, kScreenHeight, display.pixels(), display.palette());
+  const auto indices = std::make_unique<PixelBuffer>();
+  display.ShownIndices(*indices);
+  return EncodeIndexedPng(kScreenWidth, kScreenHeight, *indices, display.palette());
 }
 
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {

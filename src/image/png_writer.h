@@ -16,11 +16,7 @@ namespace bumba {
 std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
                                            const Palette& palette);
 
-/// The text screen as a 320 x 200 picture: each cell drawn with the 8 x 8 font, glyph pixels in the
-/// cell's foreground and the rest in its background (text colours 0-15).
-PixelBuffer RenderTextScreen(const TextBuffer& cells);
-
-/// The screen being shown as a PNG: the graphics screen's palette indices, or the rendered text screen.
+/// The screen being shown as a PNG (Display::ShownIndices in the display's palette).
 std::vector<std::uint8_t> EncodeScreenPng(const Display& display);
 
 /// Writes bytes to a file; false if it could not be written completely.

@@ -96,6 +96,10 @@ class Display {
   [[nodiscard]] const TextBuffer& cells() const { return cells_; }
   /// The palette in use.
   [[nodiscard]] const Palette& palette() const { return DefaultPalette(); }
+  /// The screen being shown as palette indices, row by row: the graphics screen's pixels, or the
+  /// text screen's cells drawn with the 8 x 8 font, glyph pixels in each cell's foreground and the
+  /// rest in its background (text colours 0-15). What every platform shows and every picture holds.
+  void ShownIndices(PixelBuffer& indices) const;
   /// Pixel (x, y) of the graphics screen; (x, y) must be on the screen.
   [[nodiscard]] std::uint8_t pixel(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
   /// Cell (row, column), both from 1.

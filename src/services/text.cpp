@@ -102,6 +102,26 @@ void Display::PrintCharacter(std::uint8_t code) {
   }
 }
 
+void Display::ShownIndices(PixelBuffer& indices) const {
+  if (mode_ == ScreenMode::kGraphics) {
+    indices = pixels_;
+    return;
+  }
+  const auto& font = Font8x8();
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const TextCell& cell = cells_[row * kTextColumns + column];
+      const Glyph& glyph = font[cell.character];
+      for (int dy = 0; dy < kCellPixels; ++dy) {
+        std::uint8_t* out = &indices[(row * kCellPixels + dy) * kScreenWidth + column * kCellPixels];
+        for (int dx = 0; dx < kCellPixels; ++dx) {
+          out[dx] = (glyph[dy] & (0x80U >> dx)) != 0 ? cell.foreground : cell.background;
+        }
+      }
+    }
+  }
+}
+
 void Display::BreakLine() {
   text_column_ = 1;
   if (text_row_ >= kScrollRows) {

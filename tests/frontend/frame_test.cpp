@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include "services/font.h"
-
 namespace bumba::frontend {
 namespace {
 
@@ -18,38 +16,6 @@ TEST(Frame, PaletteLevelsBecomeHostPixelsOfTheGivenLayout) {
   const HostColours xbgr = PaletteColours(DefaultPalette(), ChannelLayout{0, 8, 16, 0});  // no alpha
   EXPECT_EQ(xbgr[41], 0x000041FFU);
   EXPECT_EQ(xbgr[0], 0U);
-}
-
-TEST(Frame, GraphicsPixelsAreShownAsTheyAre) {
-  auto display = std::make_unique<Display>();
-  display->EnterGraphicsScreen();
-  display->SetPixel(3, 2, 41);
-  display->SetPixel(319, 199, 140);
-  auto indices = std::make_unique<PixelBuffer>();
-  RenderIndices(*display, *indices);
-  EXPECT_EQ(*indices, display->pixels());
-}
-
-TEST(Frame, TextScreenCellsAreDrawnWithTheFontInTextColours) {
-  auto display = std::make_unique<Display>();
-  display->EnterTextScreen();
-  display->SetTextColour(14, 1);  // yellow on blue
-  display->SetTextCursor(2, 3);
-  display->PrintText("A", false);
-  auto indices = std::make_unique<PixelBuffer>();
-  indices->fill(99);
-  RenderIndices(*display, *indices);
-  const Glyph& glyph = Font8x8()['A'];
-  int yellow = 0;
-  for (int dy = 0; dy < 8; ++dy) {
-    for (int dx = 0; dx < 8; ++dx) {
-      const bool set = ((glyph[dy] >> (7 - dx)) & 1) != 0;
-      EXPECT_EQ((*indices)[(8 + dy) * 320 + 16 + dx], set ? 14 : 1) << dx << "," << dy;
-      yellow += set ? 1 : 0;
-    }
-  }
-  EXPECT_GT(yellow, 0);
-  EXPECT_EQ((*indices)[0], 0);  // an untouched cell: black
 }
 
 TEST(ScreenSnapshot, TellsARealChangeFromARepaint) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/errors.h"
+#include "services/font.h"
 #include "services/palette.h"
 #include "services/screen_probe.h"
 
@@ -101,6 +102,59 @@ TEST(Screens, ChangingCallsAdvanceTheRevision) {
     calls[i](display);
     EXPECT_GT(display.revision(), before) << "call " << i;
   }
+}
+
+TEST(ShownIndices, GraphicsPixelsAreShownAsTheyAre) {
+  Display display = GraphicsDisplay();
+  display.PlotPoint(3, 2, 41);
+  display.PlotPoint(319, 199, 140);
+  PixelBuffer indices;
+  indices.fill(99);
+  display.ShownIndices(indices);
+  EXPECT_EQ(indices, display.pixels());
+}
+
+struct ShownCell {
+  int row;
+  int column;
+  char character;
+  int foreground;
+  int background;
+};
+
+// Each printed cell is drawn with the font, glyph pixels in its foreground and the rest in its
+// background; the cells beside them stay blank, all background.
+TEST(ShownIndices, TextScreenCellsAreDrawnWithTheFontInTheirTwoColours) {
+  const std::vector<ShownCell> printed = {
+      {1, 1, 'A', 14, 1},    // the top left corner
+      {2, 3, 'W', 10, 0},    // inside, on black
+      {25, 40, 'Z', 12, 4},  // the bottom right corner
+  };
+  Display display = GraphicsDisplay();
+  display.EnterTextScreen();
+  for (const ShownCell& c : printed) {
+    display.SetTextColour(static_cast<float>(c.foreground), static_cast<float>(c.background));
+    display.SetTextCursor(static_cast<float>(c.row), static_cast<float>(c.column));
+    display.PrintText(std::string(1, c.character), false);
+  }
+  PixelBuffer indices;
+  indices.fill(99);
+  display.ShownIndices(indices);
+  const auto expect_cell = [&](const ShownCell& c) {
+    const Glyph& glyph = Font8x8()[static_cast<std::uint8_t>(c.character)];
+    const int left = (c.column - 1) * 8;
+    const int top = (c.row - 1) * 8;
+    for (int dy = 0; dy < 8; ++dy) {
+      for (int dx = 0; dx < 8; ++dx) {
+        const bool set = ((glyph[dy] >> (7 - dx)) & 1) != 0;
+        ASSERT_EQ(indices[(top + dy) * kScreenWidth + left + dx], set ? c.foreground : c.background)
+            << "'" << c.character << "' at " << dx << "," << dy;
+      }
+    }
+  };
+  for (const ShownCell& c : printed) expect_cell(c);
+  expect_cell({1, 2, ' ', 7, 0});    // right of 'A': blank, light grey on black
+  expect_cell({25, 39, ' ', 7, 0});  // left of 'Z'
 }
 
 // FillBox (287, 3)-(316, 19): the last pixel column of text column 36, columns 37-39 and the

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "services/errors.h"
-#include "services/font.h"
 #include "tools/png_reader.h"
 
 namespace bumba {
@@ -52,6 +51,18 @@ TEST(PngWriter, ScreenReadsBackAsPaletteIndicesWithTheGamePalette) {
   EXPECT_EQ(picture->at(319, 199), 255);
 }
 
+TEST(PngWriter, TheTextScreenIsWrittenAsItIsShown) {
+  Display display;
+  display.EnterTextScreen();
+  display.SetTextColour(14, 1);
+  display.PrintText("Text", true);
+  const auto picture = testing::ReadPng(EncodeScreenPng(display));
+  ASSERT_TRUE(picture);
+  PixelBuffer shown;
+  display.ShownIndices(shown);
+  EXPECT_EQ(std::vector<std::uint8_t>(shown.begin(), shown.end()), picture->pixels);
+}
+
 TEST(PngWriter, PicturesLargerThanOneStoredBlockSpanSeveral) {
   constexpr int kSide = 300;  // 300 x 301 raw bytes: two stored blocks
   std::vector<std::uint8_t> indices(kSide * kSide);
@@ -65,26 +76,6 @@ TEST(PngWriter, RefusesASizeThatDoesNotMatchThePixels) {
   const std::vector<std::uint8_t> indices(10);
   EXPECT_THROW(EncodeIndexedPng(3, 3, indices, DefaultPalette()), IllegalFunctionCall);
   EXPECT_THROW(EncodeIndexedPng(0, 10, {}, DefaultPalette()), IllegalFunctionCall);
-}
-
-TEST(TextScreenPicture, DrawsEachCellWithTheFontInItsTwoColours) {
-  TextBuffer cells{};
-  cells[0] = {'A', 14, 1};                       // row 1, column 1
-  cells[kTextColumns * 24 + 39] = {'Z', 12, 4};  // row 25, column 40
-  const PixelBuffer pixels = RenderTextScreen(cells);
-  const auto check_cell = [&](const TextCell& cell, int left, int top) {
-    const Glyph& glyph = Font8x8()[cell.character];
-    for (int dy = 0; dy < 8; ++dy) {
-      for (int dx = 0; dx < 8; ++dx) {
-        const bool set = ((glyph[dy] >> (7 - dx)) & 1) != 0;
-        ASSERT_EQ(pixels[(top + dy) * kScreenWidth + left + dx], set ? cell.foreground : cell.background)
-            << "at " << left + dx << "," << top + dy;
-      }
-    }
-  };
-  check_cell(cells[0], 0, 0);
-  check_cell(cells[kTextColumns * 24 + 39], 312, 192);
-  check_cell(cells[1], 8, 0);  // a blank cell: all background
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ Window::~Window() {
 Nanoseconds Window::present_early_ns() const { return vsync_ ? FramePacer::kVsyncEarly : 0; }
 
 void Window::Present(const Display& display) {
-  RenderIndices(display, *indices_);
+  display.ShownIndices(*indices_);
   if (display.palette() != palette_) {
     palette_ = display.palette();
     colours_ = PaletteColours(palette_, layout_);
