@@ -2,12 +2,15 @@
 #include "frontend/pacing.h"
 
 #include <algorithm>
+#include <chrono>
+
+#include "services/time_base.h"
 
 namespace bumba::frontend {
 
 Nanoseconds PauseLength(std::uint32_t counts) {
-  // 10 ms per 3000 counts: 10'000'000 / 3000 ns each, computed exactly before rounding down.
-  return static_cast<Nanoseconds>(counts) * 10'000'000 / 3000;
+  // Exact before rounding down to whole nanoseconds.
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(TimeBase::PauseCounts(counts)).count();
 }
 
 Nanoseconds PauseClock::Begin(Nanoseconds now_ns, Nanoseconds length_ns) {

@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/time_base.h"
+
 namespace bumba::frontend {
 namespace {
-
-// A ToneTick is 2048 / 1193182 s: tick k begins at sample floor(k x 2048 x rate / 1193182).
-constexpr std::uint64_t kTickNumerator = 2048;
-constexpr std::uint64_t kTickDenominator = 1193182;
 
 /// The integral over [0, p] cycles of the unit square wave (+1 for the first half of each cycle,
 /// -1 for the second): a triangle that is 0 at every whole cycle.
@@ -24,7 +22,7 @@ SquareWave::SquareWave(int sample_rate_hz, float amplitude)
     : sample_rate_hz_(sample_rate_hz), amplitude_(amplitude) {}
 
 std::uint64_t SquareWave::SampleAtTick(std::uint64_t tick) const {
-  return run_origin_ + tick * kTickNumerator * static_cast<std::uint64_t>(sample_rate_hz_) / kTickDenominator;
+  return run_origin_ + SampleAtToneTick(tick, static_cast<std::uint64_t>(sample_rate_hz_));
 }
 
 bool SquareWave::StartNextEntry(const EntrySource& next) {

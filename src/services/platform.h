@@ -15,9 +15,6 @@ struct TimeOfDay {
   int hundredths = 0;
 };
 
-/// One pause count lasts 10 ms / 3000: a flight step's 3000 counts are 10 ms.
-inline constexpr double kPauseCountSeconds = 0.010 / 3000.0;
-
 /// Everything the game needs of the machine it runs on, and nothing more. A backend (SDL2,
 /// headless, a web page) implements it; the services call it, the game never does. The game thread
 /// may block only inside these calls, so a stepped or event-driven host can stand in for them.

@@ -10,10 +10,8 @@
 
 namespace bumba {
 
-/// The period of the timer that plays the tone queue, 2048/1193182 s (about 1.7164 ms).
-inline constexpr double kToneTickSeconds = 2048.0 / 1193182.0;
-
-/// One queued tone: a square wave of `frequency_hz` (0 = silence) for `ticks` ToneTicks.
+/// One queued tone: a square wave of `frequency_hz` (0 = silence) for `ticks` ToneTicks
+/// (TimeBase::ToneTick).
 struct ToneEntry {
   std::uint32_t frequency_hz = 0;
   std::uint32_t ticks = 0;

@@ -7,6 +7,7 @@
 #include "services/display.h"
 #include "services/key_queue.h"
 #include "services/platform.h"
+#include "services/time_base.h"
 #include "services/tone_queue.h"
 
 namespace bumba {
@@ -23,11 +24,11 @@ struct PlayedTone {
 /// Tones are played against that time by a virtual timer and reported one by one.
 class HeadlessPlatform final : public Platform {
  public:
-  /// Game time is counted in units of 1/(300000 x 1193182) s, exact for both counts and ticks.
-  static constexpr std::uint64_t kUnitsPerCount = 1193182;
-  static constexpr std::uint64_t kUnitsPerTick = 2048ULL * 300000ULL;
-  static constexpr std::uint64_t kUnitsPerMillisecond = 300ULL * 1193182ULL;
-  static constexpr std::uint64_t kUnitsPerHundredth = 10ULL * kUnitsPerMillisecond;
+  /// Game time is counted in TimeBase::GameUnit, exact for both pause counts and ToneTicks.
+  static constexpr std::uint64_t kUnitsPerCount = WholeMultiple<TimeBase::PauseCount, TimeBase::GameUnit>();
+  static constexpr std::uint64_t kUnitsPerTick = WholeMultiple<TimeBase::ToneTick, TimeBase::GameUnit>();
+  static constexpr std::uint64_t kUnitsPerMillisecond = WholeMultiple<std::milli, TimeBase::GameUnit>();
+  static constexpr std::uint64_t kUnitsPerHundredth = WholeMultiple<std::centi, TimeBase::GameUnit>();
 
   /// A platform over the two queues the services share with it.
   HeadlessPlatform(KeyQueue& keys, ToneQueue& tones) : keys_(keys), tones_(tones) {}
