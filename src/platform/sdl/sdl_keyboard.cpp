@@ -20,7 +20,11 @@ HostKey ToHostKey(const SDL_KeyboardEvent& event) {
   return key;
 }
 
-void KeyboardInput::OnKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
+void KeyboardInput::OnKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys, const Backlog& backlog) {
+  if (!DeliversKeyEvent(event.repeat != 0, backlog)) {
+    expect_text_ = false;  // nor the character it would type
+    return;
+  }
   const RoutedKey routed = RouteKeyDown(ToHostKey(event));
   expect_text_ = routed.route == KeyRoute::kText;
   if (routed.route == KeyRoute::kKey) keys.Push(routed.code);  // a full queue loses the key

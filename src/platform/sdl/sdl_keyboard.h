@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include "frontend/held_keys.h"
 #include "frontend/key_map.h"
 #include "services/key_queue.h"
 
@@ -14,8 +15,9 @@ using namespace frontend;  // NOLINT(google-build-using-namespace)
 /// Turns the host's key and text events into the game's waiting keys.
 class KeyboardInput {
  public:
-  /// A key went down (or repeated): its KeyCode goes into the queue, or its text will.
-  void OnKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
+  /// A key went down (or repeated): its KeyCode goes into the queue, or its text will; a repeat
+  /// only when nothing waits for the game (DeliversKeyEvent).
+  void OnKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys, const Backlog& backlog);
   /// The layout typed some text: each character goes into the queue as its code page 866 code.
   void OnText(const SDL_TextInputEvent& event, KeyQueue& keys);
 

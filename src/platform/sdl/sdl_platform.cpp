@@ -208,7 +208,7 @@ void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
     return;
   }
   trace_.Note("key", Now());
-  keyboard_.OnKeyDown(event, keys_);
+  keyboard_.OnKeyDown(event, keys_, {keys_.size(), tones_.size()});
 }
 
 void SdlPlatform::Show(const Display& display) {
