@@ -2,11 +2,11 @@
 #include "harness/state_report.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
 #include "services/cp866.h"
+#include "services/real_text.h"
 
 namespace bumba {
 namespace {
@@ -71,9 +71,7 @@ std::string_view ScreenName(ScreenId screen) {
 
 std::string JsonNumber(float value) {
   if (!std::isfinite(value)) return "null";
-  std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return {buffer.data(), result.ptr};
+  return ShortestReal(value);
 }
 
 std::string JsonString(std::string_view utf8) {

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "services/random.h"
 
-#include <bit>
-
 namespace bumba {
 
 void RandomGenerator::Reseed(float seed) {
-  const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(seed));
+  // The builtin: not every standard library the game is built with has std::bit_cast yet.
+  const auto bits = __builtin_bit_cast(std::uint64_t, static_cast<double>(seed));
   const auto low_group = static_cast<std::uint32_t>((bits >> 32) & 0xFFFFu);
   const auto high_group = static_cast<std::uint32_t>((bits >> 48) & 0xFFFFu);
   state_ = ((low_group ^ high_group) << 8) | (state_ & 0xFFu);

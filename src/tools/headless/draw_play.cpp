@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The draw and play sub-commands: shape strings and tone strings on their own.
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -8,19 +7,12 @@
 #include "image/png_writer.h"
 #include "services/display.h"
 #include "services/errors.h"
+#include "services/real_text.h"
 #include "services/tones.h"
 #include "tools/headless/tool.h"
 
 namespace bumba::tool {
 namespace {
-
-std::optional<float> ParseReal(std::string_view text) {
-  float value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
-  return value;
-}
 
 struct Point {
   float x = 0;
