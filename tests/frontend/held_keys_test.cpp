@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "services/key_queue.h"
+#include "services/time_base.h"
 #include "services/tone_queue.h"
 #include "services/tones.h"
 
@@ -22,7 +24,8 @@ std::vector<ToneEntry> MoveBeep() {
 }
 
 int TicksToMs(std::uint32_t ticks) {
-  return static_cast<int>(std::lround(ticks * kToneTickSeconds * 1000.0));
+  using Ms = std::chrono::duration<double, std::milli>;
+  return static_cast<int>(std::lround(Ms(TimeBase::ToneTicks(ticks)).count()));
 }
 
 // A millisecond-by-millisecond model of the change-log pages: key events arrive at given times; the
