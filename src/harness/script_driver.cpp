@@ -41,8 +41,9 @@ RunEnd ScriptDriver::Run(const Game& game, Services& services, GameState& state)
       end_ = RunEnd::kGameEnded;
       game_exit_status_ = status;
     }
-  } catch (const IllegalFunctionCall&) {
+  } catch (const IllegalFunctionCall& error) {
     end_ = RunEnd::kIllegalFunctionCall;
+    error_where_ = error.where();
   } catch (const StopRequested&) {
     if (!stopping_) throw;  // a game that lets the driver's stop through ends the same way
   }

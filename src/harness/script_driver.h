@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_platform.h"
 #include "harness/script.h"
+#include "platform/headless/headless_platform.h"
 #include "services/services.h"
 #include "shell/game_state.h"
 
@@ -49,6 +49,8 @@ class ScriptDriver {
 
   /// The game's own exit status when it ended by itself.
   [[nodiscard]] int game_exit_status() const { return game_exit_status_; }
+  /// Where the game's "Illegal function call" happened, when known (after kIllegalFunctionCall).
+  [[nodiscard]] const std::string& error_where() const { return error_where_; }
   /// The shot that could not be written (after kShotFailed).
   [[nodiscard]] const std::string& failed_shot() const { return failed_shot_; }
   /// Number of script tokens acted on so far.
@@ -72,6 +74,7 @@ class ScriptDriver {
   bool stopping_ = false;
   int game_exit_status_ = 0;
   std::string failed_shot_;
+  std::string error_where_;
   // The poll in progress and the one before it.
   std::uint64_t pauses_at_previous_poll_ = 0;
   std::uint64_t time_at_previous_poll_ = 0;

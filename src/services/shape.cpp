@@ -47,10 +47,21 @@ class ShapeInterpreter {
  public:
   ShapeInterpreter(Display& display, std::string_view shape) : display_(display), shape_(shape) {}
 
+  /// Runs the whole string; a bad command throws IllegalFunctionCall saying where it stands.
   void Run() {
+    try {
+      RunCommands();
+    } catch (const IllegalFunctionCall&) {
+      throw IllegalFunctionCall(StringPosition("shape", shape_, command_at_));
+    }
+  }
+
+ private:
+  void RunCommands() {
     while (true) {
       SkipBlanks();
       if (at_ >= shape_.size()) return;
+      command_at_ = at_;
       const char command = Lower(shape_[at_++]);
       if (const Step* step = FindStep(command)) {
         Move(*step, ReadNumber().value_or(Number{1, 1}).value);
@@ -66,7 +77,6 @@ class ShapeInterpreter {
     }
   }
 
- private:
   void SkipBlanks() {
     while (at_ < shape_.size() && IsBlank(shape_[at_])) ++at_;
   }
@@ -121,7 +131,8 @@ class ShapeInterpreter {
   Display& display_;
   std::string_view shape_;
   std::size_t at_ = 0;
-  bool blank_ = false;  // set by B, cleared by the next move; never carried to the next string
+  std::size_t command_at_ = 0;  // where the command being run starts
+  bool blank_ = false;          // set by B, cleared by the next move; never carried to the next string
 };
 
 }  // namespace

@@ -34,9 +34,13 @@ class ToneReader {
   /// The next command letter in upper case, or nothing at the end of the string.
   std::optional<char> NextCommand() {
     SkipBlanks();
+    command_at_ = pos_;
     if (pos_ == text_.size()) return std::nullopt;
     return Upper(text_[pos_++]);
   }
+
+  /// Where the last command letter read stands (the string's end if none was left).
+  [[nodiscard]] std::size_t command_at() const { return command_at_; }
 
   /// The number that follows, if a digit follows (after blanks); saturates at kNumberCeiling.
   std::optional<int> NextNumber() {
@@ -58,6 +62,7 @@ class ToneReader {
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t command_at_ = 0;
 };
 
 /// A required number within [low, high].
@@ -127,20 +132,26 @@ std::uint32_t NoteFrequencyHz(int octave, int semitone) {
 
 void InterpretTones(std::string_view tones, ToneState& state, const std::function<void(ToneEntry)>& enqueue) {
   ToneReader reader(tones);
-  while (const std::optional<char> command = reader.NextCommand()) {
-    if (*command >= 'A' && *command <= 'G') {
-      PlayLetterNote(*command, reader, state, enqueue);
-    } else if (*command == 'M') {
-      SetMode(reader, state);
-    } else if (*command == 'L') {
-      state.default_length = RequireNumber(reader, kMinLength, kMaxLength);
-    } else if (*command == 'O') {
-      state.octave = RequireNumber(reader, 0, kMaxOctave);
-    } else if (*command == 'N') {
-      PlayNumberedNote(reader, state, enqueue);
-    } else {
-      throw IllegalFunctionCall();
+  std::size_t command_at = 0;
+  try {
+    while (const std::optional<char> command = reader.NextCommand()) {
+      command_at = reader.command_at();
+      if (*command >= 'A' && *command <= 'G') {
+        PlayLetterNote(*command, reader, state, enqueue);
+      } else if (*command == 'M') {
+        SetMode(reader, state);
+      } else if (*command == 'L') {
+        state.default_length = RequireNumber(reader, kMinLength, kMaxLength);
+      } else if (*command == 'O') {
+        state.octave = RequireNumber(reader, 0, kMaxOctave);
+      } else if (*command == 'N') {
+        PlayNumberedNote(reader, state, enqueue);
+      } else {
+        throw IllegalFunctionCall();
+      }
     }
+  } catch (const IllegalFunctionCall&) {
+    throw IllegalFunctionCall(StringPosition("tone", tones, command_at));
   }
 }
 
