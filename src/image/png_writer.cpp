@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "image/atomic_file.h"
 #include "services/errors.h"
 
 namespace bumba {
@@ -119,10 +120,10 @@ std::vector<std::uint8_t> EncodeScreenPng(const Display& display) {
 }
 
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  return written && std::fflush(file.get()) == 0;
+  AtomicFile file(path);
+  if (file.file() == nullptr) return false;
+  std::fwrite(bytes.data(), 1, bytes.size(), file.file());
+  return file.Commit();
 }
 
 }  // namespace bumba

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<cons
 /// The screen being shown as a PNG (Display::ShownIndices in the display's palette).
 std::vector<std::uint8_t> EncodeScreenPng(const Display& display);
 
-/// Writes bytes to a file; false if it could not be written completely.
+/// Writes bytes to a file whole or not at all (AtomicFile); false if it could not be written.
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
 
 /// CRC-32 (the PNG chunk checksum) of some bytes, continuing from `crc` (0 to start).

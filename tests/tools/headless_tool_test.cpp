@@ -2,6 +2,7 @@
 // The headless tool as other tools use it: its output lines, files and exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,10 +54,12 @@ class ToolTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  /// Runs the tool with these arguments (and this standard input), collecting what it prints.
-  ToolResult Tool(const std::vector<std::string>& arguments, const std::string& input = "") {
+  /// Runs the tool with these arguments (and this standard input), collecting what it prints;
+  /// `shell_prefix` runs before it in the same shell (a folder to work in, a limit).
+  ToolResult Tool(const std::vector<std::string>& arguments, const std::string& input = "",
+                  const std::string& shell_prefix = "") {
     std::ofstream(dir_ / "stdin") << input;
-    std::string command = Quoted(BUMBA_HEADLESS_TOOL);
+    std::string command = shell_prefix + Quoted(BUMBA_HEADLESS_TOOL);
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     command += " <" + Quoted((dir_ / "stdin").string()) + " >" + Quoted((dir_ / "stdout").string()) + " 2>" +
                Quoted((dir_ / "stderr").string());
@@ -148,6 +151,109 @@ TEST_F(ToolTest, PlayPrintsTheQueuedEntriesWithOneToneState) {
   EXPECT_NE(result.err.find("Illegal function call"), std::string::npos);
 }
 
+TEST_F(ToolTest, HelpListsEveryScriptTokenAndItsExampleRuns) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"run", "--help"}, {"draw", "-h"}}) {
+    const ToolResult result = Tool(arguments);
+    EXPECT_EQ(result.status, 0) << arguments.back();
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.rfind("usage: bumbarabanovka-headless draw", 0), 0U) << result.out;
+  }
+  const std::string help = Tool({"--help"}).out;
+  for (const char* token : {" up ", " down ", " left ", " right ", " enter ", " esc ", " f1 ", "char:N",
+                            "scan:N", "+KEY", "polls:N", "wait:MS", "clock:HH:MM:SS.CC", "shot:NAME"}) {
+    EXPECT_NE(help.find(token), std::string::npos) << token;
+  }
+
+  // The example, word by word as a shell reads it, run in a folder of its own.
+  const std::string prompt = "\n  bumbarabanovka-headless ";
+  const std::size_t example = help.find(prompt);
+  ASSERT_NE(example, std::string::npos) << help;
+  const std::size_t start = example + prompt.size();
+  const std::string line = help.substr(start, help.find('\n', start) - start);
+  std::vector<std::string> words(1);
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '\'') {
+      quoted = !quoted;
+    } else if (c == ' ' && !quoted) {
+      words.emplace_back();
+    } else {
+      words.back() += c;
+    }
+  }
+  const ToolResult result = Tool(words, "", "cd " + Quoted(dir_.string()) + " && ");
+  EXPECT_EQ(result.status, 0) << line << "\n" << result.err;
+  EXPECT_EQ(Png("settings.png").pixels.size(), 320U * 200U) << line;
+  EXPECT_EQ(Field(ReadText(dir_ / "end.json"), "screen"), "\"main_menu\"") << line;
+}
+
+TEST_F(ToolTest, OptionValuesMayFollowAnEqualsSign) {
+  const std::string out = (dir_ / "d.png").string();
+  ToolResult result = Tool({"draw", "--at=5,5", "--out=" + out, "C4 R2"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "pen 7 5 colour 4\n");
+  EXPECT_EQ(Png("d.png").at(7, 5), 4);
+
+  const std::string state = (dir_ / "state.json").string();
+  const std::string tones = (dir_ / "tones.txt").string();
+  result = Tool({"run", "--clock=12:00:00.50", "--shots=" + dir_.string(), "--state=" + state,
+                 "--tones=" + tones, "down shot:menu"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(Field(ReadText(state), "MainMenuCursor"), "2");
+  EXPECT_EQ(ReadText(tones), "0 349 52\n");
+  EXPECT_EQ(Png("menu.png").pixels.size(), 320U * 200U);
+}
+
+TEST_F(ToolTest, ABadStringIsNamedWithTheCharacterOfItsBadCommand) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"draw", "C4 R10", "Z"}, "in the shape string \"Z\" at character 1 ('Z')"},
+      {{"draw", "C4 R10 P4"}, "in the shape string \"C4 R10 P4\" at character 8 ('P')"},  // no ",border"
+      {{"draw", "BR 5 R40000"},
+       "in the shape string \"BR 5 R40000\" at character 6 ('R')"},  // off the pen's range
+      {{"draw", "C4 R1 \"\x01"}, "in the shape string \"C4 R1 \\\"\\x01\" at character 7 ('\\\"')"},
+      {{"play", "MB L20N20", "L99"}, "in the tone string \"L99\" at character 1 ('L')"},
+      {{"play", "  C8 H"}, "in the tone string \"  C8 H\" at character 6 ('H')"},
+      {{"play", "MX"}, "in the tone string \"MX\" at character 1 ('M')"},
+      {{"play", "O3 N"}, "in the tone string \"O3 N\" at character 4 ('N')"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = Tool(c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments.back();
+    EXPECT_EQ(result.err, "Illegal function call " + c.message + "\n");
+  }
+}
+
+TEST_F(ToolTest, AFailedWriteLeavesTheFileAsItWas) {
+  // Files of at most a block or two, and writes past it fail instead of killing the tool.
+  const std::string limited = "ulimit -f 1 && trap '' XFSZ && ";
+  std::ofstream(dir_ / "d.png") << "old picture";
+  std::ofstream(dir_ / "menu.png") << "old shot";
+  ToolResult result = Tool({"draw", "--out", (dir_ / "d.png").string(), "C4 R10"}, "", limited);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
+  result = Tool({"run", "--shots", dir_.string(), "shot:menu"}, "", limited);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadText(dir_ / "d.png"), "old picture");
+  EXPECT_EQ(ReadText(dir_ / "menu.png"), "old shot");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"d.png", "menu.png", "stderr", "stdin", "stdout"}));
+
+  // Without the limit the same commands replace both files whole.
+  EXPECT_EQ(Tool({"draw", "--out", (dir_ / "d.png").string(), "C4 R10"}).status, 0);
+  EXPECT_EQ(Tool({"run", "--shots", dir_.string(), "shot:menu"}).status, 0);
+  EXPECT_EQ(Png("d.png").at(165, 100), 4);
+  EXPECT_EQ(Png("menu.png").at(0, 0), 22);
+}
+
 TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
   fs::create_directories(dir_ / "shots");
   const std::vector<std::vector<std::string>> cases = {
@@ -157,6 +263,8 @@ TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
       {"draw", "--at", "5", "R1"},
       {"draw", "--at", "5,x", "R1"},
       {"draw", "--out"},
+      {"draw", "--at=", "R1"},
+      {"draw", "--size=3", "R1"},
       {"play"},
       {"run"},
       {"run", "up", "down"},
@@ -168,6 +276,9 @@ TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
       {"run", "shot:a/b"},
       {"run", "--clock", "25:00:00.00", "up"},
       {"run", "--speed", "3", "up"},
+      {"run", "--speed=3", "up"},
+      {"run", "--clock=7", "up"},
+      {"run", "--state"},
       {"run", "@" + (dir_ / "no-such-script").string()},
       {"run", "--shots", (dir_ / "no-such-dir").string(), "up"},
       {"run", "--state", (dir_ / "no-such-dir" / "s.json").string(), "up"},

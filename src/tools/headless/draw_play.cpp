@@ -37,18 +37,20 @@ struct DrawOptions {
 std::optional<DrawOptions> ReadDrawOptions(Arguments arguments) {
   DrawOptions options;
   std::size_t i = 0;
-  for (; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == "--") {
+  while (i < arguments.size()) {
+    if (arguments[i] == "--") {
       ++i;
       break;
     }
-    if (argument != "--at" && argument != "--out") break;
-    if (i + 1 == arguments.size()) return std::nullopt;
-    const std::string_view value = arguments[++i];
-    if (argument == "--out") {
-      options.out = std::string(value);
-    } else if (!(options.at = ParsePoint(value))) {
+    const std::size_t at = i;
+    const auto option = NextOption(arguments, i, arguments.size());
+    if (!option) {
+      if (arguments[at] == "--at" || arguments[at] == "--out") return std::nullopt;  // without its value
+      break;
+    }
+    if (option->name == "--out") {
+      options.out = std::string(option->value);
+    } else if (option->name != "--at" || !(options.at = ParsePoint(option->value))) {
       return std::nullopt;
     }
   }
@@ -78,7 +80,7 @@ int RunDraw(Arguments arguments) {
   } catch (const IllegalFunctionCall& error) {
     // What was drawn before the fault stays drawn, and the picture shows it.
     SaveScreen(display, options->out);
-    std::fprintf(stderr, "%s\n", error.what());
+    ReportIllegalFunctionCall(error);
     return kExitIllegalFunctionCall;
   }
   if (!SaveScreen(display, options->out)) return kExitUsage;
@@ -97,7 +99,7 @@ int RunPlay(Arguments arguments) {
     }
   } catch (const IllegalFunctionCall& error) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", error.what());
+    ReportIllegalFunctionCall(error);
     return kExitIllegalFunctionCall;
   }
   return kExitOk;

@@ -10,17 +10,85 @@
 #include "tools/headless/tool.h"
 
 namespace bumba::tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: bumbarabanovka-headless draw [--at X,Y] [--out FILE.png] [--] STRING...\n"
+    "       bumbarabanovka-headless play STRING...\n"
+    "       bumbarabanovka-headless run [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE] [--state FILE] "
+    "SCRIPT\n"
+    "       bumbarabanovka-headless -h | --help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "The game's drawing, tone and game services without a window, in the game's own time.\n"
+    "\n"
+    "  draw  draws shape strings one after another, with one pen and one colour, on a cleared\n"
+    "        graphics screen and prints \"pen X Y colour C\". --at X,Y plots a background point\n"
+    "        first; --out FILE.png saves the screen.\n"
+    "  play  prints the tone entries (\"HZ TICKS\", 0 Hz for a silence) that tone strings queue,\n"
+    "        all with one tone state.\n"
+    "  run   plays the whole game by a SCRIPT (the script itself, @FILE, or - for standard input)\n"
+    "        and prints its state report (JSON) at the end, or writes it to --state FILE.\n"
+    "        --clock sets the time of day at the start (12:00:00.00); --shots DIR is where\n"
+    "        shot:NAME pictures go (the current folder); --tones FILE lists every tone played as\n"
+    "        \"START_TICK HZ TICKS\". The run ends when the game has settled after the last\n"
+    "        token, or when the game ends by itself.\n"
+    "\n"
+    "An option takes its value as the next argument or after '=': --out=FILE.png.\n"
+    "\n"
+    "Script tokens, separated by blanks; '#' starts a comment to the end of the line; any case:\n"
+    "  up down left right enter esc f1  a key, typed once the game has settled (waits for a key)\n"
+    "  char:N                           the key of character code N (1-255; char:13 is Enter)\n"
+    "  scan:N                           the extended key of scan code N (0-255; scan:72 is up)\n"
+    "  +KEY                             any key above, typed at once without waiting to settle\n"
+    "  polls:N                          let the game poll N more times\n"
+    "  wait:MS                          let MS milliseconds of game time pass\n"
+    "  clock:HH:MM:SS.CC                set the time of day\n"
+    "  shot:NAME                        once settled, save the screen as NAME.png in the shots\n"
+    "                                   folder (NAME of A-Z a-z 0-9 _ . -, not starting with '.')\n"
+    "\n"
+    "Example: the settings screen as a picture and the state report of the game after it:\n"
+    "  bumbarabanovka-headless run --shots=. --state=end.json 'down enter shot:settings esc'\n"
+    "\n"
+    "Files: --out, --state, --tones and every shot are written to a temporary file beside their\n"
+    "place and renamed onto it when complete, so a failure never leaves one half-written. A draw\n"
+    "that stops at a bad string still saves the picture of what was drawn before it; a run that\n"
+    "stops with \"Illegal function call\" still writes its report and the tones played until then.\n"
+    "\n"
+    "Exit status: 0 done; 1 \"Illegal function call\" (stderr names a bad shape or tone string and\n"
+    "the character of the bad command); 2 a usage error, or a file that cannot be read or written;\n"
+    "3 the game did not settle.\n";
+
+bool IsHelp(std::string_view argument) { return argument == "-h" || argument == "--help"; }
+
+}  // namespace
 
 int UsageError(std::string_view reason) {
   if (!reason.empty())
     std::fprintf(stderr, "bumbarabanovka-headless: %.*s\n", static_cast<int>(reason.size()), reason.data());
-  std::fputs(
-      "usage: bumbarabanovka-headless draw [--at X,Y] [--out FILE.png] STRING...\n"
-      "       bumbarabanovka-headless play STRING...\n"
-      "       bumbarabanovka-headless run [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE] [--state FILE] "
-      "SCRIPT\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return kExitUsage;
+}
+
+void ReportIllegalFunctionCall(const IllegalFunctionCall& error) {
+  if (error.where().empty()) {
+    std::fprintf(stderr, "%s\n", error.what());
+  } else {
+    std::fprintf(stderr, "%s %s\n", error.what(), error.where().c_str());
+  }
+}
+
+std::optional<Option> NextOption(Arguments arguments, std::size_t& i, std::size_t end) {
+  if (i >= end || !arguments[i].starts_with("--") || arguments[i] == "--") return std::nullopt;
+  const std::string_view argument = arguments[i];
+  if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+    ++i;
+    return Option{argument.substr(0, equals), argument.substr(equals + 1)};
+  }
+  if (i + 1 >= end) return std::nullopt;
+  i += 2;
+  return Option{argument, arguments[i - 1]};
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
@@ -40,6 +108,11 @@ int main(int argc, char** argv) {
   if (arguments.empty()) return UsageError();
   const std::string_view command = arguments.front();
   const Arguments rest = Arguments(arguments).subspan(1);
+  // No shape, tone string or script begins with a dash, so `draw --help` asks for help too.
+  if (IsHelp(command) || (!rest.empty() && IsHelp(rest.front()))) {
+    std::printf("%s%s", kUsage, kHelp);
+    return kExitOk;
+  }
   if (command == "draw") return RunDraw(rest);
   if (command == "play") return RunPlay(rest);
   if (command == "run") return RunRun(rest);

@@ -8,18 +8,17 @@
 #include <string>
 
 #include "harness/headless_game.h"
-#include "image/png_writer.h"
 #include "harness/script.h"
 #include "harness/script_driver.h"
 #include "harness/state_report.h"
+#include "image/atomic_file.h"
+#include "image/png_writer.h"
 #include "services/services.h"
 #include "shell/game.h"
 #include "tools/headless/tool.h"
 
 namespace bumba::tool {
 namespace {
-
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 struct RunOptions {
   TimeOfDay clock{};  // 12:00:00.00
@@ -31,26 +30,27 @@ struct RunOptions {
 
 std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
   RunOptions options;
+  if (arguments.empty()) return std::nullopt;
+  const std::size_t script_at = arguments.size() - 1;  // the last argument is always the script
   std::size_t i = 0;
-  for (; i + 1 < arguments.size() && arguments[i].starts_with("--"); i += 2) {
-    const std::string_view name = arguments[i];
-    const std::string_view value = arguments[i + 1];
-    if (name == "--clock") {
+  while (const auto option = NextOption(arguments, i, script_at)) {
+    const std::string value(option->value);
+    if (option->name == "--clock") {
       const auto time = ParseTimeOfDay(value);
       if (!time) return std::nullopt;
       options.clock = *time;
-    } else if (name == "--shots") {
-      options.shots_dir = std::string(value);
-    } else if (name == "--tones") {
-      options.tones_path = std::string(value);
-    } else if (name == "--state") {
-      options.state_path = std::string(value);
+    } else if (option->name == "--shots") {
+      options.shots_dir = value;
+    } else if (option->name == "--tones") {
+      options.tones_path = value;
+    } else if (option->name == "--state") {
+      options.state_path = value;
     } else {
       return std::nullopt;
     }
   }
-  if (i + 1 != arguments.size()) return std::nullopt;
-  options.script = arguments[i];
+  if (i != script_at) return std::nullopt;
+  options.script = arguments[script_at];
   return options;
 }
 
@@ -62,9 +62,10 @@ std::optional<std::string> ScriptText(std::string_view script) {
   return std::string(script);
 }
 
-File OpenForWriting(const std::string& path) {
-  if (path.empty()) return {nullptr, std::fclose};
-  return {std::fopen(path.c_str(), "w"), std::fclose};
+/// A file the run writes, whole or not at all; none when no path was given.
+std::unique_ptr<AtomicFile> OpenForWriting(const std::string& path) {
+  if (path.empty()) return nullptr;
+  return std::make_unique<AtomicFile>(path);
 }
 
 int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, RunSummary& summary) {
@@ -100,16 +101,16 @@ int RunRun(Arguments arguments) {
   if (!std::filesystem::is_directory(options->shots_dir, error)) {
     return UsageError("no directory for shots: " + options->shots_dir);
   }
-  const File tones_file = OpenForWriting(options->tones_path);
-  if (!options->tones_path.empty() && !tones_file) return UsageError("cannot write " + options->tones_path);
-  const File state_file = OpenForWriting(options->state_path);
-  if (!options->state_path.empty() && !state_file) return UsageError("cannot write " + options->state_path);
+  const auto tones_file = OpenForWriting(options->tones_path);
+  if (tones_file && tones_file->file() == nullptr) return UsageError("cannot write " + options->tones_path);
+  const auto state_file = OpenForWriting(options->state_path);
+  if (state_file && state_file->file() == nullptr) return UsageError("cannot write " + options->state_path);
 
   const auto game = std::make_unique<HeadlessGame>();
   RunSummary summary;
   game->platform.SetTimeOfDay(options->clock);
   if (tones_file) {
-    game->platform.set_tone_listener([file = tones_file.get()](const PlayedTone& tone) {
+    game->platform.set_tone_listener([file = tones_file->file()](const PlayedTone& tone) {
       std::fprintf(file, "%llu %u %u\n", static_cast<unsigned long long>(tone.start_tick), tone.frequency_hz,
                    tone.ticks);
     });
@@ -123,11 +124,22 @@ int RunRun(Arguments arguments) {
         return WriteFileBytes((shots_dir / (name + ".png")).string(), EncodeScreenPng(display));
       });
   const RunEnd end = driver.Run(RunGame, game->services, game->state);
-  const int status = Finish(end, driver, *options, summary);
-  if (summary.error) std::fprintf(stderr, "%s\n", summary.error->c_str());
+  int status = Finish(end, driver, *options, summary);
+  if (summary.error) {
+    std::fputs(summary.error->c_str(), stderr);
+    if (!driver.error_where().empty()) std::fprintf(stderr, " %s", driver.error_where().c_str());
+    std::fputc('\n', stderr);
+  }
 
   const std::string json = StateJson(game->state, game->services.display, summary);
-  std::fputs(json.c_str(), state_file ? state_file.get() : stdout);
+  std::fputs(json.c_str(), state_file ? state_file->file() : stdout);
+  const auto commit = [&status](const std::unique_ptr<AtomicFile>& file, const std::string& path) {
+    if (file == nullptr || file->Commit()) return;
+    std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", path.c_str());
+    status = kExitUsage;
+  };
+  commit(tones_file, options->tones_path);
+  commit(state_file, options->state_path);
   return status;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/errors.h"
+
 namespace bumba::tool {
 
 /// The tool's exit statuses.
@@ -25,6 +27,19 @@ int RunRun(Arguments arguments);
 
 /// Prints the usage line (and a reason, if given) on stderr; returns kExitUsage.
 int UsageError(std::string_view reason = {});
+
+/// Prints "Illegal function call" on stderr, and where it happened when that is known.
+void ReportIllegalFunctionCall(const IllegalFunctionCall& error);
+
+/// An option and its value.
+struct Option {
+  std::string_view name;
+  std::string_view value;
+};
+
+/// The option at arguments[i], `--name value` or `--name=value`, among the arguments before `end`;
+/// i moves past it. Nothing (i unmoved) at a non-option, at `--`, or a name without its value.
+std::optional<Option> NextOption(Arguments arguments, std::size_t& i, std::size_t end);
 
 /// The whole content of a file, or nothing if it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
