@@ -22,6 +22,10 @@ constexpr int kUsageF11 = 68;
 constexpr int kUsageInsert = 73;
 constexpr int kUsageUp = 82;
 constexpr int kUsageKeypad1 = 89;
+constexpr int kUsageKeypad2 = 90;
+constexpr int kUsageKeypad4 = 92;
+constexpr int kUsageKeypad6 = 94;
+constexpr int kUsageKeypad8 = 96;
 constexpr int kUsageKeypadPeriod = 99;
 constexpr int kUsageNonUsBackslash = 100;
 
@@ -65,8 +69,14 @@ std::optional<RoutedKey> RouteFixedKey(const HostKey& key) {
   return std::nullopt;
 }
 
+// Keypad 8, 2, 4 and 6 are the arrows whatever Num Lock says: many desktops turn it on at login,
+// and the game has no use for digits.
+bool KeypadArrow(int usage) {
+  return usage == kUsageKeypad8 || usage == kUsageKeypad2 || usage == kUsageKeypad4 || usage == kUsageKeypad6;
+}
+
 RoutedKey RouteKeypad(const HostKey& key) {
-  if (key.num_lock) return {KeyRoute::kText, {}};
+  if (key.num_lock && !KeypadArrow(key.usage)) return {KeyRoute::kText, {}};
   const std::uint8_t scan = kKeypadScanCodes[static_cast<std::size_t>(key.usage - kUsageKeypad1)];
   return scan == 0 ? RoutedKey{} : Key(KeyCode::Scan(scan));
 }

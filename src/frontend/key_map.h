@@ -37,8 +37,9 @@ inline constexpr int kKeypadEnter = 88;
 }  // namespace usage
 
 /// Routes a key press as the PC keyboard would: Esc 27, Enter 13, cursor keys and the numeric
-/// pad with Num Lock off 0 + their scan code, function keys 0 + scan code, Ctrl+letter its
-/// control code, Alt+key 0 + its scan code, every other typing key through the layout's text.
+/// pad with Num Lock off 0 + their scan code (keypad 8 2 4 6 the arrows' with Num Lock on too), function keys
+/// 0 + scan code, Ctrl+letter its control code, Alt+key 0 + its scan code, every other typing key through the
+/// layout's text.
 RoutedKey RouteKeyDown(const HostKey& key);
 
 /// The keys of a piece of typed UTF-8 text: one code page 866 character each; characters the
