@@ -3,8 +3,8 @@
 # Installs the Debian packages the game needs (--play) or the game and its tests need (--test).
 # Runs apt-get as root, or through sudo, and says what it installs.
 set -euo pipefail
-build=(cmake ninja-build g++ libsdl2-dev)
-test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps python3 clang libclang-rt-14-dev)
+build=(cmake ninja-build g++ libsdl2-dev libpng-dev)
+test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps python3 clang libclang-rt-14-dev)
 packages=("${build[@]}")
 [[ "${1:-}" == "--test" ]] && packages+=("${test[@]}")
 

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "image/png_writer.h"
 
-#include <array>
+#include <png.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <tuple>
 
 #include "image/atomic_file.h"
 #include "services/errors.h"
@@ -11,112 +16,125 @@
 namespace bumba {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kMaxStoredBlock = 65535;  // a stored deflate block's LEN is 16 bits
-constexpr std::uint8_t kColourTypeIndexed = 3;
+constexpr int kPaletteEntries = 256;
 
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1U) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-    table[n] = c;
+// Everything one encoding hands to libpng, as plain data: nothing here has a destructor, so libpng
+// may longjmp out of the frames that use it.
+struct PngJob {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  const png_byte* const* rows = nullptr;
+  png_color palette[kPaletteEntries] = {};
+  int palette_entries = 0;
+  png_byte alpha[kPaletteEntries] = {};
+  int alpha_entries = 0;  // 0: no tRNS chunk
+  bool has_aspect = false;
+  png_uint_32 x_pixels_per_unit = 0;
+  png_uint_32 y_pixels_per_unit = 0;
+  std::vector<std::uint8_t>* out = nullptr;
+  bool out_of_memory = false;
+  char error[160] = {};
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+  std::snprintf(job->error, sizeof job->error, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+void OnPngWrite(png_structp png, png_bytep data, std::size_t length) {
+  auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+  try {
+    job->out->insert(job->out->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    job->out_of_memory = true;
   }
-  return table;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
-
-void AppendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  // Outside the handler: png_error does not return.
+  if (job->out_of_memory) png_error(png, "out of memory");
 }
 
-void AppendChunk(std::vector<std::uint8_t>& out, const char (&type)[5], std::span<const std::uint8_t> data) {
-  AppendBigEndian32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t type_at = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  const std::span<const std::uint8_t> checked(out.data() + type_at, 4 + data.size());
-  AppendBigEndian32(out, Crc32(checked));
-}
+void OnPngFlush(png_structp /*png*/) {}
 
-/// A zlib stream of stored (uncompressed) deflate blocks.
-std::vector<std::uint8_t> StoredZlib(std::span<const std::uint8_t> raw) {
-  std::vector<std::uint8_t> out = {0x78, 0x01};  // deflate, 32K window, no dictionary; 0x7801 % 31 == 0
-  std::size_t at = 0;
-  do {
-    const std::size_t length = std::min(kMaxStoredBlock, raw.size() - at);
-    const bool last = at + length == raw.size();
-    out.push_back(last ? 1 : 0);  // BFINAL, BTYPE 00
-    const auto len16 = static_cast<std::uint16_t>(length);
-    const auto nlen16 = static_cast<std::uint16_t>(~len16);
-    out.insert(out.end(), {static_cast<std::uint8_t>(len16), static_cast<std::uint8_t>(len16 >> 8),
-                           static_cast<std::uint8_t>(nlen16), static_cast<std::uint8_t>(nlen16 >> 8)});
-    out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-               raw.begin() + static_cast<std::ptrdiff_t>(at + length));
-    at += length;
-  } while (at < raw.size());
-  AppendBigEndian32(out, Adler32(raw));
-  return out;
+// Every libpng call of the encoder. The setjmp here is the only place libpng's errors jump to, and no
+// object with a destructor lives in this frame or in the callbacks it jumps out of.
+bool WritePng(PngJob* job) noexcept {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job, OnPngError, OnPngWarning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, job, OnPngWrite, OnPngFlush);
+  png_set_compression_level(png, 9);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);  // filters do not help palette indices
+  png_set_IHDR(png, info, job->width, job->height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_set_PLTE(png, info, job->palette, job->palette_entries);
+  if (job->alpha_entries > 0) png_set_tRNS(png, info, job->alpha, job->alpha_entries, nullptr);
+  if (job->has_aspect) {
+    png_set_pHYs(png, info, job->x_pixels_per_unit, job->y_pixels_per_unit, PNG_RESOLUTION_UNKNOWN);
+  }
+  png_write_info(png, info);
+  png_write_image(png, const_cast<png_bytepp>(job->rows));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
 
-std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
-  crc = ~crc;
-  for (const std::uint8_t byte : bytes) crc = kCrcTable[(crc ^ byte) & 0xFFU] ^ (crc >> 8);
-  return ~crc;
-}
-
-std::uint32_t Adler32(std::span<const std::uint8_t> bytes) {
-  constexpr std::uint32_t kModulus = 65521;
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (const std::uint8_t byte : bytes) {
-    a = (a + byte) % kModulus;
-    b = (b + a) % kModulus;
-  }
-  return (b << 16) | a;
-}
-
 std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
-                                           const Palette& palette) {
-  if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * height) {
+                                           const Palette& palette, const PngOptions& options) {
+  if (width <= 0 || height <= 0 ||
+      indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     throw IllegalFunctionCall();
   }
-  std::vector<std::uint8_t> out(kPngSignature.begin(), kPngSignature.end());
+  static_assert(std::tuple_size_v<Palette> <= kPaletteEntries);
+  std::vector<const png_byte*> rows(static_cast<std::size_t>(height));
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    rows[y] = indices.data() + y * static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> out;
+  out.reserve(indices.size() / 8);
 
-  std::vector<std::uint8_t> header;
-  AppendBigEndian32(header, static_cast<std::uint32_t>(width));
-  AppendBigEndian32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(),
-                {8, kColourTypeIndexed, 0, 0, 0});  // depth, type, deflate, filter, no interlace
-  AppendChunk(out, "IHDR", header);
-
-  std::vector<std::uint8_t> levels;
-  levels.reserve(palette.size() * 3);
+  PngJob job;
+  job.width = static_cast<png_uint_32>(width);
+  job.height = static_cast<png_uint_32>(height);
+  job.rows = rows.data();
   for (const Rgb6& entry : palette) {
-    levels.insert(levels.end(), {ScaleLevelTo8Bits(entry.red), ScaleLevelTo8Bits(entry.green),
-                                 ScaleLevelTo8Bits(entry.blue)});
+    job.palette[job.palette_entries++] = {ScaleLevelTo8Bits(entry.red), ScaleLevelTo8Bits(entry.green),
+                                          ScaleLevelTo8Bits(entry.blue)};
   }
-  AppendChunk(out, "PLTE", levels);
-
-  // Each row is preceded by its filter type, 0 (none), so the indices go in unchanged.
-  std::vector<std::uint8_t> raw;
-  raw.reserve(indices.size() + static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    raw.push_back(0);
-    const auto row = indices.subspan(static_cast<std::size_t>(y) * width, static_cast<std::size_t>(width));
-    raw.insert(raw.end(), row.begin(), row.end());
+  if (options.transparent_index) {
+    // Entries past the tRNS chunk are opaque: it ends at the transparent one.
+    job.alpha_entries = *options.transparent_index + 1;
+    std::fill_n(job.alpha, job.alpha_entries, png_byte{255});
+    job.alpha[*options.transparent_index] = 0;
   }
-  AppendChunk(out, "IDAT", StoredZlib(raw));
-  AppendChunk(out, "IEND", {});
+  if (options.pixel_aspect) {
+    // pHYs counts pixels per unit: a pixel twice as wide fits half as many across.
+    job.has_aspect = true;
+    job.x_pixels_per_unit = options.pixel_aspect->height;
+    job.y_pixels_per_unit = options.pixel_aspect->width;
+  }
+  job.out = &out;
+  if (!WritePng(&job)) {
+    if (job.out_of_memory) throw std::bad_alloc();
+    throw std::runtime_error(std::string("PNG encoding failed: ") + job.error);
+  }
   return out;
 }
 
-std::vector<std::uint8_t> EncodeScreenPng(const Display& display) {
+std::vector<std::uint8_t> EncodeScreenPng(const Display& display, const PngOptions& options) {
   const auto indices = std::make_unique<PixelBuffer>();
   display.ShownIndices(*indices);
-  return EncodeIndexedPng(kScreenWidth, kScreenHeight, *indices, display.palette());
+  return EncodeIndexedPng(kScreenWidth, kScreenHeight, *indices, display.palette(), options);
 }
 
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Replays every battle of battles/ with the headless tool and writes what it shows and plays into
-# expected/: the final screenshot, the tone log and the state report. Look at every changed PNG
+# expected/: the final screenshot, the tone log and the state report. Builds the tool first (in a
+# build folder of its own unless given one; a new folder is configured). Look at every changed PNG
 # before committing it.
-#   tests/regression/update.sh [PATH-TO-bumbarabanovka-headless]
+#   tests/regression/update.sh [BUILD-FOLDER]     (default: build-regression/ at the top)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-tool="${1:-$here/../../build/h5/bumbarabanovka-headless}"
-[[ -x "$tool" ]] || { echo "no headless tool at $tool (give its path)" >&2; exit 2; }
+top="$(cd "$here/../.." && pwd)"
+build="${1:-$top/build-regression}"
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_WITH_TESTS=OFF \
+    -DBUMBA_WITH_BENCH=OFF -DBUMBA_WITH_SDL=OFF >/dev/null
+fi
+cmake --build "$build" --target bumbarabanovka-headless >/dev/null
+tool="$build/bumbarabanovka-headless"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for script in "$here"/battles/*.script; do

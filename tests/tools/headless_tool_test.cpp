@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/png_reader.h"
+#include "support/png_reader.h"
 
 namespace bumba {
 namespace {

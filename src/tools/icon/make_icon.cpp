@@ -33,18 +33,6 @@ Box FigureBounds(const bumba::Display& display) {
   return box;
 }
 
-// A tRNS chunk after PLTE makes palette entry kTransparent see-through.
-std::vector<std::uint8_t> WithTransparency(std::vector<std::uint8_t> png) {
-  constexpr std::size_t kAfterPalette = 8 + 25 + 12 + 768;
-  std::vector<std::uint8_t> chunk = {0, 0, 0, 0, 't', 'R', 'N', 'S'};
-  chunk[2] = 1;  // 256 entries
-  for (int i = 0; i < 256; ++i) chunk.push_back(i == kTransparent ? 0 : 255);
-  const std::uint32_t crc = bumba::Crc32(std::span<const std::uint8_t>(chunk.data() + 4, chunk.size() - 4));
-  for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(crc >> shift));
-  png.insert(png.begin() + kAfterPalette, chunk.begin(), chunk.end());
-  return png;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +64,8 @@ int main(int argc, char** argv) {
           display.pixel(box.left + static_cast<int>(fx), box.top + static_cast<int>(fy));
     }
   }
-  const auto png = WithTransparency(bumba::EncodeIndexedPng(kIconSize, kIconSize, icon, display.palette()));
+  bumba::PngOptions options;
+  options.transparent_index = kTransparent;
+  const auto png = bumba::EncodeIndexedPng(kIconSize, kIconSize, icon, display.palette(), options);
   return bumba::WriteFileBytes(argv[1], png) ? 0 : 1;
 }

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "support/headless_tool.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace bumba::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// One argument for the shell, single-quoted, with any quote inside kept literally.
+std::string Quoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir(std::string_view label) {
+  // Unique per process and object: the same test may run at once from several build folders.
+  std::random_device random;
+  path_ = fs::temp_directory_path() /
+          ("bumba-" + std::string(label) + "-" + std::to_string(random()) + std::to_string(random()));
+  if (!fs::create_directories(path_)) throw std::runtime_error("cannot make " + path_.string());
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  if (!keep_) fs::remove_all(path_, ignored);
+}
+
+ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input) {
+  const ScratchDir io("tool-io");
+  std::ofstream(io / "stdin", std::ios::binary) << input;
+  std::string command = Quoted(BUMBA_HEADLESS_TOOL);
+  for (const std::string& argument : arguments) command += " " + Quoted(argument);
+  command += " <" + Quoted((io / "stdin").string()) + " >" + Quoted((io / "stdout").string()) + " 2>" +
+             Quoted((io / "stderr").string());
+  const int raw = std::system(command.c_str());
+  ToolResult result;
+  result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = ReadFileText(io / "stdout");
+  result.err = ReadFileText(io / "stderr");
+  return result;
+}
+
+std::string ReadFileText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace bumba::testing

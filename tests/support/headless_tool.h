@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The headless tool as the tests run it: one way to start it, one scratch folder per test.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bumba::testing {
+
+/// What one run of the tool did.
+struct ToolResult {
+  int status = -1;  // its exit status; -1 if it did not exit normally
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+/// A fresh folder of its own under the system's temporary folder, removed with everything in it
+/// when the object goes (unless kept, to look at after a failure).
+class ScratchDir {
+ public:
+  /// Makes the folder; `label` starts its name.
+  explicit ScratchDir(std::string_view label);
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  /// The folder.
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  /// A file or folder inside it.
+  [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  /// Leaves the folder in place when the object goes.
+  void Keep() { keep_ = true; }
+
+ private:
+  std::filesystem::path path_;
+  bool keep_ = false;
+};
+
+/// Runs bumbarabanovka-headless with these arguments (quoted, so each arrives exactly as given) and
+/// this standard input, and collects what it prints.
+ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input = "");
+
+/// The whole content of a file; empty if it cannot be read.
+std::string ReadFileText(const std::filesystem::path& path);
+
+}  // namespace bumba::testing
