@@ -54,6 +54,8 @@ void BM_WholeBattleFiveShots(benchmark::State& state) {
   }
   state.counters["shots_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations() * kShots), benchmark::Counter::kIsRate);
+  state.counters["battles_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["game_time_s"] = game_seconds;  // how long the same battle lasts when played
 }
 BENCHMARK(BM_WholeBattleFiveShots)->Unit(benchmark::kMillisecond);

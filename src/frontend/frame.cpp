@@ -14,23 +14,4 @@ HostColours PaletteColours(const Palette& palette, const ChannelLayout& layout) 
   return colours;
 }
 
-bool ScreenSnapshot::Matches(const Display& display) {
-  if (!valid_ || display.mode() != mode_) return false;
-  if (display.revision() == revision_) return true;
-  const bool same = mode_ == ScreenMode::kGraphics ? display.pixels() == pixels_ : display.cells() == cells_;
-  if (same) revision_ = display.revision();
-  return same;
-}
-
-void ScreenSnapshot::Take(const Display& display) {
-  valid_ = true;
-  mode_ = display.mode();
-  revision_ = display.revision();
-  if (mode_ == ScreenMode::kGraphics) {
-    pixels_ = display.pixels();
-  } else {
-    cells_ = display.cells();
-  }
-}
-
 }  // namespace bumba::frontend

@@ -22,23 +22,4 @@ struct ChannelLayout {
 /// The palette's 6-bit levels as host pixels of `layout`.
 HostColours PaletteColours(const Palette& palette, const ChannelLayout& layout);
 
-/// A copy of what a display showed, to tell cheaply whether it shows something else now.
-class ScreenSnapshot {
- public:
-  /// True when `display` shows exactly what was taken (revision first, then the content; a
-  /// matching content adopts the new revision, so the next test is cheap again).
-  [[nodiscard]] bool Matches(const Display& display);
-  /// Takes what `display` shows.
-  void Take(const Display& display);
-  /// Forgets the copy: the next Matches is false.
-  void Invalidate() { valid_ = false; }
-
- private:
-  bool valid_ = false;
-  ScreenMode mode_ = ScreenMode::kGraphics;
-  std::uint64_t revision_ = 0;
-  PixelBuffer pixels_{};
-  TextBuffer cells_{};
-};
-
 }  // namespace bumba::frontend

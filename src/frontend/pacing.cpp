@@ -23,9 +23,7 @@ void PauseClock::End(Nanoseconds now_ns) {
 }
 
 PollAction FramePacer::AtPoll(const PollView& view, Nanoseconds now_ns) {
-  const bool busy = view.paused_since_previous_poll || view.key_given_at_previous_poll;
-  quiet_polls_ = busy || !view.same_as_previous_poll ? 1 : quiet_polls_ + 1;
-  const bool settled = quiet_polls_ >= kQuietPolls;
+  const bool settled = view.quiet_polls >= kQuietPolls;
   if (view.differs_from_shown) {
     const bool overdue = now_ns - last_present_ns_ >= kStragglerPeriods * refresh_ns_;
     return settled || overdue ? PollAction::kPresent : PollAction::kCarryOn;

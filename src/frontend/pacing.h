@@ -41,10 +41,8 @@ enum class PollAction : std::uint8_t {
 
 /// What a poll saw.
 struct PollView {
-  bool differs_from_shown = false;     // the picture is not the one on the screen
-  bool same_as_previous_poll = false;  // nothing changed since the last poll
-  bool paused_since_previous_poll = false;
-  bool key_given_at_previous_poll = false;  // the game is acting on a key
+  bool differs_from_shown = false;  // the picture is not the one on the screen
+  int quiet_polls = 1;              // SettleDetector::AtPoll: the same picture, no pause, no key
   bool key_waiting = false;
 };
 
@@ -84,7 +82,6 @@ class FramePacer {
   Nanoseconds refresh_ns_ = 16'666'667;
   Nanoseconds early_ns_ = kVsyncEarly;
   Nanoseconds last_present_ns_ = -(Nanoseconds{1} << 40);
-  int quiet_polls_ = 0;
 };
 
 }  // namespace bumba::frontend

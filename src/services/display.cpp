@@ -19,6 +19,11 @@ constexpr TextCell BlankCell(std::uint8_t foreground, std::uint8_t background) {
 
 }  // namespace
 
+void Display::RowsWritten(int first, int last) {
+  ++revision_;
+  std::fill(row_revisions_.begin() + first, row_revisions_.begin() + last + 1, revision_);
+}
+
 void Display::RequireGraphics() const {
   if (mode_ != ScreenMode::kGraphics) throw IllegalFunctionCall();
 }
@@ -27,6 +32,7 @@ void Display::EnterGraphicsScreen() {
   Touch();
   mode_ = ScreenMode::kGraphics;
   pixels_.fill(0);
+  RowsWritten(0, kScreenHeight - 1);
   text_row_ = 1;
   text_column_ = 1;
   text_colour_ = kStartColour;
@@ -54,6 +60,7 @@ void Display::ClearScreen() {
     return;
   }
   pixels_.fill(0);
+  RowsWritten(0, kScreenHeight - 1);
   pen_ = kCentrePen;
   drawing_colour_ = default_drawing_colour_;
 }
@@ -83,10 +90,12 @@ void Display::FillBox(float x1, float y1, float x2, float y2, float colour) {
   const int right = std::min<int>(std::max(first_x, second_x), kScreenWidth - 1);
   const int top = std::max<int>(std::min(first_y, second_y), 0);
   const int bottom = std::min<int>(std::max(first_y, second_y), kScreenHeight - 1);
-  for (int y = top; y <= bottom; ++y) {
-    if (left > right) break;
-    std::fill(pixels_.begin() + y * kScreenWidth + left, pixels_.begin() + y * kScreenWidth + right + 1,
-              paint);
+  if (left <= right && top <= bottom) {
+    for (int y = top; y <= bottom; ++y) {
+      std::fill(pixels_.begin() + y * kScreenWidth + left, pixels_.begin() + y * kScreenWidth + right + 1,
+                paint);
+    }
+    RowsWritten(top, bottom);
   }
   pen_ = Pen{second_x, second_y};
   drawing_colour_ = paint;

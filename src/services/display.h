@@ -122,21 +122,29 @@ class Display {
   [[nodiscard]] std::uint8_t text_background() const { return text_background_; }
   /// Grows with every call that may have changed what is shown; a cheap "maybe changed" test.
   [[nodiscard]] std::uint64_t revision() const { return revision_; }
+  /// The revision at which pixel row `y` (0-199) of the graphics screen was last written: a row
+  /// whose stamp is not above a revision seen earlier still holds what it held then.
+  [[nodiscard]] std::uint64_t row_revision(int y) const { return row_revisions_[y]; }
 
-  /// Sets one pixel if it lies on the screen (the clipping every service shares).
+  /// Sets one pixel if it lies on the screen (the clipping every service shares); stamps its row.
   void SetPixel(int x, int y, std::uint8_t colour) {
-    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) pixels_[y * kScreenWidth + x] = colour;
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
+      pixels_[y * kScreenWidth + x] = colour;
+      row_revisions_[y] = ++revision_;
+    }
   }
   /// Moves the Pen (used by the primitives and the shape interpreter).
   void set_pen(Pen pen) { pen_ = pen; }
   /// Sets the current drawing colour.
   void set_drawing_colour(std::uint8_t colour) { drawing_colour_ = colour; }
-  /// Marks the picture as possibly changed.
-  void Touch() { ++revision_; }
   /// Throws IllegalFunctionCall unless the graphics screen is shown.
   void RequireGraphics() const;
 
  private:
+  /// Marks the picture as possibly changed.
+  void Touch() { ++revision_; }
+  /// Stamps pixel rows `first` to `last` (both included) as written now.
+  void RowsWritten(int first, int last);
   void PrintCharacter(std::uint8_t code);
   void BreakLine();
   void ScrollUp();
@@ -153,6 +161,7 @@ class Display {
   int text_row_ = 1;
   int text_column_ = 1;
   std::uint64_t revision_ = 0;
+  std::array<std::uint64_t, kScreenHeight> row_revisions_{};
 };
 
 }  // namespace bumba

@@ -100,6 +100,7 @@ void Display::PrintCharacter(std::uint8_t code) {
       row[dx] = (bits & (0x80u >> dx)) != 0 ? text_colour_ : std::uint8_t{0};
     }
   }
+  RowsWritten(top, top + kCellPixels - 1);
 }
 
 void Display::ShownIndices(PixelBuffer& indices) const {
@@ -143,6 +144,7 @@ void Display::ScrollUp() {
   std::copy(pixels_.begin() + kRowPixels, pixels_.begin() + kScrollRows * kRowPixels, pixels_.begin());
   std::fill(pixels_.begin() + (kScrollRows - 1) * kRowPixels, pixels_.begin() + kScrollRows * kRowPixels,
             std::uint8_t{0});
+  RowsWritten(0, kScrollRows * kCellPixels - 1);
 }
 
 }  // namespace bumba

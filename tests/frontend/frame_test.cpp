@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace bumba::frontend {
 namespace {
 
@@ -16,28 +14,6 @@ TEST(Frame, PaletteLevelsBecomeHostPixelsOfTheGivenLayout) {
   const HostColours xbgr = PaletteColours(DefaultPalette(), ChannelLayout{0, 8, 16, 0});  // no alpha
   EXPECT_EQ(xbgr[41], 0x000041FFU);
   EXPECT_EQ(xbgr[0], 0U);
-}
-
-TEST(ScreenSnapshot, TellsARealChangeFromARepaint) {
-  auto display = std::make_unique<Display>();
-  display->EnterGraphicsScreen();
-  auto snapshot = std::make_unique<ScreenSnapshot>();
-  EXPECT_FALSE(snapshot->Matches(*display));  // nothing taken yet
-  snapshot->Take(*display);
-  EXPECT_TRUE(snapshot->Matches(*display));
-  display->FillBox(10, 10, 20, 20, 0);  // repaints black on black: the same picture
-  EXPECT_TRUE(snapshot->Matches(*display));
-  display->FillBox(10, 10, 20, 20, 4);
-  EXPECT_FALSE(snapshot->Matches(*display));
-  snapshot->Take(*display);
-  display->EnterTextScreen();
-  EXPECT_FALSE(snapshot->Matches(*display));  // another screen
-  snapshot->Take(*display);
-  display->PrintText("x", false);
-  EXPECT_FALSE(snapshot->Matches(*display));
-  snapshot->Invalidate();
-  snapshot->Take(*display);
-  EXPECT_TRUE(snapshot->Matches(*display));
 }
 
 }  // namespace

@@ -52,13 +52,11 @@ TEST(PauseClock, OnlyABoundedOverrunIsCarried) {
 
 struct Poll {
   bool differs;
-  bool same_as_before;
-  bool paused = false;
-  bool key_given = false;
+  int quiet_polls;  // as the SettleDetector counts them
 };
 
 PollAction At(FramePacer& pacer, const Poll& poll, Nanoseconds now) {
-  return pacer.AtPoll({poll.differs, poll.same_as_before, poll.paused, poll.key_given, false}, now);
+  return pacer.AtPoll({poll.differs, poll.quiet_polls, false}, now);
 }
 
 TEST(FramePacer, FlightStepsShowTheShellOnlyInsidePauses) {
@@ -71,8 +69,8 @@ TEST(FramePacer, FlightStepsShowTheShellOnlyInsidePauses) {
     const Nanoseconds at = pacer.PresentInPause(true, now, deadline);
     if (at >= 0) pacer.Presented(at);
     now = deadline;
-    EXPECT_EQ(At(pacer, {true, false, true}, now), PollAction::kCarryOn) << step;
-    EXPECT_EQ(At(pacer, {true, true}, now), PollAction::kCarryOn) << step;
+    EXPECT_EQ(At(pacer, {true, 1}, now), PollAction::kCarryOn) << step;  // after the pause
+    EXPECT_EQ(At(pacer, {true, 2}, now), PollAction::kCarryOn) << step;
   }
 }
 
@@ -95,20 +93,20 @@ TEST(FramePacer, MenuKeyIsShownOnceThePictureSettlesAndThenThePollWaits) {
   pacer.Presented(0);
   const Nanoseconds t = 5 * kMs;  // soon after the last frame: no straggler rule
   // The key arrives; the menu repaints the cursor one pass later; three quiet polls show it.
-  EXPECT_EQ(At(pacer, {false, true, false, true}, t), PollAction::kCarryOn);  // acting on the key
-  EXPECT_EQ(At(pacer, {false, true}, t), PollAction::kCarryOn);               // not settled yet: no waiting
-  EXPECT_EQ(At(pacer, {true, false}, t), PollAction::kCarryOn);
-  EXPECT_EQ(At(pacer, {true, true}, t), PollAction::kCarryOn);
-  EXPECT_EQ(At(pacer, {true, true}, t), PollAction::kPresent);
+  EXPECT_EQ(At(pacer, {false, 1}, t), PollAction::kCarryOn);  // acting on the key
+  EXPECT_EQ(At(pacer, {false, 2}, t), PollAction::kCarryOn);  // not settled yet: no waiting
+  EXPECT_EQ(At(pacer, {true, 1}, t), PollAction::kCarryOn);   // the cursor repainted
+  EXPECT_EQ(At(pacer, {true, 2}, t), PollAction::kCarryOn);
+  EXPECT_EQ(At(pacer, {true, 3}, t), PollAction::kPresent);
   pacer.Presented(t);
-  EXPECT_EQ(At(pacer, {false, true}, t), PollAction::kWait);
+  EXPECT_EQ(At(pacer, {false, 4}, t), PollAction::kWait);
 }
 
 TEST(FramePacer, APictureThatNeverSettlesIsStillShown) {
   FramePacer pacer(kRefresh);
   pacer.Presented(0);
-  EXPECT_EQ(At(pacer, {true, false}, 3 * kRefresh), PollAction::kCarryOn);
-  EXPECT_EQ(At(pacer, {true, false}, 4 * kRefresh), PollAction::kPresent);
+  EXPECT_EQ(At(pacer, {true, 1}, 3 * kRefresh), PollAction::kCarryOn);
+  EXPECT_EQ(At(pacer, {true, 1}, 4 * kRefresh), PollAction::kPresent);
 }
 
 }  // namespace

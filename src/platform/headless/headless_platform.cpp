@@ -7,36 +7,13 @@ constexpr std::uint64_t kHundredthsPerDay = 24ULL * 3600ULL * 100ULL;
 }
 
 void HeadlessPlatform::BeforePoll(const Display& display) {
-  TrackSettling(display);
+  settle_.AtPoll(display);
   if (poll_hook_) poll_hook_(display);
-  last_poll_had_key_ = keys_.size() > 0;  // this poll is about to return a key
-  pauses_at_last_poll_ = pauses_;
-}
-
-void HeadlessPlatform::TrackSettling(const Display& display) {
-  const bool quiet = !last_poll_had_key_ && pauses_ == pauses_at_last_poll_;
-  bool same = quiet && display.mode() == snapshot_mode_;
-  if (same && display.revision() != snapshot_revision_) {
-    same = display.mode() == ScreenMode::kGraphics ? display.pixels() == snapshot_pixels_
-                                                   : display.cells() == snapshot_cells_;
-  }
-  if (same) {
-    ++same_screen_polls_;
-    snapshot_revision_ = display.revision();
-    return;
-  }
-  same_screen_polls_ = 1;
-  snapshot_mode_ = display.mode();
-  snapshot_revision_ = display.revision();
-  if (snapshot_mode_ == ScreenMode::kGraphics) {
-    snapshot_pixels_ = display.pixels();
-  } else {
-    snapshot_cells_ = display.cells();
-  }
+  settle_.EndPoll(keys_.size() > 0);  // this poll is about to return a key
 }
 
 void HeadlessPlatform::Pause(std::uint32_t counts, const Display& /*display*/) {
-  ++pauses_;
+  CountPause();
   AdvanceTime(static_cast<std::uint64_t>(counts) * kUnitsPerCount);
 }
 
@@ -50,14 +27,19 @@ void HeadlessPlatform::TonesQueued() {
 }
 
 void HeadlessPlatform::WaitForToneRoom() {
-  ++pauses_;
+  CountPause();
   if (!playing_) TonesQueued();
   if (playing_) AdvanceTime(entry_end_ > now_ ? entry_end_ - now_ : 0);
 }
 
 void HeadlessPlatform::WaitForTonesPlayed() {
-  ++pauses_;
+  CountPause();
   while (playing_) AdvanceTime(entry_end_ > now_ ? entry_end_ - now_ : 0);
+}
+
+void HeadlessPlatform::CountPause() {
+  ++pauses_;
+  settle_.Paused();
 }
 
 TimeOfDay HeadlessPlatform::LocalTime() {

@@ -7,6 +7,7 @@
 #include "services/display.h"
 #include "services/key_queue.h"
 #include "services/platform.h"
+#include "services/screen_watch.h"
 #include "services/time_base.h"
 #include "services/tone_queue.h"
 
@@ -44,7 +45,7 @@ class HeadlessPlatform final : public Platform {
   /// True at a PollKey (inside the poll hook) when the game has settled: the three polls before this
   /// one all returned empty, no pause ran since the first of them, and the screen was the same at
   /// each of them and is the same now.
-  [[nodiscard]] bool settled() const { return same_screen_polls_ >= 4; }
+  [[nodiscard]] bool settled() const { return settle_.quiet_polls() >= 4; }
 
   /// Called at every PollKey before the key is taken: a driver puts keys in or stops the run here.
   void set_poll_hook(std::function<void(const Display&)> hook) { poll_hook_ = std::move(hook); }
@@ -67,7 +68,7 @@ class HeadlessPlatform final : public Platform {
   KeyQueue& keys() { return keys_; }
 
  private:
-  void TrackSettling(const Display& display);
+  void CountPause();
   void PlayUntil(std::uint64_t time);
   void StartNextEntry(std::uint64_t start);
 
@@ -81,14 +82,7 @@ class HeadlessPlatform final : public Platform {
   std::uint64_t entry_end_ = 0;
   std::uint64_t clock_base_hundredths_ = 12ULL * 3600ULL * 100ULL;  // 12:00:00.00
   std::uint64_t clock_set_at_ = 0;
-  // Settling: the screen at the first poll of the current quiet stretch, and how many polls saw it.
-  ScreenMode snapshot_mode_ = ScreenMode::kGraphics;
-  PixelBuffer snapshot_pixels_{};
-  TextBuffer snapshot_cells_{};
-  std::uint64_t snapshot_revision_ = 0;
-  std::uint64_t pauses_at_last_poll_ = 0;
-  bool last_poll_had_key_ = false;
-  int same_screen_polls_ = 0;
+  SettleDetector settle_{};
 };
 
 }  // namespace bumba

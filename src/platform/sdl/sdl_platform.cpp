@@ -70,11 +70,7 @@ void SdlPlatform::BeforePoll(const Display& display) {
   }
   PollView view;
   view.differs_from_shown = !shown_->Matches(display);
-  view.same_as_previous_poll = previous_poll_->Matches(display);
-  if (!view.same_as_previous_poll) previous_poll_->Take(display);
-  view.paused_since_previous_poll = pauses_ != pauses_at_last_poll_;
-  pauses_at_last_poll_ = pauses_;
-  view.key_given_at_previous_poll = key_given_;
+  view.quiet_polls = settle_->AtPoll(display);
   view.key_waiting = keys_.size() > 0;
 
   switch (pacer_.AtPoll(view, Now())) {
@@ -90,11 +86,11 @@ void SdlPlatform::BeforePoll(const Display& display) {
       ThrowIfClosed();
       break;
   }
-  key_given_ = keys_.size() > 0;
+  settle_->EndPoll(keys_.size() > 0);
 }
 
 void SdlPlatform::Pause(std::uint32_t counts, const Display& display) {
-  ++pauses_;
+  settle_->Paused();
   display_ = &display;
   const Nanoseconds start = Now();
   const Nanoseconds deadline = pause_clock_.Begin(start, PauseLength(counts));

@@ -13,6 +13,7 @@
 #include "platform/sdl/sdl_video.h"
 #include "services/key_queue.h"
 #include "services/platform.h"
+#include "services/screen_watch.h"
 #include "services/tone_queue.h"
 
 namespace bumba::sdl {
@@ -75,11 +76,8 @@ class SdlPlatform final : public Platform {
   FramePacer pacer_;
   PauseClock pause_clock_;
   std::unique_ptr<ScreenSnapshot> shown_ = std::make_unique<ScreenSnapshot>();
-  std::unique_ptr<ScreenSnapshot> previous_poll_ = std::make_unique<ScreenSnapshot>();
+  std::unique_ptr<SettleDetector> settle_ = std::make_unique<SettleDetector>();
   const Display* display_ = nullptr;  // the game's one display, as last handed in
-  std::uint64_t pauses_ = 0;
-  std::uint64_t pauses_at_last_poll_ = 0;
-  bool key_given_ = false;  // the last poll handed a key to the game
   bool closed_ = false;
   bool redraw_ = false;
 };
