@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WITH_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUMBA_WITH_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target bumba_bench bumbarabanovka bumbarabanovka-headless >/dev/null
 
 work=$(mktemp -d)

@@ -4,7 +4,8 @@
 # Runs apt-get as root, or through sudo, and says what it installs.
 set -euo pipefail
 build=(cmake ninja-build g++ libsdl2-dev libpng-dev)
-test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps python3 clang libclang-rt-14-dev)
+test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy xvfb xauth xdotool x11-apps python3 clang
+  libclang-rt-14-dev)
 packages=("${build[@]}")
 [[ "${1:-}" == "--test" ]] && packages+=("${test[@]}")
 

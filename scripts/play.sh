@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --play
 echo "building the game in Release (build/release)" >&2
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WITH_TESTS=OFF -DBUMBA_WITH_BENCH=OFF >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target bumbarabanovka
 exec build/release/src/platform/sdl/bumbarabanovka "$@"

@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tool=build/readme/bumbarabanovka-headless
 if [[ ! -x "$tool" ]]; then
-  cmake -S . -B build/readme -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WITH_TESTS=OFF \
-    -DBUMBA_WITH_BENCH=OFF -DBUMBA_WITH_SDL=OFF >/dev/null
+  cmake -S . -B build/readme -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DBUMBA_WITH_SDL=OFF >/dev/null
   cmake --build build/readme --target bumbarabanovka-headless >/dev/null
 fi
 shots=$(mktemp -d)

@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs every test three ways: the whole suite built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; the two-thread stress tests built with ThreadSanitizer; and the
-# libFuzzer targets (clang++) for a bounded number of inputs each. Any report fails the run.
+# Installs what the tests need, then runs every check: the house format (clang-format); the whole
+# suite built in Release, as a distribution builds it; clang-tidy over src/; the whole suite built
+# with AddressSanitizer and UndefinedBehaviorSanitizer; the two-thread stress tests built with
+# ThreadSanitizer; and the libFuzzer targets (clang++) for a bounded number of inputs each.
+# Compiler warnings are errors here (BUMBA_WERROR); any finding or report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+bash scripts/install-deps.sh --test
+
+echo "== every C++ file in the house format (clang-format)" >&2
+git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
+echo "== the whole suite built in Release" >&2
+cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WERROR=ON
+cmake --build build/release-tests -j "$jobs"
+ctest --test-dir build/release-tests -j "$jobs" --output-on-failure
+
+echo "== clang-tidy over src/ (.clang-tidy, warnings are errors)" >&2
+run-clang-tidy -quiet -j "$jobs" -p build/release-tests "$PWD/src/" >build/release-tests/clang-tidy.log 2>&1 ||
+  { grep -E 'error:|warning:' -A3 build/release-tests/clang-tidy.log >&2; exit 1; }
 
 echo "== the whole suite under ASan and UBSan" >&2
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_SANITIZE=ON -DBUMBA_WITH_BENCH=OFF
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_SANITIZE=ON -DBUMBA_WERROR=ON
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure
 
 echo "== the key and tone queues from two threads under TSan" >&2
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_TSAN=ON -DBUMBA_WITH_BENCH=OFF \
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_TSAN=ON -DBUMBA_WERROR=ON \
   -DBUMBA_WITH_SDL=OFF
 cmake --build build/tsan -j "$jobs" --target bumba_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
@@ -22,6 +37,6 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 
 echo "== shape strings, tone strings and run scripts under libFuzzer" >&2
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DBUMBA_FUZZ=ON \
-  -DBUMBA_WITH_TESTS=OFF -DBUMBA_WITH_BENCH=OFF -DBUMBA_WITH_SDL=OFF
+  -DBUMBA_WERROR=ON -DBUILD_TESTING=OFF -DBUMBA_WITH_SDL=OFF
 cmake --build build/fuzz -j "$jobs"
 ctest --test-dir build/fuzz/fuzz -j "$jobs" --output-on-failure --no-tests=error

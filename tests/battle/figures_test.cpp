@@ -75,9 +75,15 @@ std::vector<std::string> Differences(const Display& display, const Picture& pict
                        picture.rows[static_cast<std::size_t>(y - top)][static_cast<std::size_t>(x - left)])
                  : kSentinel;
       if (display.pixel(x, y) != expected) {
-        differences.push_back("(" + std::to_string(x - anchor_x) + "," + std::to_string(y - anchor_y) +
-                              ") is " + std::to_string(display.pixel(x, y)) + ", want " +
-                              std::to_string(expected));
+        // Appended, not "(" + std::to_string(...): GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+        differences.push_back(std::string("(")
+                                  .append(std::to_string(x - anchor_x))
+                                  .append(",")
+                                  .append(std::to_string(y - anchor_y))
+                                  .append(") is ")
+                                  .append(std::to_string(display.pixel(x, y)))
+                                  .append(", want ")
+                                  .append(std::to_string(expected)));
       }
     }
   }

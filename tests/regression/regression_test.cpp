@@ -82,9 +82,10 @@ TEST_P(RegressionBattle, ReplaysExactlyAsRecorded) {
         << name << extension << " is missing: run tests/regression/update.sh";
   }
   testing::ScratchDir out("regression-" + name);
-  const testing::ToolResult run = testing::RunHeadlessTool(
-      {"run", "--shots", out.path().string(), "--tones", (out / "tones").string(), "--state",
-       (out / "state.json").string(), "@" + (kHere / "battles" / (name + ".script")).string()});
+  const testing::ToolResult run =
+      testing::RunHeadlessTool({"run", "--shots", out.path().string(), "--tones", (out / "tones").string(),
+                                "--state", (out / "state.json").string(),
+                                std::string("@").append((kHere / "battles" / (name + ".script")).string())});
   ASSERT_EQ(run.status, 0) << run.err;
 
   const auto made_picture = testing::ReadPngFile(out / "final.png");

@@ -59,10 +59,13 @@ class ToolTest : public ::testing::Test {
   ToolResult Tool(const std::vector<std::string>& arguments, const std::string& input = "",
                   const std::string& shell_prefix = "") {
     std::ofstream(dir_ / "stdin") << input;
-    std::string command = shell_prefix + Quoted(BUMBA_HEADLESS_TOOL);
-    for (const std::string& argument : arguments) command += " " + Quoted(argument);
-    command += " <" + Quoted((dir_ / "stdin").string()) + " >" + Quoted((dir_ / "stdout").string()) + " 2>" +
-               Quoted((dir_ / "stderr").string());
+    std::string command = shell_prefix;
+    command.append(Quoted(BUMBA_HEADLESS_TOOL));
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string&&.
+    for (const std::string& argument : arguments) command.append(" ").append(Quoted(argument));
+    command.append(" <").append(Quoted((dir_ / "stdin").string()));
+    command.append(" >").append(Quoted((dir_ / "stdout").string()));
+    command.append(" 2>").append(Quoted((dir_ / "stderr").string()));
     const int raw = std::system(command.c_str());
     ToolResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -279,7 +282,7 @@ TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
       {"run", "--speed=3", "up"},
       {"run", "--clock=7", "up"},
       {"run", "--state"},
-      {"run", "@" + (dir_ / "no-such-script").string()},
+      {"run", std::string("@").append((dir_ / "no-such-script").string())},
       {"run", "--shots", (dir_ / "no-such-dir").string(), "up"},
       {"run", "--state", (dir_ / "no-such-dir" / "s.json").string(), "up"},
   };
@@ -326,7 +329,7 @@ TEST_F(ToolTest, RunScriptGrammar) {
   for (const Case& c : cases) EXPECT_EQ(Field(State(c.script), "MainMenuCursor"), c.cursor) << c.script;
 
   std::ofstream(dir_ / "script.txt") << "down\ndown # twice\n";
-  EXPECT_EQ(Field(State("@" + (dir_ / "script.txt").string()), "MainMenuCursor"), "3");
+  EXPECT_EQ(Field(State(std::string("@").append((dir_ / "script.txt").string())), "MainMenuCursor"), "3");
   const ToolResult piped = Tool({"run", "-"}, "down down down\n");
   EXPECT_EQ(Field(piped.out, "MainMenuCursor"), "4");
 
