@@ -28,7 +28,8 @@ std::string DigitString(std::uint32_t digits, int length) {
 std::string Scientific(const Decimal& d) {
   std::string digits = DigitString(d.digits, d.length);
   std::string text(1, digits[0]);
-  if (d.length > 1) text += "." + digits.substr(1);
+  // Appended, not "." + digits.substr(1): GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+  if (d.length > 1) text.append(".").append(digits, 1);
   text += d.exponent < 0 ? "e-" : "e+";
   const int magnitude = std::abs(d.exponent);
   if (magnitude < 10) text += '0';
@@ -38,7 +39,9 @@ std::string Scientific(const Decimal& d) {
 
 std::string Fixed(const Decimal& d) {
   const std::string digits = DigitString(d.digits, d.length);
-  if (d.exponent < 0) return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + digits;
+  if (d.exponent < 0) {
+    return std::string("0.").append(static_cast<std::size_t>(-d.exponent - 1), '0').append(digits);
+  }
   const auto whole = static_cast<std::size_t>(d.exponent + 1);
   if (digits.size() <= whole) return digits + std::string(whole - digits.size(), '0');  // length only
   return digits.substr(0, whole) + "." + digits.substr(whole);
