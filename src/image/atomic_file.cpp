@@ -14,7 +14,9 @@ constexpr int kMaxTemporaryNames = 100;  // runs writing the same file at once
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
   const std::filesystem::path place(path_);
   for (int number = 0; number < kMaxTemporaryNames && file_ == nullptr; ++number) {
-    const std::filesystem::path name = "." + place.filename().string() + ".part" + std::to_string(number);
+    // Appended, not "." + std::string&&: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
+    const std::filesystem::path name =
+        std::string(".").append(place.filename().string()).append(".part").append(std::to_string(number));
     temporary_ = (place.parent_path() / name).string();
     file_ = std::fopen(temporary_.c_str(), "wbx");  // "x": never a file another run is writing
     if (file_ == nullptr && !std::filesystem::exists(temporary_)) break;  // no folder, no right
