@@ -10,8 +10,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../.." && pwd)"
 build="${1:-$top/build-regression}"
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_WITH_TESTS=OFF \
-    -DBUMBA_WITH_BENCH=OFF -DBUMBA_WITH_SDL=OFF >/dev/null
+  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    -DBUMBA_WITH_SDL=OFF >/dev/null
 fi
 cmake --build "$build" --target bumbarabanovka-headless >/dev/null
 tool="$build/bumbarabanovka-headless"

@@ -40,9 +40,11 @@ ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std:
   const ScratchDir io("tool-io");
   std::ofstream(io / "stdin", std::ios::binary) << input;
   std::string command = Quoted(BUMBA_HEADLESS_TOOL);
-  for (const std::string& argument : arguments) command += " " + Quoted(argument);
-  command += " <" + Quoted((io / "stdin").string()) + " >" + Quoted((io / "stdout").string()) + " 2>" +
-             Quoted((io / "stderr").string());
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string&&.
+  for (const std::string& argument : arguments) command.append(" ").append(Quoted(argument));
+  command.append(" <").append(Quoted((io / "stdin").string()));
+  command.append(" >").append(Quoted((io / "stdout").string()));
+  command.append(" 2>").append(Quoted((io / "stderr").string()));
   const int raw = std::system(command.c_str());
   ToolResult result;
   result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
