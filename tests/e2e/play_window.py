@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 """Plays the windowed game as a person would and checks what it shows and sounds.
 
-Under a virtual X server the real executable is started with the disk audio driver; keys go in
+Under a virtual X server the real executable is started with the disk audio driver, writing to
+its standard output (a pipe, read here: the device closes after a second of silence and a reopened
+file would start again empty); keys go in
 with xdotool, the window's picture is taken with xwd (and read here: its 32-bit pixels trip netpbm). Main menu, settings screen after a few
 changes, a battle after one shot and the credits must show, scaled down, the very picture the
 headless game makes for the same keys; the captured audio must hold the menu beeps at their
@@ -16,6 +18,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import threading
 import time
 import zlib
 
@@ -246,15 +249,20 @@ def session(args):
     menu_to_settings = "shot:menu down down up enter enter down enter shot:settings esc up"
     headless_run(args.headless, shots, menu_to_settings)
 
-    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio, BUMBA_TRACE_FRAMES=trace)
+    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/stdout", BUMBA_TRACE_FRAMES=trace)
     # A sanitized build: the X and GL libraries keep memory to the end, which is not the game's leak.
     env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    game_log = os.path.join(work, "game.log")
     game = subprocess.Popen([args.game, "--scale", "2"], cwd=work, env=env,
-                            stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "game.log"), "w"))
+                            stdout=subprocess.PIPE, stderr=open(game_log, "w"))
+    audio_file = open(audio, "wb")
+    copier = threading.Thread(target=shutil.copyfileobj, args=(game.stdout, audio_file))
+    copier.start()
     try:
         window = find_window(game)
         expect_picture(window, "menu", shots, work)
         press(["Down", "Down"], delay_ms=30)  # quicker than a beep: the second waits in the queue
+        time.sleep(2.0)  # a second of silence closes the audio device; the next beep opens it again
         press(["Up", "Return", "Return", "Down", "Return"])
         expect_picture(window, "settings", shots, work)
         press(["Escape", "Up", "Return"])
@@ -277,6 +285,13 @@ def session(args):
         if game.poll() is None:
             game.kill()
             game.wait()
+        copier.join(timeout=10)
+        audio_file.close()
+    # The disk driver says so each time the device opens.
+    opened = open(game_log).read().count("You are using the SDL disk i/o audio driver")
+    if opened < 2:
+        fail("the audio device opened %d times: it never closed after a silence" % opened)
+    log("ok: the audio device opened %d times" % opened)
     check_audio(audio)
 
 

@@ -16,6 +16,7 @@ ToneOutput::ToneOutput(ToneQueue& queue) : queue_(queue), pop_([this] { return q
 
 ToneOutput::~ToneOutput() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (audio_initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   {
     const std::lock_guard lock(timer_mutex_);
     timer_stop_ = true;
@@ -25,19 +26,16 @@ ToneOutput::~ToneOutput() {
 }
 
 void ToneOutput::Start(bool mute) {
-  if (mute) {
-    StartTimer();
-    return;
-  }
-  if (OpenDevice()) return;
-  std::fprintf(stderr, "bumbarabanovka: no audio device (%s); playing without sound\n", SDL_GetError());
-  StartTimer();
+  if (mute) StartTimer();
 }
 
 bool ToneOutput::OpenDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (!audio_initialised_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    audio_initialised_ = true;
+  }
   SDL_AudioSpec want{};
-  want.freq = kSampleRateHz;
+  want.freq = wave_ != nullptr ? wave_->sample_rate_hz() : kSampleRateHz;  // the rate it had before
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = kBufferFrames;
@@ -47,7 +45,10 @@ bool ToneOutput::OpenDevice() {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) return false;
-  wave_ = std::make_unique<SquareWave>(have.freq);
+  // The generator carries on where it stopped (nothing was playing); a new rate needs a new one.
+  if (wave_ == nullptr || wave_->sample_rate_hz() != have.freq)
+    wave_ = std::make_unique<SquareWave>(have.freq);
+  silent_samples_.store(0, std::memory_order_relaxed);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -57,6 +58,21 @@ void SDLCALL ToneOutput::Callback(void* self, Uint8* stream, int length_bytes) {
   const std::span<float> samples(reinterpret_cast<float*>(stream),
                                  static_cast<std::size_t>(length_bytes) / sizeof(float));
   output->wave_->Render(samples, output->pop_);
+  if (output->wave_->busy()) {
+    output->silent_samples_.store(0, std::memory_order_release);
+  } else {
+    output->silent_samples_.fetch_add(samples.size(), std::memory_order_acq_rel);
+  }
+}
+
+void ToneOutput::CloseWhenSilent() {
+  if (device_ == 0 || queue_.size() > 0 || busy()) return;
+  // The callback only ever pops entries, and nothing is queued but on this thread: once it has
+  // rendered a second of silence with the queue empty, it has nothing left to do.
+  const auto second = static_cast<std::uint64_t>(wave_->sample_rate_hz());
+  if (silent_samples_.load(std::memory_order_acquire) < second) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
 }
 
 void ToneOutput::DeviceLost(SDL_AudioDeviceID device) {
@@ -68,7 +84,11 @@ void ToneOutput::DeviceLost(SDL_AudioDeviceID device) {
 }
 
 void ToneOutput::Wake() {
-  if (!timer_.joinable()) return;
+  if (!timer_.joinable()) {
+    if (device_ != 0 || OpenDevice()) return;  // an open device's callback finds the entries
+    std::fprintf(stderr, "bumbarabanovka: no audio device (%s); playing without sound\n", SDL_GetError());
+    StartTimer();
+  }
   {
     const std::lock_guard lock(timer_mutex_);
     timer_woken_ = true;

@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -18,7 +20,9 @@ using namespace frontend;  // NOLINT(google-build-using-namespace)
 
 /// The tone output: the tone queue played as a square wave by the audio device's callback, or,
 /// with no device (or muted), drained against the wall clock by a timer thread, so the game's
-/// timing holds either way.
+/// timing holds either way. The device is open only while there is something to play: it opens
+/// when a tone is queued and closes after a second of silence, which ends the audio thread that
+/// would otherwise wake a hundred times a second to render nothing.
 class ToneOutput {
  public:
   /// An output for `queue`; nothing plays until Start.
@@ -27,12 +31,19 @@ class ToneOutput {
   ToneOutput(const ToneOutput&) = delete;
   ToneOutput& operator=(const ToneOutput&) = delete;
 
-  /// Opens the audio device, or (muted, or none to be had: said once on stderr) starts the timer.
+  /// Muted: starts the timer. Otherwise the device opens with the first tone queued.
   void Start(bool mute);
-  /// Entries were queued: the timer thread wakes up (the device's callback finds them by itself).
+  /// Entries were queued: opens the device (or, with none to be had: said once on stderr, starts
+  /// the timer), or wakes the timer thread.
   void Wake();
+  /// Closes the device once its callback has rendered a second of silence after the last entry
+  /// (so the last tone has long left the device's buffers). Called on the game thread, the only
+  /// one that queues tones, while the game waits for a key.
+  void CloseWhenSilent();
   /// True while an entry is being played.
   [[nodiscard]] bool busy() const { return wave_ != nullptr && wave_->busy(); }
+  /// True while the audio device is open.
+  [[nodiscard]] bool device_open() const { return device_ != 0; }
   /// The device went away: carry on with the timer thread.
   void DeviceLost(SDL_AudioDeviceID device);
 
@@ -46,6 +57,8 @@ class ToneOutput {
   SquareWave::EntrySource pop_;
   std::unique_ptr<SquareWave> wave_;
   SDL_AudioDeviceID device_ = 0;
+  bool audio_initialised_ = false;
+  std::atomic<std::uint64_t> silent_samples_ = 0;  // rendered by the callback since the last entry ended
   std::thread timer_;
   std::mutex timer_mutex_;
   std::condition_variable timer_wake_;

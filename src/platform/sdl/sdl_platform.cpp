@@ -82,6 +82,7 @@ void SdlPlatform::BeforePoll(const Display& display) {
       break;
     case PollAction::kWait:
       pause_clock_.Forgive();  // the game waits for a key: no pause is owed any more
+      tone_output_.CloseWhenSilent();
       WaitForEvent(Now() + kIdleWait);
       ThrowIfClosed();
       break;
