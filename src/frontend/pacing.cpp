@@ -25,7 +25,11 @@ void PauseClock::End(Nanoseconds now_ns) {
 PollAction FramePacer::AtPoll(const PollView& view, Nanoseconds now_ns) {
   const bool settled = view.quiet_polls >= kQuietPolls;
   if (view.differs_from_shown) {
-    const bool overdue = now_ns - last_present_ns_ >= kStragglerPeriods * refresh_ns_;
+    // Before the first frame a picture waits from the first poll that saw it: the first frame
+    // shown is a finished one, not the first stroke of it.
+    if (!presented_ && !first_seen_ns_) first_seen_ns_ = now_ns;
+    const Nanoseconds waiting_since = presented_ ? last_present_ns_ : *first_seen_ns_;
+    const bool overdue = now_ns - waiting_since >= kStragglerPeriods * refresh_ns_;
     return settled || overdue ? PollAction::kPresent : PollAction::kCarryOn;
   }
   return settled && !view.key_waiting ? PollAction::kWait : PollAction::kCarryOn;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace bumba::frontend {
 
@@ -49,8 +50,9 @@ struct PollView {
 /// Decides when the window shows a new frame: at most once per display refresh; within a pause
 /// whenever the picture changed (what was drawn before a pause is what the pause shows); and at a
 /// poll once the picture has stood still for three polls in a row, so a shell erased between
-/// two polls of a flight step is never shown half-drawn. A poll waits for an event only when the
-/// game has settled: three quiet polls (a menu repaints a moved cursor one pass after the key).
+/// two polls of a flight step is never shown half-drawn (nor the first screen half-painted). A
+/// poll waits for an event only when the game has settled: three quiet polls (a menu repaints a
+/// moved cursor one pass after the key).
 class FramePacer {
  public:
   /// Polls in a row with the same picture and no pause before a poll shows it.
@@ -69,7 +71,10 @@ class FramePacer {
   [[nodiscard]] Nanoseconds PresentInPause(bool differs_from_shown, Nanoseconds now_ns,
                                            Nanoseconds deadline_ns) const;
   /// A frame was shown at `now_ns`.
-  void Presented(Nanoseconds now_ns) { last_present_ns_ = now_ns; }
+  void Presented(Nanoseconds now_ns) {
+    last_present_ns_ = now_ns;
+    presented_ = true;
+  }
   /// The earliest time the next frame may be shown.
   [[nodiscard]] Nanoseconds next_present_ns() const { return last_present_ns_ + refresh_ns_ - early_ns_; }
   /// The display's refresh period.
@@ -82,6 +87,8 @@ class FramePacer {
   Nanoseconds refresh_ns_ = 16'666'667;
   Nanoseconds early_ns_ = kVsyncEarly;
   Nanoseconds last_present_ns_ = -(Nanoseconds{1} << 40);
+  bool presented_ = false;
+  std::optional<Nanoseconds> first_seen_ns_;  // the first poll that saw a picture, before any frame
 };
 
 }  // namespace bumba::frontend

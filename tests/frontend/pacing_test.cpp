@@ -109,5 +109,22 @@ TEST(FramePacer, APictureThatNeverSettlesIsStillShown) {
   EXPECT_EQ(At(pacer, {true, 1}, 4 * kRefresh), PollAction::kPresent);
 }
 
+TEST(FramePacer, TheFirstFrameIsTheFinishedPicture) {
+  // The first screen is painted over several polls: no stroke of it is shown before it stands
+  // still, and a picture that never does waits the straggler periods from the first poll.
+  FramePacer pacer(kRefresh);
+  const Nanoseconds start = 40 * kMs;
+  EXPECT_EQ(At(pacer, {true, 1}, start), PollAction::kCarryOn);
+  EXPECT_EQ(At(pacer, {true, 1}, start + kMs), PollAction::kCarryOn);
+  EXPECT_EQ(At(pacer, {true, 2}, start + 2 * kMs), PollAction::kCarryOn);
+  EXPECT_EQ(At(pacer, {true, 3}, start + 3 * kMs), PollAction::kPresent);
+  EXPECT_LE(pacer.next_present_ns(), start);  // and nothing shown before holds it back
+
+  FramePacer restless(kRefresh);
+  EXPECT_EQ(At(restless, {true, 1}, start), PollAction::kCarryOn);
+  EXPECT_EQ(At(restless, {true, 1}, start + 4 * kRefresh - 1), PollAction::kCarryOn);
+  EXPECT_EQ(At(restless, {true, 1}, start + 4 * kRefresh), PollAction::kPresent);
+}
+
 }  // namespace
 }  // namespace bumba::frontend

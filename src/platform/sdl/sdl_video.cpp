@@ -69,8 +69,7 @@ bool Window::Create(const Options& options, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  Redraw();  // black until the game draws
-  return true;
+  return true;  // nothing painted: the first frame shown is the game's first finished picture
 }
 
 bool Window::CreateRenderer(std::string& error) {
@@ -99,10 +98,13 @@ void Window::Present(const Display& display) {
     palette_ = display.palette();
     colours_ = PaletteColours(palette_, layout_);
   }
-  Paint(false);
+  Paint(!presented_);
+  presented_ = true;
 }
 
-void Window::Redraw() { Paint(true); }
+void Window::Redraw() {
+  if (presented_) Paint(true);  // before the first frame there is nothing to show again
+}
 
 void Window::Paint(bool everything) {
   if (renderer_ != nullptr) {

@@ -35,7 +35,7 @@ class Window {
 
   /// Shows what `display` shows now.
   void Present(const Display& display);
-  /// Shows the last frame again (the window was exposed or resized).
+  /// Shows the last frame again (the window was exposed or resized); nothing before the first.
   void Redraw();
   /// Switches between a window and desktop fullscreen.
   void ToggleFullscreen();
@@ -76,6 +76,7 @@ class Window {
   SharpScaler scaler_{};
   std::unique_ptr<PixelBuffer> indices_ = std::make_unique<PixelBuffer>();
   Nanoseconds refresh_ns_ = 16'666'667;
+  bool presented_ = false;  // a frame has been shown
 };
 
 }  // namespace bumba::sdl
