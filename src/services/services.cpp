@@ -12,7 +12,7 @@ void Services::Pause(std::uint32_t counts) { platform_.Pause(counts, display); }
 
 void Services::PlayTones(std::string_view tones) {
   InterpretTones(tones, tone_state_, [&](ToneEntry entry) {
-    while (!tones_.TryPush(entry)) platform_.WaitForToneRoom();
+    while (!tones_.Push(entry)) platform_.WaitForToneRoom();
     platform_.TonesQueued();  // the entry is queued: the timer must be running
   });
   if (!tone_state_.background) platform_.WaitForTonesPlayed();

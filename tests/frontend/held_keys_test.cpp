@@ -68,12 +68,12 @@ struct PagesSession {
           keys.Push(keys::kDown);  // a full queue loses the key
         }
       }
-      while (!unqueued.empty() && tones.TryPush(unqueued.front())) unqueued.erase(unqueued.begin());
+      while (!unqueued.empty() && tones.Push(unqueued.front())) unqueued.erase(unqueued.begin());
       if (now >= busy_until_ms && unqueued.empty() && keys.Pop()) {
         ++pages;
         if (now > release_ms + 17) ++pages_after_frame;
         for (const ToneEntry& entry : beep) {
-          if (!unqueued.empty() || !tones.TryPush(entry)) unqueued.push_back(entry);
+          if (!unqueued.empty() || !tones.Push(entry)) unqueued.push_back(entry);
         }
       }
       if (playing_left_ms == 0) {

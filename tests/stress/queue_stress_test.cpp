@@ -71,7 +71,7 @@ TEST(ToneQueueStress, EveryEntryArrivesOnceAndInOrder) {
   std::thread timer([&] { taken = DrainOnTimerThread(tones, kRawToneEntries); });
   std::uint64_t full = 0;
   for (std::uint32_t i = 1; i <= kRawToneEntries; ++i) {
-    while (!tones.TryPush({i, i % 7 + 1})) {
+    while (!tones.Push({i, i % 7 + 1})) {
       ++full;
       while (!tones.WaitUntilFewerThan(ToneQueue::kCapacity, 100)) {
       }

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+
+namespace bumba {
+
+/// A first-in, first-out queue of at most `Capacity` items between two threads: one adds, the other
+/// takes. Each change is made under a lock held for a few instructions; taking an item or clearing
+/// wakes a thread that waits for room.
+template <typename Item, std::size_t Capacity>
+class BoundedQueue {
+ public:
+  static constexpr std::size_t kCapacity = Capacity;
+
+  /// Appends an item; returns false (and drops it) when the queue is full.
+  bool Push(Item item) {
+    const std::lock_guard lock(mutex_);
+    if (count_ == kCapacity) return false;
+    ring_[(head_ + count_) % kCapacity] = item;
+    ++count_;
+    return true;
+  }
+
+  /// Takes the oldest item, if any; wakes a thread waiting for room.
+  std::optional<Item> Pop() {
+    std::optional<Item> item;
+    {
+      const std::lock_guard lock(mutex_);
+      if (count_ == 0) return std::nullopt;
+      item = ring_[head_];
+      head_ = (head_ + 1) % kCapacity;
+      --count_;
+    }
+    room_.notify_all();
+    return item;
+  }
+
+  /// Number of waiting items.
+  [[nodiscard]] std::size_t size() const {
+    const std::lock_guard lock(mutex_);
+    return count_;
+  }
+
+  /// Drops every waiting item.
+  void Clear() {
+    {
+      const std::lock_guard lock(mutex_);
+      head_ = 0;
+      count_ = 0;
+    }
+    room_.notify_all();
+  }
+
+  /// Blocks until fewer than `limit` items wait or `timeout_ms` has passed; true if there is room.
+  bool WaitUntilFewerThan(std::size_t limit, int timeout_ms) {
+    std::unique_lock lock(mutex_);
+    return room_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return count_ < limit; });
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable room_;
+  std::array<Item, Capacity> ring_{};
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace bumba
