@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// One argument for the shell, single-quoted, with any quote inside kept literally.
-std::string Quoted(const std::string& argument) {
-  std::string quoted = "'";
-  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 }  // namespace
 
 ScratchDir::ScratchDir(std::string_view label) {
@@ -36,15 +29,22 @@ ScratchDir::~ScratchDir() {
   if (!keep_) fs::remove_all(path_, ignored);
 }
 
-ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input) {
+std::string ShellQuoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input,
+                           const std::string& shell_prefix) {
   const ScratchDir io("tool-io");
   std::ofstream(io / "stdin", std::ios::binary) << input;
-  std::string command = Quoted(BUMBA_HEADLESS_TOOL);
+  std::string command = shell_prefix + ShellQuoted(BUMBA_HEADLESS_TOOL);
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string&&.
-  for (const std::string& argument : arguments) command.append(" ").append(Quoted(argument));
-  command.append(" <").append(Quoted((io / "stdin").string()));
-  command.append(" >").append(Quoted((io / "stdout").string()));
-  command.append(" 2>").append(Quoted((io / "stderr").string()));
+  for (const std::string& argument : arguments) command.append(" ").append(ShellQuoted(argument));
+  command.append(" <").append(ShellQuoted((io / "stdin").string()));
+  command.append(" >").append(ShellQuoted((io / "stdout").string()));
+  command.append(" 2>").append(ShellQuoted((io / "stderr").string()));
   const int raw = std::system(command.c_str());
   ToolResult result;
   result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -40,8 +40,13 @@ class ScratchDir {
 };
 
 /// Runs bumbarabanovka-headless with these arguments (quoted, so each arrives exactly as given) and
-/// this standard input, and collects what it prints.
-ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input = "");
+/// this standard input, and collects what it prints. `shell_prefix` runs first in the same shell
+/// (a folder to work in, a limit), e.g. "ulimit -f 1 && ".
+ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input = "",
+                           const std::string& shell_prefix = "");
+
+/// One argument for the shell, single-quoted, any quote inside kept literally.
+std::string ShellQuoted(const std::string& argument);
 
 /// The whole content of a file; empty if it cannot be read.
 std::string ReadFileText(const std::filesystem::path& path);

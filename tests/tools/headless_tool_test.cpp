@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The headless tool as other tools use it: its output lines, files and exit statuses.
+#include "support/headless_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
-#include <sstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -19,88 +18,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using nlohmann::json;
+using testing::ReadFileText;
+using testing::ToolResult;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  const std::string text = ReadText(path);
-  return {text.begin(), text.end()};
-}
-
-std::string Quoted(const std::string& argument) {
-  std::string quoted = "'";
-  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-/// A fresh directory for one test, removed afterwards.
+/// A fresh folder for each test, removed afterwards.
 class ToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // Unique per process: the same test may run at once from several build directories.
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("bumba-tool-" + std::string(info->name()) + "-" +
-                                        std::to_string(random()) + std::to_string(random()));
-    ASSERT_TRUE(fs::create_directories(dir_)) << dir_;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   /// Runs the tool with these arguments (and this standard input), collecting what it prints;
   /// `shell_prefix` runs before it in the same shell (a folder to work in, a limit).
-  ToolResult Tool(const std::vector<std::string>& arguments, const std::string& input = "",
-                  const std::string& shell_prefix = "") {
-    std::ofstream(dir_ / "stdin") << input;
-    std::string command = shell_prefix;
-    command.append(Quoted(BUMBA_HEADLESS_TOOL));
-    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string&&.
-    for (const std::string& argument : arguments) command.append(" ").append(Quoted(argument));
-    command.append(" <").append(Quoted((dir_ / "stdin").string()));
-    command.append(" >").append(Quoted((dir_ / "stdout").string()));
-    command.append(" 2>").append(Quoted((dir_ / "stderr").string()));
-    const int raw = std::system(command.c_str());
-    ToolResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadText(dir_ / "stdout");
-    result.err = ReadText(dir_ / "stderr");
-    return result;
+  static ToolResult Tool(const std::vector<std::string>& arguments, const std::string& input = "",
+                         const std::string& shell_prefix = "") {
+    return testing::RunHeadlessTool(arguments, input, shell_prefix);
   }
 
-  /// The run sub-command's state report for a script.
-  std::string State(const std::string& script, const std::vector<std::string>& options = {}) {
+  /// The run sub-command's state report for a script, parsed.
+  static json State(const std::string& script, const std::vector<std::string>& options = {}) {
     std::vector<std::string> arguments = {"run"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(script);
     const ToolResult result = Tool(arguments);
     EXPECT_EQ(result.status, 0) << script << "\n" << result.err;
-    return result.out;
+    return json::parse(result.out);
   }
 
   testing::PngPicture Png(const std::string& name) {
-    const auto picture = testing::ReadPng(ReadBytes(dir_ / name));
+    const auto picture = testing::ReadPngFile(dir_ / name);
     EXPECT_TRUE(picture) << name;
     return picture.value_or(testing::PngPicture{});
   }
 
-  fs::path dir_;
+  testing::ScratchDir scratch_{"tool"};
+  const fs::path dir_ = scratch_.path();
 };
-
-/// The text of a scalar field of the state report ("5", "null", "\"aiming\"").
-std::string Field(const std::string& json, const std::string& name) {
-  const std::string key = "\"" + name + "\": ";
-  const std::size_t at = json.find(key);
-  if (at == std::string::npos) return "missing";
-  const std::size_t start = at + key.size();
-  return json.substr(start, json.find_first_of(",}\n", start) - start);
-}
 
 TEST_F(ToolTest, DrawSharesOnePenAndColourAndWritesTheScreen) {
   const std::string out = (dir_ / "d.png").string();
@@ -185,10 +135,10 @@ TEST_F(ToolTest, HelpListsEveryScriptTokenAndItsExampleRuns) {
       words.back() += c;
     }
   }
-  const ToolResult result = Tool(words, "", "cd " + Quoted(dir_.string()) + " && ");
+  const ToolResult result = Tool(words, "", "cd " + testing::ShellQuoted(dir_.string()) + " && ");
   EXPECT_EQ(result.status, 0) << line << "\n" << result.err;
   EXPECT_EQ(Png("settings.png").pixels.size(), 320U * 200U) << line;
-  EXPECT_EQ(Field(ReadText(dir_ / "end.json"), "screen"), "\"main_menu\"") << line;
+  EXPECT_EQ(json::parse(ReadFileText(dir_ / "end.json")).at("screen"), "main_menu") << line;
 }
 
 TEST_F(ToolTest, OptionValuesMayFollowAnEqualsSign) {
@@ -204,8 +154,8 @@ TEST_F(ToolTest, OptionValuesMayFollowAnEqualsSign) {
                  "--tones=" + tones, "down shot:menu"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(Field(ReadText(state), "MainMenuCursor"), "2");
-  EXPECT_EQ(ReadText(tones), "0 349 52\n");
+  EXPECT_EQ(json::parse(ReadFileText(state)).at("MainMenuCursor"), 2);
+  EXPECT_EQ(ReadFileText(tones), "0 349 52\n");
   EXPECT_EQ(Png("menu.png").pixels.size(), 320U * 200U);
 }
 
@@ -243,12 +193,12 @@ TEST_F(ToolTest, AFailedWriteLeavesTheFileAsItWas) {
   result = Tool({"run", "--shots", dir_.string(), "shot:menu"}, "", limited);
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("cannot write"), std::string::npos) << result.err;
-  EXPECT_EQ(ReadText(dir_ / "d.png"), "old picture");
-  EXPECT_EQ(ReadText(dir_ / "menu.png"), "old shot");
+  EXPECT_EQ(ReadFileText(dir_ / "d.png"), "old picture");
+  EXPECT_EQ(ReadFileText(dir_ / "menu.png"), "old shot");
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"d.png", "menu.png", "stderr", "stdin", "stdout"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"d.png", "menu.png"}));
 
   // Without the limit the same commands replace both files whole.
   EXPECT_EQ(Tool({"draw", "--out", (dir_ / "d.png").string(), "C4 R10"}).status, 0);
@@ -298,42 +248,42 @@ TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
 }
 
 TEST_F(ToolTest, RunReportsTheMainMenuAtTheStart) {
-  const std::string json = State("");
-  EXPECT_EQ(Field(json, "screen"), "\"main_menu\"");
-  EXPECT_EQ(Field(json, "exit_status"), "null");
-  EXPECT_EQ(Field(json, "error"), "null");
-  EXPECT_EQ(Field(json, "MainMenuCursor"), "1");
-  EXPECT_EQ(Field(json, "SettingsCursor"), "null");
-  EXPECT_EQ(Field(json, "ChangeLogPage"), "null");
+  const json state = State("");
+  EXPECT_EQ(state.at("screen"), "main_menu");
+  EXPECT_TRUE(state.at("exit_status").is_null());
+  EXPECT_TRUE(state.at("error").is_null());
+  EXPECT_EQ(state.at("MainMenuCursor"), 1);
+  EXPECT_TRUE(state.at("SettingsCursor").is_null());
+  EXPECT_TRUE(state.at("ChangeLogPage").is_null());
   for (const char* setting : {"PlayerModel", "ShellType", "FenceType", "Sound"}) {
-    EXPECT_EQ(Field(json, setting), "1") << setting;
+    EXPECT_EQ(state.at("settings").at(setting), 1) << setting;
   }
-  EXPECT_EQ(Field(json, "BlastRadius"), "10");
-  EXPECT_EQ(Field(json, "MineArmed"), "1");
-  EXPECT_EQ(Field(json, "explosions"), "[]");
-  EXPECT_EQ(Field(json, "text_screen"), "null");
+  EXPECT_EQ(state.at("battle").at("BlastRadius"), 10);
+  EXPECT_EQ(state.at("battle").at("MineArmed"), 1);
+  EXPECT_EQ(state.at("explosions"), json::array());
+  EXPECT_TRUE(state.at("text_screen").is_null());
 }
 
 TEST_F(ToolTest, RunScriptGrammar) {
   struct Case {
     std::string script;
-    std::string cursor;
+    int cursor;
   };
   const std::vector<Case> cases = {
-      {"DOWN # up up up\n Down", "3"},       // comments run to the end of the line; any case
-      {"+down +down +down", "4"},            // typed ahead in one go
-      {"scan:80 down up", "2"},              // scan:80 is cursor down
-      {"down polls:20 wait:300 down", "3"},  // polls and waits change nothing on an idle menu
-      {"clock:07:00:00.00 up", "1"},         // clamped at the first item
+      {"DOWN # up up up\n Down", 3},       // comments run to the end of the line; any case
+      {"+down +down +down", 4},            // typed ahead in one go
+      {"scan:80 down up", 2},              // scan:80 is cursor down
+      {"down polls:20 wait:300 down", 3},  // polls and waits change nothing on an idle menu
+      {"clock:07:00:00.00 up", 1},         // clamped at the first item
   };
-  for (const Case& c : cases) EXPECT_EQ(Field(State(c.script), "MainMenuCursor"), c.cursor) << c.script;
+  for (const Case& c : cases) EXPECT_EQ(State(c.script).at("MainMenuCursor"), c.cursor) << c.script;
 
   std::ofstream(dir_ / "script.txt") << "down\ndown # twice\n";
-  EXPECT_EQ(Field(State(std::string("@").append((dir_ / "script.txt").string())), "MainMenuCursor"), "3");
+  EXPECT_EQ(State(std::string("@").append((dir_ / "script.txt").string())).at("MainMenuCursor"), 3);
   const ToolResult piped = Tool({"run", "-"}, "down down down\n");
-  EXPECT_EQ(Field(piped.out, "MainMenuCursor"), "4");
+  EXPECT_EQ(json::parse(piped.out).at("MainMenuCursor"), 4);
 
-  EXPECT_EQ(Field(State("down char:13"), "screen"), "\"settings\"");  // char:13 is Enter
+  EXPECT_EQ(State("down char:13").at("screen"), "settings");  // char:13 is Enter
 }
 
 TEST_F(ToolTest, RunWritesShotsOfBothScreens) {
@@ -354,16 +304,11 @@ TEST_F(ToolTest, RunWritesShotsOfBothScreens) {
   for (int colour = 16; colour < 256; ++colour) EXPECT_EQ(used[colour], 0) << colour;
   EXPECT_GT(std::count_if(used.begin(), used.end(), [](int n) { return n > 0; }), 2);
 
-  EXPECT_EQ(Field(result.out, "screen"), "\"credits\"");
-  const std::size_t rows = result.out.find("\"text_screen\": [");
-  ASSERT_NE(rows, std::string::npos) << result.out;
-  const std::string text_rows = result.out.substr(rows);
-  std::size_t row_count = 0;
-  for (std::size_t at = text_rows.find("\n    \""); at != std::string::npos;
-       at = text_rows.find("\n    \"", at + 1)) {
-    ++row_count;
-  }
-  EXPECT_EQ(row_count, 25U) << text_rows;
+  const json state = json::parse(result.out);
+  EXPECT_EQ(state.at("screen"), "credits");
+  ASSERT_TRUE(state.at("text_screen").is_array()) << result.out;
+  EXPECT_EQ(state.at("text_screen").size(), 25U) << result.out;
+  for (const json& row : state.at("text_screen")) EXPECT_TRUE(row.is_string()) << row;
 }
 
 TEST_F(ToolTest, RunEndsWithTheGame) {
@@ -371,9 +316,9 @@ TEST_F(ToolTest, RunEndsWithTheGame) {
   const ToolResult result = Tool({"run", "--state", state_file, "esc enter down down"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
-  const std::string json = ReadText(state_file);
-  EXPECT_EQ(Field(json, "screen"), "\"ended\"");
-  EXPECT_EQ(Field(json, "exit_status"), "0");
+  const json state = json::parse(ReadFileText(state_file));
+  EXPECT_EQ(state.at("screen"), "ended");
+  EXPECT_EQ(state.at("exit_status"), 0);
 }
 
 TEST_F(ToolTest, RunRecordsTonesInGameTime) {
@@ -381,16 +326,17 @@ TEST_F(ToolTest, RunRecordsTonesInGameTime) {
   State("down wait:500 down", {"--tones", tones});
   // The second beep is queued at 500 ms and starts at the next tone tick, 292 (500 ms / 1.7164 ms).
   // The run stops in the same instant, so its gap never begins to sound.
-  EXPECT_EQ(ReadText(tones), "0 349 52\n52 0 7\n292 349 52\n");
+  EXPECT_EQ(ReadFileText(tones), "0 349 52\n52 0 7\n292 349 52\n");
   State("down wait:100", {"--tones", tones});
-  EXPECT_EQ(ReadText(tones), "0 349 52\n52 0 7\n");  // a new file each run
+  EXPECT_EQ(ReadFileText(tones), "0 349 52\n52 0 7\n");  // a new file each run
 }
 
 TEST_F(ToolTest, RunClockPlacesTheBattle) {
-  const auto placement = [](const std::string& json) {
-    return Field(json, "TargetX") + " " + Field(json, "MineX") + " " + Field(json, "BystanderX");
+  const auto placement = [](const json& state) {
+    const json& battle = state.at("battle");
+    return json::array({battle.at("TargetX"), battle.at("MineX"), battle.at("BystanderX")});
   };
-  const std::string at_start = placement(State("enter", {"--clock", "12:00:00.50"}));
+  const json at_start = placement(State("enter", {"--clock", "12:00:00.50"}));
   EXPECT_EQ(placement(State("clock:12:00:00.50 enter")), at_start);
   EXPECT_EQ(placement(State("clock:08:15:30.25 wait:1000 clock:12:00:00.50 enter")), at_start);
   EXPECT_NE(placement(State("clock:12:00:01.00 enter")), at_start);
@@ -399,20 +345,15 @@ TEST_F(ToolTest, RunClockPlacesTheBattle) {
 TEST_F(ToolTest, RunPlaysAWholeBattle) {
   const ToolResult result = Tool({"run", "enter enter enter enter enter enter"});
   EXPECT_EQ(result.status, 0) << result.err;
-  const std::string& json = result.out;
-  EXPECT_EQ(Field(json, "screen"), "\"out_of_shells\"") << json;
-  EXPECT_EQ(Field(json, "Shots"), "0");
+  const json state = json::parse(result.out);
+  EXPECT_EQ(state.at("screen"), "out_of_shells") << result.out;
+  EXPECT_EQ(state.at("battle").at("Shots"), 0);
   // Angle 0 and speed 0: every shell explodes where it leaves the barrel.
-  const std::size_t explosions = json.find("\"explosions\": [");
-  ASSERT_NE(explosions, std::string::npos);
-  const std::string list = json.substr(explosions, json.find(']', explosions) - explosions);
-  std::size_t count = 0;
-  for (std::size_t at = list.find("\"x\": 30, \"y\": 140, \"radius\": 10}"); at != std::string::npos;
-       at = list.find("\"x\": 30, \"y\": 140, \"radius\": 10}", at + 1)) {
-    ++count;
-  }
-  EXPECT_EQ(count, 5U) << list;
-  EXPECT_EQ(Field(State("enter enter enter enter enter enter enter"), "screen"), "\"main_menu\"");
+  const json at_the_barrel = {{"x", 30}, {"y", 140}, {"radius", 10}};
+  EXPECT_EQ(state.at("explosions"),
+            json::array({at_the_barrel, at_the_barrel, at_the_barrel, at_the_barrel, at_the_barrel}))
+      << result.out;
+  EXPECT_EQ(State("enter enter enter enter enter enter enter").at("screen"), "main_menu");
 }
 
 }  // namespace

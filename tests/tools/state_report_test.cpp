@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "services/cp866.h"
 
 namespace bumba {
 namespace {
+
+using nlohmann::json;
 
 TEST(JsonNumber, ReadsBackAsTheSameSingle) {
   for (const float value : {0.0F, 1.0F, -1.0F, 0.1F, 43200.5F, 3723.45F, 0.7998011F, 1e-7F, 1.17549435e-38F,
@@ -42,20 +45,23 @@ TEST(StateJson, NamesTheScreenAndLeavesOutWhatTheScreenDoesNotHave) {
   display.EnterGraphicsScreen();
   RunSummary summary;
   summary.explosions = {{125.5F, 140.25F, 10}, {30, 140, 20}};
-  const std::string json = StateJson(state, display, summary);
-  EXPECT_NE(json.find("\"screen\": \"settings\""), std::string::npos) << json;
-  EXPECT_NE(json.find("\"SettingsCursor\": 3,"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"MainMenuCursor\": null,"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"ChangeLogPage\": null,"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"BlastRadius\": 20,"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"exit_status\": null,"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"error\": null,"), std::string::npos) << json;
-  EXPECT_NE(
-      json.find("\"explosions\": [{\"x\": 125.5, \"y\": 140.25, \"radius\": 10}, {\"x\": 30, \"y\": 140, "
-                "\"radius\": 20}]"),
-      std::string::npos)
-      << json;
-  EXPECT_NE(json.find("\"text_screen\": null"), std::string::npos) << json;
+  const std::string text = StateJson(state, display, summary);
+  const json report = json::parse(text);
+  EXPECT_EQ(report.at("screen"), "settings");
+  EXPECT_EQ(report.at("SettingsCursor"), 3);
+  EXPECT_TRUE(report.at("MainMenuCursor").is_null());  // the menu's cursor only on the main menu
+  EXPECT_TRUE(report.at("ChangeLogPage").is_null());
+  EXPECT_EQ(report.at("battle").at("BlastRadius"), 20);
+  EXPECT_TRUE(report.at("exit_status").is_null());
+  EXPECT_TRUE(report.at("error").is_null());
+  EXPECT_EQ(report.at("explosions"), json::parse(R"([{"x": 125.5, "y": 140.25, "radius": 10},
+                                                     {"x": 30, "y": 140, "radius": 20}])"));
+  EXPECT_TRUE(report.at("text_screen").is_null());
+  // The layout is part of the tool's interface: one field a line, objects and lists on their line.
+  EXPECT_NE(text.find("\n  \"explosions\": [{\"x\": 125.5, \"y\": 140.25, \"radius\": 10}, {\"x\": 30, "
+                      "\"y\": 140, \"radius\": 20}],\n"),
+            std::string::npos)
+      << text;
 }
 
 TEST(StateJson, TextScreenRowsAreUtf8) {
@@ -67,11 +73,19 @@ TEST(StateJson, TextScreenRowsAreUtf8) {
   display.PrintText("Выход\""_cp866, false);
   RunSummary summary;
   summary.error = "did not settle";
-  const std::string json = StateJson(state, display, summary);
+  const std::string text = StateJson(state, display, summary);
+  const json report = json::parse(text);
+  const json& rows = report.at("text_screen");
+  ASSERT_EQ(rows.size(), 25U) << text;
+  EXPECT_EQ(rows[0], std::string(40, ' '));
+  EXPECT_EQ(rows[24], std::string(34, ' ') + "Выход\"");
+  EXPECT_EQ(report.at("error"), "did not settle");
+  // One row a line, as the screen shows them.
   const std::string blank_row = "\"" + std::string(40, ' ') + "\"";
-  EXPECT_NE(json.find("\"text_screen\": [\n    " + blank_row + ",\n"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"" + std::string(34, ' ') + "Выход\\\"\"\n  ]"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"error\": \"did not settle\""), std::string::npos) << json;
+  EXPECT_NE(text.find("\"text_screen\": [\n    " + blank_row + ",\n    " + blank_row + ",\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n    \"" + std::string(34, ' ') + "Выход\\\"\"\n  ]\n}"), std::string::npos) << text;
 }
 
 }  // namespace
