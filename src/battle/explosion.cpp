@@ -21,16 +21,12 @@ constexpr float kYellow = 14;
 constexpr float kRed = 4;
 constexpr float kBlack = 0;
 
-struct Box {
-  float x1, y1, x2, y2, colour;
-};
-
 // The out-of-shells box: three outlines, innermost first. Its inside is not cleared.
-constexpr std::array<Box, 3> kOutOfShellsOutlines = {{
-    {86, 70, 224, 88, 24},
-    {85, 69, 225, 89, 23},
-    {84, 68, 226, 90, 22},
-}};
+constexpr std::array kOutOfShellsOutlines = {
+    Outline{86, 70, 224, 88, kFrameInnerColour},
+    Outline{85, 69, 225, 89, kFrameMiddleColour},
+    Outline{84, 68, 226, 90, kFrameOuterColour},
+};
 
 // The mine goes off once in the life of the process, for the first blast within reach of it.
 // Only x counts: a blast high above the mine sets it off as well.
@@ -55,7 +51,7 @@ void DrawDisc(Display& display, float x, float y, float radius, float colour) {
 ScreenId RunExplosion(Services& services, GameState& state) {
   BattleState& battle = state.battle;
   Display& display = services.display;
-  if (state.settings.Sound == 1) services.PlayTones("MB o1 a20");
+  PlaySound(services, state, kExplosionTones);
   const float x = state.flight.ShellX + kLaunchX;
   const float y = state.flight.ShellY + kLaunchY;
   TestMine(battle, x);
@@ -75,7 +71,7 @@ ScreenId RunExplosion(Services& services, GameState& state) {
 ScreenId RunOutOfShells(Services& services, GameState& state) {
   Display& display = services.display;
   PrintStatusLine(display, state.battle);
-  for (const Box& box : kOutOfShellsOutlines) display.DrawBox(box.x1, box.y1, box.x2, box.y2, box.colour);
+  DrawOutlines(display, kOutOfShellsOutlines);
   PrintAt(display, {10, 12, 7, "Кончились снаряды"_cp866});
   PrintAt(display, {11, 15, 7, "Жми [enter]"_cp866});
   PrintAt(display, {11, 20, 4, "enter"_cp866});  // lands inside the brackets: the key shows in red

@@ -34,8 +34,8 @@ void DrawPost(Display& display, float x, float y);
 void DrawBush(Display& display, float x, float y);
 /// The fence of `fence_type` 1-3 standing on the base point (x, y): coil centred 3 above it;
 /// post, coil and a second post 5 to the left; or the bush standing on it. The battlefield passes
-/// (60|300, 149). The settings preview passes (220, 95) for types 1 and 2, but its bush stands
-/// 2 pixels further left: it calls DrawBush(218, 95) (the same as DrawFence(3, 218, 95)).
+/// (60|300, 149). The settings preview passes (220, 95) for types 1 and 2, and (218, 95) for the
+/// bush, which stands 2 pixels further left.
 void DrawFence(Display& display, float fence_type, float x, float y);
 
 }  // namespace bumba::figures

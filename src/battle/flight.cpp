@@ -19,7 +19,7 @@ constexpr std::uint32_t kFlightPauseCounts = 3000;
 enum class StepEnd : std::uint8_t { kFlyOn, kExplode, kMainMenu, kHelp };
 
 void FireShell(Services& services, GameState& state) {
-  if (state.settings.Sound == 1) services.PlayTones("MB o3 f50");
+  PlaySound(services, state, kFiringTones);
   state.battle.FireRequested = 0;
   PlanShellPath(state.flight, state.battle.ShotAngleRad, state.battle.ShotSpeed);
 }

@@ -15,16 +15,12 @@ constexpr float kObjectBaseY = 149;  // the line on which tank, bystander and fe
 constexpr float kNearFenceX = 60;
 constexpr float kFarFenceX = 300;
 
-struct Line {
-  float x1, y1, x2, y2, colour;
-};
-
 // Three lines under the status line, in the colours of the screen frame, outermost first.
-constexpr std::array<Line, 3> kSeparator = {{
-    {0, 22, 319, 22, 22},
-    {1, 21, 318, 21, 23},
-    {2, 20, 317, 20, 24},
-}};
+constexpr std::array kSeparator = {
+    Outline{0, 22, 319, 22, kFrameOuterColour},
+    Outline{1, 21, 318, 21, kFrameMiddleColour},
+    Outline{2, 20, 317, 20, kFrameInnerColour},
+};
 
 }  // namespace
 
@@ -40,7 +36,7 @@ void DrawBattleScene(Display& display, const GameState& state) {
 
 void DrawBattleFrame(Display& display, const GameState& state) {
   DrawScreenFrame(display);
-  for (const Line& line : kSeparator) display.DrawLine(line.x1, line.y1, line.x2, line.y2, line.colour);
+  for (const Outline& line : kSeparator) display.DrawLine(line.x1, line.y1, line.x2, line.y2, line.colour);
   PrintAt(display, {23, 12, 7, "Жми [F1] для помощи"_cp866});
   PrintAt(display, {23, 17, 4, "F1"_cp866});  // lands on the F1 of the hint: the key shows in red
   figures::DrawTank(display, state.settings.PlayerModel, state.battle.TankX, kObjectBaseY);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include <array>
 
 #include "battle/figures.h"
 #include "shell/feedback.h"
+#include "shell/menu_items.h"
 #include "shell/screen_text.h"
 #include "shell/screens.h"
 
@@ -12,21 +12,13 @@ namespace {
 constexpr PlacedText kTitle{2, 14, 7, kText<"Настройки игры"_cp866>};
 
 constexpr float kItemColumn = 17;
-constexpr float kFirstItem = 1;
-constexpr float kLastItem = 5;
-constexpr float kSelectedColour = 2;
-constexpr float kUnselectedColour = 140;
-
-struct SettingsItem {
-  float row = 0;
-  std::string_view text{};
-};
-
-constexpr std::array kItems = {
-    SettingsItem{10, kText<"Игрок"_cp866>},      SettingsItem{11, kText<"Снаряд"_cp866>},
-    SettingsItem{12, kText<"Огрождение"_cp866>}, SettingsItem{13, kText<"Звук"_cp866>},
-    SettingsItem{14, kText<"Выйти "_cp866>},
-};
+constexpr MenuItems kItems = {{
+    {10, kItemColumn, kText<"Игрок"_cp866>},
+    {11, kItemColumn, kText<"Снаряд"_cp866>},
+    {12, kItemColumn, kText<"Огрождение"_cp866>},
+    {13, kItemColumn, kText<"Звук"_cp866>},
+    {14, kItemColumn, kText<"Выйти "_cp866>},
+}};
 
 // Where each preview is drawn, and the rectangle cleared before a new one.
 struct PreviewArea {
@@ -45,13 +37,11 @@ constexpr float kTankX = 184;
 constexpr float kTankY = 79;
 constexpr float kShellX = 190;
 constexpr float kShellY = 85;
-constexpr float kCoilX = 220;
-constexpr float kCoilY = 92;
-constexpr float kPostX = 220;
-constexpr float kSecondPostX = 215;
-constexpr float kPostY = 95;
-constexpr float kBushX = 218;  // the bush stands 2 pixels left of the fence's base point
-constexpr float kBushY = 95;
+// The fence's base point, as the battlefield's fences stand on theirs; the bush stands 2 pixels
+// further left.
+constexpr float kFenceX = 220;
+constexpr float kBushX = 218;
+constexpr float kFenceY = 95;
 
 constexpr float kSoundLabelRow = 13;
 constexpr float kSoundLabelColumn = 23;
@@ -69,15 +59,7 @@ void ClearPreview(Display& display, const PreviewArea& area) {
 }
 
 void DrawFencePreview(Display& display, float fence_type) {
-  if (fence_type == 1) {
-    figures::DrawCoil(display, kCoilX, kCoilY);
-  } else if (fence_type == 2) {
-    figures::DrawPost(display, kPostX, kPostY);
-    figures::DrawCoil(display, kCoilX, kCoilY);
-    figures::DrawPost(display, kSecondPostX, kPostY);
-  } else {
-    figures::DrawBush(display, kBushX, kBushY);
-  }
+  figures::DrawFence(display, fence_type, fence_type == 3 ? kBushX : kFenceX, kFenceY);
 }
 
 void PreviewTank(Display& display, GameSettings& settings) {
@@ -116,28 +98,8 @@ void DrawEntry(Services& services, GameState& state) {
   PrintMenuHints(display);
   figures::DrawTankPreview(display, 1, kTankX, kTankY);
   figures::DrawShellPreview(display, 1, kShellX, kShellY);
-  figures::DrawCoil(display, kCoilX, kCoilY);
+  DrawFencePreview(display, 1);
   PrintAt(display, {kSoundLabelRow, kSoundLabelColumn, kSoundLabelColour, kSoundOn});
-}
-
-void PaintItems(Display& display, const GameState& state) {
-  for (std::size_t i = 0; i < kItems.size(); ++i) {
-    PrintAt(display, {kItems[i].row, kItemColumn, state.SettingsItemColour[i], kItems[i].text});
-  }
-}
-
-// A cursor pushed to 0 or 6 by this pass's key keeps the old colours until it is clamped.
-void RecomputeItemColours(GameState& state) {
-  if (state.SettingsCursor < kFirstItem || state.SettingsCursor > kLastItem) return;
-  for (std::size_t i = 0; i < kItems.size(); ++i) {
-    const bool selected = state.SettingsCursor == static_cast<float>(i + 1);
-    state.SettingsItemColour[i] = selected ? kSelectedColour : kUnselectedColour;
-  }
-}
-
-void ClampCursor(GameState& state) {
-  if (state.SettingsCursor > kLastItem) state.SettingsCursor = kLastItem;
-  if (state.SettingsCursor < kFirstItem) state.SettingsCursor = kFirstItem;
 }
 
 // Steps the setting under the cursor to its next value and shows it.
@@ -168,7 +130,7 @@ void StepSetting(Display& display, GameState& state) {
 ScreenId RunSettings(Services& services, GameState& state) {
   DrawEntry(services, state);
   for (;;) {
-    PaintItems(services.display, state);
+    PaintMenuItems(services.display, kItems, state.SettingsItemColour);
     const KeyCode key = services.PollKey();
     if (key == keys::kEsc) {
       SelectBeep(services, state);
@@ -184,10 +146,10 @@ ScreenId RunSettings(Services& services, GameState& state) {
       SelectBeep(services, state);
       state.EnterFlag = 1;
     }
-    RecomputeItemColours(state);
-    ClampCursor(state);
+    RecolourMenuItems(state.SettingsCursor, state.SettingsItemColour);
+    ClampMenuCursor(state.SettingsCursor);
     if (state.EnterFlag == 1) {
-      if (state.SettingsCursor == kLastItem) {
+      if (state.SettingsCursor == kLastMenuItem) {
         state.EnterFlag = 0;  // "Выйти ": the Enter's SelectBeep has already sounded
         return ScreenId::kMainMenu;
       }

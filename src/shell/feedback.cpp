@@ -8,21 +8,10 @@
 namespace bumba {
 namespace {
 
-constexpr std::string_view kSelectTones = "MB L20N20";
-constexpr std::string_view kMoveTones = "MB L20N30";
-
-struct FrameOutline {
-  float x1 = 0;
-  float y1 = 0;
-  float x2 = 0;
-  float y2 = 0;
-  float colour = 0;
-};
-
 constexpr std::array kScreenFrame = {
-    FrameOutline{0, 0, 319, 199, 22},
-    FrameOutline{1, 1, 318, 198, 23},
-    FrameOutline{2, 2, 317, 197, 24},
+    Outline{0, 0, 319, 199, kFrameOuterColour},
+    Outline{1, 1, 318, 198, kFrameMiddleColour},
+    Outline{2, 2, 317, 197, kFrameInnerColour},
 };
 
 // A piece with row 0 goes on where the previous one stopped, in the same colour.
@@ -44,21 +33,27 @@ constexpr std::array kMenuHints = {
 
 // Both beeps only sound with sounds on, but always settle a pending Enter.
 void Beep(Services& services, GameState& state, std::string_view tones) {
-  if (state.settings.Sound == 1) services.PlayTones(tones);
+  PlaySound(services, state, tones);
   state.EnterFlag = 0;
 }
 
 }  // namespace
 
+void PlaySound(Services& services, const GameState& state, std::string_view tones) {
+  if (state.settings.Sound == 1) services.PlayTones(tones);
+}
+
 void SelectBeep(Services& services, GameState& state) { Beep(services, state, kSelectTones); }
 
 void MoveBeep(Services& services, GameState& state) { Beep(services, state, kMoveTones); }
 
-void DrawScreenFrame(Display& display) {
-  for (const FrameOutline& outline : kScreenFrame) {
+void DrawOutlines(Display& display, std::span<const Outline> outlines) {
+  for (const Outline& outline : outlines) {
     display.DrawBox(outline.x1, outline.y1, outline.x2, outline.y2, outline.colour);
   }
 }
+
+void DrawScreenFrame(Display& display) { DrawOutlines(display, kScreenFrame); }
 
 void PrintMenuHints(Display& display) {
   for (const PlacedText& piece : kMenuHints) {
