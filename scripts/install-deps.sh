@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages the game needs (--play) or the game and its tests need (--test).
+# Installs the Debian packages the game needs (--play), the web page needs (--web) or the game, the
+# page and all their tests need (--test).
 # Runs apt-get as root, or through sudo, and says what it installs.
 set -euo pipefail
 build=(cmake ninja-build g++ libsdl2-dev libpng-dev)
 test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy xvfb xauth xdotool x11-apps python3 clang
   libclang-rt-14-dev)
-packages=("${build[@]}")
-[[ "${1:-}" == "--test" ]] && packages+=("${test[@]}")
+web=(cmake ninja-build emscripten python3)
+# The page's browser tests: Chromium, and npm for their pinned packages (a node that brings its
+# own npm needs no package).
+browser=(chromium)
+command -v npm >/dev/null || browser+=(npm)
+case "${1:-}" in
+  --web) packages=("${web[@]}") ;;
+  --test) packages=("${build[@]}" "${test[@]}" "${web[@]}" "${browser[@]}") ;;
+  *) packages=("${build[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

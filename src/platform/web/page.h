@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// What the page's script (library.js) gives the game and takes from it.
+#pragma once
+
+#include <cstdint>
+
+namespace bumba::web {
+
+/// The fields of one event from the page's queue, as bumba_next_event writes them.
+enum EventField : int {
+  kEventKind,
+  kEventUsage,  // USB HID usage of the key (the position on the keyboard)
+  kEventShift,
+  kEventCtrl,
+  kEventAlt,
+  kEventNumLock,
+  kEventRepeat,  // 1: the key is held and repeats
+  kEventText,    // the character the layout types for it, as a code point; 0 for none
+  kEventFields,
+};
+
+/// What an event is.
+enum EventKind : int { kEventNone, kEventKey, kEventScreenshot, kEventRedraw };
+
+}  // namespace bumba::web
+
+extern "C" {
+/// Sleeps `ms` milliseconds of the page's clock, less if an event comes (the one asynchronous import).
+void bumba_sleep(double ms);
+/// Takes the oldest waiting event into `fields` (kEventFields ints); 0 when none waits.
+int bumba_next_event(int* fields);
+/// The clock tones are scheduled on, in milliseconds: the audio clock once sound runs.
+double bumba_tone_clock_ms();
+/// Plays a tone entry from `start_ms` to `end_ms` of that clock (frequency 0: silence).
+void bumba_tone(int frequency_hz, int ticks, double start_ms, double end_ms);
+/// The canvas's size in device pixels, into `size` (width, height).
+void bumba_canvas_size(int* size);
+/// Copies `count` rectangles (x, y, w, h) of a `width` x `height` RGBA picture to the canvas;
+/// (box_x, box_y, box_w, box_h) is where the game's 4:3 picture lies in it.
+void bumba_present(const std::uint32_t* pixels, int width, int height, const int* rects, int count, int box_x,
+                   int box_y, int box_w, int box_h);
+/// Offers a `width` x `height` RGBA picture as a PNG download.
+void bumba_screenshot(const std::uint32_t* pixels, int width, int height);
+/// The local time of day in hundredths of a second since midnight.
+int bumba_local_hundredths();
+/// The game has ended with `status`.
+void bumba_ended(int status);
+/// The game stopped on an error; `message` says which.
+void bumba_failed(const char* message);
+}

@@ -1,0 +1,214 @@
+// SPDX-License-Identifier: MIT
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "frontend/held_keys.h"
+#include "frontend/key_map.h"
+#include "platform/web/page.h"
+
+namespace bumba::web {
+namespace {
+
+constexpr Nanoseconds kMillisecond = 1'000'000;
+// With nothing to show and no key, a poll sleeps this long unless a key comes sooner.
+constexpr Nanoseconds kIdleWait = 500 * kMillisecond;
+// Overrun of a run of pauses that is made up in the next ones.
+constexpr Nanoseconds kMaxPauseDebt = 100 * kMillisecond;
+// The canvas shows a frame at the display's next refresh, whenever it is drawn.
+constexpr Nanoseconds kRefresh = 16'666'667;
+// A tone entry goes to the audio clock this long before it sounds: more than a late timer's delay.
+constexpr Nanoseconds kToneLead = 30 * kMillisecond;
+
+// Canvas pixels are R, G, B, A bytes: little-endian words with red lowest.
+constexpr frontend::ChannelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
+
+Nanoseconds Now() { return static_cast<Nanoseconds>(emscripten_get_now() * 1e6); }
+Nanoseconds ToneClock() { return static_cast<Nanoseconds>(bumba_tone_clock_ms() * 1e6); }
+
+// One code point as UTF-8, for the key map's text routing.
+std::string Utf8(std::uint32_t code_point) {
+  std::string text;
+  if (code_point < 0x80) {
+    text += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    text += static_cast<char>(0xC0 | (code_point >> 6));
+    text += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    text += static_cast<char>(0xE0 | (code_point >> 12));
+    text += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+  return text;  // beyond the first plane: no code page 866 character, nothing typed
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(KeyQueue& keys, ToneQueue& tones)
+    : keys_(keys),
+      tones_(tones),
+      pacer_(kRefresh, 0),
+      pause_clock_(kMaxPauseDebt),
+      tone_schedule_(kToneLead),
+      shown_(std::make_unique<frontend::ScreenSnapshot>()),
+      previous_poll_(std::make_unique<frontend::ScreenSnapshot>()),
+      indices_(std::make_unique<PixelBuffer>()) {}
+
+void WebPlatform::BeforePoll(const Display& display) {
+  display_ = &display;
+  TakeEvents();
+  PumpTones();
+  frontend::PollView view;
+  view.differs_from_shown = redraw_ || !shown_->Matches(display);
+  view.same_as_previous_poll = previous_poll_->Matches(display);
+  if (!view.same_as_previous_poll) previous_poll_->Take(display);
+  view.paused_since_previous_poll = pauses_ != pauses_at_last_poll_;
+  pauses_at_last_poll_ = pauses_;
+  view.key_given_at_previous_poll = key_given_;
+  view.key_waiting = keys_.size() > 0;
+
+  switch (pacer_.AtPoll(view, Now())) {
+    case frontend::PollAction::kCarryOn: break;
+    case frontend::PollAction::kPresent:
+      SleepUntil(pacer_.next_present_ns());
+      Show(display);
+      break;
+    case frontend::PollAction::kWait:
+      pause_clock_.Forgive();  // the game waits for a key: no pause is owed any more
+      if (keys_.size() == 0) Nap(Now() + kIdleWait);
+      break;
+  }
+  key_given_ = keys_.size() > 0;
+}
+
+void WebPlatform::Pause(std::uint32_t counts, const Display& display) {
+  ++pauses_;
+  display_ = &display;
+  const Nanoseconds start = Now();
+  const Nanoseconds deadline = pause_clock_.Begin(start, frontend::PauseLength(counts));
+  TakeEvents();
+  PumpTones();
+  const Nanoseconds present_at = pacer_.PresentInPause(redraw_ || !shown_->Matches(display), start, deadline);
+  if (present_at >= 0) {
+    SleepUntil(present_at);
+    Show(display);
+  }
+  SleepUntil(deadline);
+  pause_clock_.End(Now());
+}
+
+void WebPlatform::TonesQueued() { PumpTones(); }
+
+void WebPlatform::WaitForToneRoom() {
+  PumpTones();
+  while (tones_.size() >= ToneQueue::kCapacity) Nap(Now() + kIdleWait);
+}
+
+void WebPlatform::WaitForTonesPlayed() {
+  PumpTones();
+  while (tones_.size() > 0 || tone_schedule_.busy(ToneClock())) {
+    Nap(Now() + (tone_schedule_.end_ns() - ToneClock()));
+  }
+}
+
+TimeOfDay WebPlatform::LocalTime() {
+  const int hundredths = bumba_local_hundredths();
+  TimeOfDay time;
+  time.hours = hundredths / 360000;
+  time.minutes = hundredths / 6000 % 60;
+  time.seconds = std::min(hundredths / 100 % 60, 59);
+  time.hundredths = hundredths % 100;
+  return time;
+}
+
+void WebPlatform::TakeEvents() {
+  std::array<int, kEventFields> event{};
+  while (bumba_next_event(event.data()) != 0) {
+    switch (event[kEventKind]) {
+      case kEventKey: {
+        const frontend::Backlog backlog{keys_.size(), tones_.size()};
+        if (!frontend::DeliversKeyEvent(event[kEventRepeat] != 0, backlog)) break;
+        frontend::HostKey key;
+        key.usage = event[kEventUsage];
+        key.shift = event[kEventShift] != 0;
+        key.ctrl = event[kEventCtrl] != 0;
+        key.alt = event[kEventAlt] != 0;
+        key.num_lock = event[kEventNumLock] != 0;
+        const frontend::RoutedKey routed = frontend::RouteKeyDown(key);
+        if (routed.route == frontend::KeyRoute::kKey) keys_.Push(routed.code);  // a full queue loses it
+        if (routed.route == frontend::KeyRoute::kText) {
+          for (const KeyCode& code :
+               frontend::TextInputKeys(Utf8(static_cast<std::uint32_t>(event[kEventText])))) {
+            keys_.Push(code);
+          }
+        }
+        break;
+      }
+      case kEventScreenshot: SaveScreenshot(); break;
+      case kEventRedraw: redraw_ = true; break;
+      default: break;
+    }
+  }
+}
+
+void WebPlatform::PumpTones() {
+  for (const frontend::ScheduledTone& tone : tone_schedule_.Pump(tones_, ToneClock())) {
+    bumba_tone(static_cast<int>(tone.entry.frequency_hz), static_cast<int>(tone.entry.ticks),
+               static_cast<double>(tone.start_ns) / 1e6, static_cast<double>(tone.end_ns) / 1e6);
+  }
+}
+
+void WebPlatform::Nap(Nanoseconds until_ns) {
+  // The tone timer is woken when its next entry falls due, whatever the sleep is for.
+  Nanoseconds wake = until_ns;
+  const Nanoseconds tone_due = tone_schedule_.next_due_ns();
+  if (tone_due >= 0 && (tones_.size() > 0 || tone_schedule_.busy(ToneClock()))) {
+    wake = std::min(wake, Now() + (tone_due - ToneClock()));
+  }
+  const Nanoseconds remaining = std::max<Nanoseconds>(0, wake - Now());
+  bumba_sleep(static_cast<double>(remaining) / 1e6);
+  TakeEvents();
+  PumpTones();
+}
+
+void WebPlatform::SleepUntil(Nanoseconds until_ns) {
+  while (Now() < until_ns) Nap(until_ns);
+}
+
+void WebPlatform::Show(const Display& display) {
+  std::array<int, 2> size{};
+  bumba_canvas_size(size.data());
+  if (size[0] != canvas_w_ || size[1] != canvas_h_) {
+    canvas_w_ = size[0];
+    canvas_h_ = size[1];
+    canvas_.assign(static_cast<std::size_t>(canvas_w_) * static_cast<std::size_t>(canvas_h_), 0);
+    redraw_ = true;
+  }
+  display.ShownIndices(*indices_);
+  const frontend::HostColours colours = frontend::PaletteColours(display.palette(), kCanvasLayout);
+  const frontend::ScaleTarget target{canvas_.data(), canvas_w_, canvas_h_, canvas_w_};
+  const std::vector<frontend::PixelRect> rects =
+      scaler_.Scale(*indices_, colours, kCanvasLayout.opaque_bits, target, redraw_);
+  redraw_ = false;
+  const frontend::PixelRect& box = scaler_.box();
+  bumba_present(canvas_.data(), canvas_w_, canvas_h_, reinterpret_cast<const int*>(rects.data()),
+                static_cast<int>(rects.size()), box.x, box.y, box.w, box.h);
+  shown_->Take(display);
+  pacer_.Presented(Now());
+}
+
+void WebPlatform::SaveScreenshot() {
+  if (display_ == nullptr) return;
+  display_->ShownIndices(*indices_);
+  const frontend::HostColours colours = frontend::PaletteColours(display_->palette(), kCanvasLayout);
+  std::vector<std::uint32_t> picture(indices_->size());
+  std::transform(indices_->begin(), indices_->end(), picture.begin(),
+                 [&](std::uint8_t i) { return colours[i]; });
+  bumba_screenshot(picture.data(), kScreenWidth, kScreenHeight);
+}
+
+}  // namespace bumba::web

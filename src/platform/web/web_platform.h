@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frontend/frame.h"
+#include "frontend/pacing.h"
+#include "frontend/sharp_scaler.h"
+#include "frontend/tone_schedule.h"
+#include "services/display.h"
+#include "services/key_queue.h"
+#include "services/platform.h"
+#include "services/tone_queue.h"
+
+namespace bumba::web {
+
+using frontend::Nanoseconds;
+
+/// The platform in a web page. The game runs on the page's only thread and blocks by sleeping
+/// (the one asynchronous import: the page runs on meanwhile); a key press cuts a sleep short. Keys
+/// come from the page's queue of key events, the picture goes to the canvas through the sharp
+/// scaler, tone entries go to the page's audio clock through a tone schedule of our own.
+class WebPlatform final : public Platform {
+ public:
+  /// A platform over the two queues the services share with it.
+  WebPlatform(KeyQueue& keys, ToneQueue& tones);
+
+  // The platform calls, as services/platform.h documents them.
+  void BeforePoll(const Display& display) override;
+  void Pause(std::uint32_t counts, const Display& display) override;
+  void TonesQueued() override;
+  void WaitForToneRoom() override;
+  void WaitForTonesPlayed() override;
+  TimeOfDay LocalTime() override;
+
+ private:
+  void TakeEvents();
+  void PumpTones();
+  void SleepUntil(Nanoseconds until_ns);
+  void Nap(Nanoseconds until_ns);
+  void Show(const Display& display);
+  void SaveScreenshot();
+
+  KeyQueue& keys_;
+  ToneQueue& tones_;
+  const Display* display_ = nullptr;
+  frontend::FramePacer pacer_;
+  frontend::PauseClock pause_clock_;
+  frontend::ToneSchedule tone_schedule_;
+  frontend::SharpScaler scaler_;
+  std::unique_ptr<frontend::ScreenSnapshot> shown_;
+  std::unique_ptr<frontend::ScreenSnapshot> previous_poll_;
+  std::unique_ptr<PixelBuffer> indices_;
+  std::vector<std::uint32_t> canvas_;
+  int canvas_w_ = 0;
+  int canvas_h_ = 0;
+  bool redraw_ = true;
+  std::uint64_t pauses_ = 0;
+  std::uint64_t pauses_at_last_poll_ = 0;
+  bool key_given_ = false;
+};
+
+}  // namespace bumba::web
