@@ -54,8 +54,8 @@ WebPlatform::WebPlatform(KeyQueue& keys, ToneQueue& tones)
       pacer_(kRefresh, 0),
       pause_clock_(kMaxPauseDebt),
       tone_schedule_(kToneLead),
-      shown_(std::make_unique<frontend::ScreenSnapshot>()),
-      previous_poll_(std::make_unique<frontend::ScreenSnapshot>()),
+      shown_(std::make_unique<ScreenSnapshot>()),
+      settle_(std::make_unique<SettleDetector>()),
       indices_(std::make_unique<PixelBuffer>()) {}
 
 void WebPlatform::BeforePoll(const Display& display) {
@@ -64,11 +64,7 @@ void WebPlatform::BeforePoll(const Display& display) {
   PumpTones();
   frontend::PollView view;
   view.differs_from_shown = redraw_ || !shown_->Matches(display);
-  view.same_as_previous_poll = previous_poll_->Matches(display);
-  if (!view.same_as_previous_poll) previous_poll_->Take(display);
-  view.paused_since_previous_poll = pauses_ != pauses_at_last_poll_;
-  pauses_at_last_poll_ = pauses_;
-  view.key_given_at_previous_poll = key_given_;
+  view.quiet_polls = settle_->AtPoll(display);
   view.key_waiting = keys_.size() > 0;
 
   switch (pacer_.AtPoll(view, Now())) {
@@ -82,11 +78,11 @@ void WebPlatform::BeforePoll(const Display& display) {
       if (keys_.size() == 0) Nap(Now() + kIdleWait);
       break;
   }
-  key_given_ = keys_.size() > 0;
+  settle_->EndPoll(keys_.size() > 0);
 }
 
 void WebPlatform::Pause(std::uint32_t counts, const Display& display) {
-  ++pauses_;
+  settle_->Paused();
   display_ = &display;
   const Nanoseconds start = Now();
   const Nanoseconds deadline = pause_clock_.Begin(start, frontend::PauseLength(counts));

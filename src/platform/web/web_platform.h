@@ -12,6 +12,7 @@
 #include "services/display.h"
 #include "services/key_queue.h"
 #include "services/platform.h"
+#include "services/screen_watch.h"
 #include "services/tone_queue.h"
 
 namespace bumba::web {
@@ -50,16 +51,13 @@ class WebPlatform final : public Platform {
   frontend::PauseClock pause_clock_;
   frontend::ToneSchedule tone_schedule_;
   frontend::SharpScaler scaler_;
-  std::unique_ptr<frontend::ScreenSnapshot> shown_;
-  std::unique_ptr<frontend::ScreenSnapshot> previous_poll_;
+  std::unique_ptr<ScreenSnapshot> shown_;
+  std::unique_ptr<SettleDetector> settle_;
   std::unique_ptr<PixelBuffer> indices_;
   std::vector<std::uint32_t> canvas_;
   int canvas_w_ = 0;
   int canvas_h_ = 0;
   bool redraw_ = true;
-  std::uint64_t pauses_ = 0;
-  std::uint64_t pauses_at_last_poll_ = 0;
-  bool key_given_ = false;
 };
 
 }  // namespace bumba::web
