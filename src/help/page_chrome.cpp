@@ -18,11 +18,12 @@ constexpr float kTitleColour = 7;
 
 // The page-turning hint is printed in one line from five pieces; the arrows and "esc" are then
 // printed again in red over their brackets.
-constexpr PlacedText kHintStart{22, 2, 7, kText<"Клавиши ["_cp866>, false};
-constexpr std::array kHintRest = {kUpArrowGlyph, kText<"] и ["_cp866>, kDownArrowGlyph};
-constexpr std::string_view kHintEnd = kText<"] для выбора страницы"_cp866>;
-
-constexpr std::array kHintOverprints = {
+constexpr std::array kHints = {
+    PlacedText{22, 2, 7, kText<"Клавиши ["_cp866>, false},
+    PlacedText{kContinues, 0, 0, kUpArrowGlyph, false},
+    PlacedText{kContinues, 0, 0, kText<"] и ["_cp866>, false},
+    PlacedText{kContinues, 0, 0, kDownArrowGlyph, false},
+    PlacedText{kContinues, 0, 0, kText<"] для выбора страницы"_cp866>},
     PlacedText{22, 11, 4, kUpArrowGlyph},
     PlacedText{22, 17, 4, kDownArrowGlyph},
     PlacedText{23, 11, 7, kText<"Жми [esc] для выхода"_cp866>},
@@ -39,10 +40,7 @@ void DrawPageChrome(Services& services, GameState& state, std::string_view indic
   DrawScreenFrame(display);
   PrintAt(display, {kIndicatorRow, kIndicatorColumn, kIndicatorColour, indicator});
   PrintAt(display, {kTitleRow, kTitleColumn, kTitleColour, title});
-  PrintAt(display, kHintStart);
-  for (std::string_view piece : kHintRest) display.PrintText(piece, false);
-  display.PrintText(kHintEnd, true);
-  for (const PlacedText& piece : kHintOverprints) PrintAt(display, piece);
+  PrintPieces(display, kHints);
 }
 
 }  // namespace bumba

@@ -14,9 +14,6 @@ constexpr std::array kScreenFrame = {
     Outline{2, 2, 317, 197, kFrameInnerColour},
 };
 
-// A piece with row 0 goes on where the previous one stopped, in the same colour.
-constexpr float kContinues = 0;
-
 constexpr std::array kMenuHints = {
     PlacedText{23, 10, 7, kText<"Жми [esc] для выхода"_cp866>},
     PlacedText{21, 3, 7, kText<"Клавиши ["_cp866>, false},
@@ -55,14 +52,6 @@ void DrawOutlines(Display& display, std::span<const Outline> outlines) {
 
 void DrawScreenFrame(Display& display) { DrawOutlines(display, kScreenFrame); }
 
-void PrintMenuHints(Display& display) {
-  for (const PlacedText& piece : kMenuHints) {
-    if (piece.row == kContinues) {
-      display.PrintText(piece.text, piece.line_break);
-    } else {
-      PrintAt(display, piece);
-    }
-  }
-}
+void PrintMenuHints(Display& display) { PrintPieces(display, kMenuHints); }
 
 }  // namespace bumba

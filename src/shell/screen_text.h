@@ -3,6 +3,7 @@
 
 // Helpers for the screens' constexpr tables of texts and for printing them.
 
+#include <span>
 #include <string_view>
 
 #include "services/cp866.h"
@@ -28,11 +29,25 @@ struct PlacedText {
   bool line_break = true;
 };
 
+/// The row of a piece that goes on where the previous one stopped, in the same colour.
+inline constexpr float kContinues = 0;
+
 /// Sets the text cursor and colour, then prints the text.
 inline void PrintAt(Display& display, const PlacedText& piece) {
   display.SetTextCursor(piece.row, piece.column);
   display.SetTextColour(piece.colour);
   display.PrintText(piece.text, piece.line_break);
+}
+
+/// Prints pieces in order: each at its place, or on from the previous one when its row is kContinues.
+inline void PrintPieces(Display& display, std::span<const PlacedText> pieces) {
+  for (const PlacedText& piece : pieces) {
+    if (piece.row == kContinues) {
+      display.PrintText(piece.text, piece.line_break);
+    } else {
+      PrintAt(display, piece);
+    }
+  }
 }
 
 }  // namespace bumba
