@@ -17,7 +17,7 @@ Nanoseconds TicksNs(std::uint64_t ticks) {
 TEST(ToneSchedule, EntriesLeaveTheQueueOnlyWhenTheyAreAboutToSound) {
   ToneQueue tones;
   ToneSchedule schedule(kLead);
-  for (int i = 0; i < 3; ++i) tones.TryPush({440, 100});  // 171.6 ms each
+  for (int i = 0; i < 3; ++i) tones.Push({440, 100});  // 171.6 ms each
   const auto first = schedule.Pump(tones, 0);
   ASSERT_EQ(first.size(), 1U);
   EXPECT_EQ(first[0].start_ns, kLead);
@@ -42,7 +42,7 @@ TEST(ToneSchedule, AThousandBeepsPumpedLateByVaryingAmountsDoNotDrift) {
   for (int step = 0; handed < 1000; ++step) {
     while (tones.size() < ToneQueue::kCapacity) {
       const std::uint32_t ticks = 3 + static_cast<std::uint32_t>(queued_ticks % 7);  // 3-9 ticks
-      tones.TryPush({step % 2 == 0 ? 1000U : 0U, ticks});
+      tones.Push({step % 2 == 0 ? 1000U : 0U, ticks});
       queued_ticks += ticks;
     }
     for (const ScheduledTone& tone : schedule.Pump(tones, now)) {
@@ -61,19 +61,19 @@ TEST(ToneSchedule, AThousandBeepsPumpedLateByVaryingAmountsDoNotDrift) {
 TEST(ToneSchedule, RunsOutAtTheLastEndAndALaterEntryStartsAfresh) {
   ToneQueue tones;
   ToneSchedule schedule(kLead);
-  tones.TryPush({500, 50});
+  tones.Push({500, 50});
   const auto first = schedule.Pump(tones, 0);
   ASSERT_EQ(first.size(), 1U);
   EXPECT_TRUE(schedule.busy(first[0].end_ns - 1));
   EXPECT_FALSE(schedule.busy(first[0].end_ns));
   // Queued a second after the end: it does not join the old run but starts one lead from now.
   const Nanoseconds later = first[0].end_ns + 1000 * kMs;
-  tones.TryPush({600, 50});
+  tones.Push({600, 50});
   const auto second = schedule.Pump(tones, later);
   ASSERT_EQ(second.size(), 1U);
   EXPECT_EQ(second[0].start_ns, later + kLead);
   // Found within the lead after the end, an entry still follows straight on.
-  tones.TryPush({700, 50});
+  tones.Push({700, 50});
   const auto third = schedule.Pump(tones, second[0].end_ns + kLead / 2);
   ASSERT_EQ(third.size(), 1U);
   EXPECT_EQ(third[0].start_ns, second[0].end_ns);
