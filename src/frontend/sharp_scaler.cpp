@@ -2,6 +2,7 @@
 #include "frontend/sharp_scaler.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace bumba::frontend {
@@ -64,7 +65,7 @@ const std::uint32_t* SharpScaler::ExpandedRow(int row) const {
 }
 
 void SharpScaler::ExpandRow(const PixelBuffer& indices, int row) {
-  const std::uint8_t* source = indices.data() + row * kScreenWidth;
+  const std::uint8_t* source = indices.data() + static_cast<std::ptrdiff_t>(row) * kScreenWidth;
   std::uint32_t* out = expanded_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(box_.w);
   for (const Tap& tap : column_taps_) {
     const std::uint32_t left = colours_[source[tap.source]];

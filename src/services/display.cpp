@@ -3,6 +3,7 @@
 #include "services/display.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "services/errors.h"
 #include "services/numbers.h"
@@ -92,8 +93,8 @@ void Display::FillBox(float x1, float y1, float x2, float y2, float colour) {
   const int bottom = std::min<int>(std::max(first_y, second_y), kScreenHeight - 1);
   if (left <= right && top <= bottom) {
     for (int y = top; y <= bottom; ++y) {
-      std::fill(pixels_.begin() + y * kScreenWidth + left, pixels_.begin() + y * kScreenWidth + right + 1,
-                paint);
+      const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+      std::fill(row + left, row + right + 1, paint);
     }
     RowsWritten(top, bottom);
   }

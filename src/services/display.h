@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -32,8 +33,8 @@ struct Pen {
   friend constexpr bool operator==(const Pen&, const Pen&) = default;
 };
 
-using PixelBuffer = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
-using TextBuffer = std::array<TextCell, kTextRows * kTextColumns>;
+using PixelBuffer = std::array<std::uint8_t, std::size_t{kScreenWidth} * kScreenHeight>;
+using TextBuffer = std::array<TextCell, std::size_t{kTextRows} * kTextColumns>;
 
 /// The display the game draws on: the 320 x 200 graphics screen of palette indices with its
 /// 40 x 25 text grid, and the 40 x 25 colour text screen. Pure memory: a platform shows it.

@@ -31,10 +31,14 @@ constexpr std::array<HueRing, 9> kHueRings = {{
 }};
 
 constexpr std::array<Rgb6, 24> RingColours(const HueRing& ring) {
-  const std::uint8_t H = ring.high, L = ring.low, a = ring.a, b = ring.b, c = ring.c;
-  return {{{L, L, H}, {a, L, H}, {b, L, H}, {c, L, H}, {H, L, H}, {H, L, c}, {H, L, b}, {H, L, a},
-           {H, L, L}, {H, a, L}, {H, b, L}, {H, c, L}, {H, H, L}, {c, H, L}, {b, H, L}, {a, H, L},
-           {L, H, L}, {L, H, a}, {L, H, b}, {L, H, c}, {L, H, H}, {L, c, H}, {L, b, H}, {L, a, H}}};
+  const std::uint8_t hi = ring.high, lo = ring.low, a = ring.a, b = ring.b, c = ring.c;
+  // clang-format off
+  return {{
+      {lo, lo, hi}, {a, lo, hi}, {b, lo, hi}, {c, lo, hi}, {hi, lo, hi}, {hi, lo, c}, {hi, lo, b}, {hi, lo, a},
+      {hi, lo, lo}, {hi, a, lo}, {hi, b, lo}, {hi, c, lo}, {hi, hi, lo}, {c, hi, lo}, {b, hi, lo}, {a, hi, lo},
+      {lo, hi, lo}, {lo, hi, a}, {lo, hi, b}, {lo, hi, c}, {lo, hi, hi}, {lo, c, hi}, {lo, b, hi}, {lo, a, hi},
+  }};
+  // clang-format on
 }
 
 constexpr Palette BuildDefaultPalette() {

@@ -20,8 +20,9 @@ struct Decimal {
 
 std::string DigitString(std::uint32_t digits, int length) {
   std::string text(static_cast<std::size_t>(length), '0');
-  for (int i = length - 1; i >= 0; --i, digits /= 10)
+  for (int i = length - 1; i >= 0; --i, digits /= 10) {
     text[static_cast<std::size_t>(i)] = static_cast<char>('0' + digits % 10);
+  }
   return text;
 }
 
@@ -42,7 +43,7 @@ std::string Fixed(const Decimal& d) {
   if (d.exponent < 0) {
     return std::string("0.").append(static_cast<std::size_t>(-d.exponent - 1), '0').append(digits);
   }
-  const auto whole = static_cast<std::size_t>(d.exponent + 1);
+  const std::size_t whole = static_cast<std::size_t>(d.exponent) + 1;  // d.exponent >= 0 here
   if (digits.size() <= whole) return digits + std::string(whole - digits.size(), '0');  // length only
   return digits.substr(0, whole) + "." + digits.substr(whole);
 }

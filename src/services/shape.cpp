@@ -106,8 +106,9 @@ class ShapeInterpreter {
     const Pen from = display_.pen();
     const std::int64_t to_x = from.x + step.dx * distance;
     const std::int64_t to_y = from.y + step.dy * distance;
-    if (to_x < INT16_MIN || to_x > INT16_MAX || to_y < INT16_MIN || to_y > INT16_MAX)
+    if (to_x < INT16_MIN || to_x > INT16_MAX || to_y < INT16_MIN || to_y > INT16_MAX) {
       throw IllegalFunctionCall();
+    }
     if (!blank_) {
       raster::DrawClippedLine(display_, from.x, from.y, static_cast<int>(to_x), static_cast<int>(to_y),
                               display_.drawing_colour());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Text on both screens: cursor, colours, printing, line breaks and scrolling.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
@@ -135,12 +136,13 @@ void Display::BreakLine() {
 
 void Display::ScrollUp() {
   if (mode_ == ScreenMode::kText) {
-    std::copy(cells_.begin() + kTextColumns, cells_.begin() + kScrollRows * kTextColumns, cells_.begin());
-    std::fill(cells_.begin() + (kScrollRows - 1) * kTextColumns, cells_.begin() + kScrollRows * kTextColumns,
+    constexpr std::ptrdiff_t kRowCells = kTextColumns;
+    std::copy(cells_.begin() + kRowCells, cells_.begin() + kScrollRows * kRowCells, cells_.begin());
+    std::fill(cells_.begin() + (kScrollRows - 1) * kRowCells, cells_.begin() + kScrollRows * kRowCells,
               TextCell{' ', text_colour_, text_background_});
     return;
   }
-  constexpr int kRowPixels = kCellPixels * kScreenWidth;
+  constexpr std::ptrdiff_t kRowPixels = std::ptrdiff_t{kCellPixels} * kScreenWidth;
   std::copy(pixels_.begin() + kRowPixels, pixels_.begin() + kScrollRows * kRowPixels, pixels_.begin());
   std::fill(pixels_.begin() + (kScrollRows - 1) * kRowPixels, pixels_.begin() + kScrollRows * kRowPixels,
             std::uint8_t{0});

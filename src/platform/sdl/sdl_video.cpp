@@ -47,8 +47,9 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
 
 bool Window::Create(const Options& options, std::string& error) {
   SDL_DisplayMode desktop{};
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
     desktop = {SDL_PIXELFORMAT_UNKNOWN, 1280, 1024, 0, nullptr};
+  }
   const int scale = options.scale > 0 ? options.scale : DefaultWindowScale(desktop.w, desktop.h);
   refresh_ns_ = 1'000'000'000 / (desktop.refresh_rate > 0 ? desktop.refresh_rate : kDefaultRefreshHz);
 
@@ -152,7 +153,7 @@ void Window::PaintSurface(bool everything) {
     for (const PixelRect& rect : rects) {
       const std::uint32_t* from = buffer_.data() + static_cast<std::ptrdiff_t>(rect.y) * surface->w + rect.x;
       auto* to = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
-                 rect.x * surface->format->BytesPerPixel;
+                 static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
       SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, from, surface->w * kBytesPerPixel,
                         surface->format->format, to, surface->pitch);
     }

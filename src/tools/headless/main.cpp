@@ -65,8 +65,9 @@ bool IsHelp(std::string_view argument) { return argument == "-h" || argument == 
 }  // namespace
 
 int UsageError(std::string_view reason) {
-  if (!reason.empty())
+  if (!reason.empty()) {
     std::fprintf(stderr, "bumbarabanovka-headless: %.*s\n", static_cast<int>(reason.size()), reason.data());
+  }
   std::fputs(kUsage, stderr);
   return kExitUsage;
 }

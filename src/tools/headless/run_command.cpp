@@ -56,8 +56,9 @@ std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
 
 /// The script text: given as it is, `@PATH` for a file, `-` for standard input.
 std::optional<std::string> ScriptText(std::string_view script) {
-  if (script == "-")
+  if (script == "-") {
     return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  }
   if (script.starts_with("@")) return ReadWholeFile(std::string(script.substr(1)));
   return std::string(script);
 }

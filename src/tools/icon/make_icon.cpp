@@ -2,6 +2,7 @@
 // Draws the desktop icon from the game's own tank figure: the tank of model 1 as the battle draws
 // it, cropped, scaled to 64 x 64 at the game's 4:3 pixel shape, with a transparent background.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -54,13 +55,13 @@ int main(int argc, char** argv) {
   const double shown_h = height * 1.2 * scale;
   const double x0 = (kIconSize - shown_w) / 2;
   const double y0 = (kIconSize - shown_h) / 2;
-  std::vector<std::uint8_t> icon(kIconSize * kIconSize, kTransparent);
+  std::vector<std::uint8_t> icon(std::size_t{kIconSize} * kIconSize, kTransparent);
   for (int y = 0; y < kIconSize; ++y) {
     for (int x = 0; x < kIconSize; ++x) {
       const double fx = (x + 0.5 - x0) / scale;
       const double fy = (y + 0.5 - y0) / (1.2 * scale);
       if (fx < 0 || fy < 0 || fx >= width || fy >= height) continue;
-      icon[static_cast<std::size_t>(y * kIconSize + x)] =
+      icon[static_cast<std::size_t>(y) * kIconSize + static_cast<std::size_t>(x)] =
           display.pixel(box.left + static_cast<int>(fx), box.top + static_cast<int>(fy));
     }
   }
