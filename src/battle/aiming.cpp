@@ -43,7 +43,7 @@ ScreenId RunAiming(Services& services, GameState& state) {
     if (!ApplyAimKey(battle, key)) {
       if (key == keys::kEsc) {
         SelectBeep(services, state);
-        state.EnterFlag = 0;
+        state.menus.EnterFlag = 0;
         return ScreenId::kMainMenu;
       }
       if (key == keys::kEnter) battle.FireRequested = 1;

@@ -55,7 +55,7 @@ ScreenId RunExplosion(Services& services, GameState& state) {
   const float x = state.flight.ShellX + kLaunchX;
   const float y = state.flight.ShellY + kLaunchY;
   TestMine(battle, x);
-  if (state.on_explosion) state.on_explosion(ExplosionRecord{x, y, battle.BlastRadius});
+  if (services.on_explosion) services.on_explosion(ExplosionRecord{x, y, battle.BlastRadius});
 
   DrawDisc(display, x, y, battle.BlastRadius, kYellow);
   services.Pause(kYellowPauseCounts);
@@ -79,7 +79,7 @@ ScreenId RunOutOfShells(Services& services, GameState& state) {
   while (services.PollKey() != keys::kEnter) {
   }
   SelectBeep(services, state);
-  state.EnterFlag = 0;
+  state.menus.EnterFlag = 0;
   return ScreenId::kMainMenu;
 }
 

@@ -46,7 +46,7 @@ StepEnd FlyOneStep(Services& services, GameState& state, bool falls_at_muzzle) {
   if (!ApplyAimKey(state.battle, key)) {
     if (key == keys::kEsc) {
       SelectBeep(services, state);
-      state.EnterFlag = 0;
+      state.menus.EnterFlag = 0;
       return StepEnd::kMainMenu;
     }
     if (key == keys::kF1) return StepEnd::kHelp;
@@ -56,7 +56,7 @@ StepEnd FlyOneStep(Services& services, GameState& state, bool falls_at_muzzle) {
   if (FlightStops(flight, falls_at_muzzle)) return StepEnd::kExplode;
 
   if (services.PollKey() == keys::kEsc) {  // the second poll leaves silently
-    state.EnterFlag = 0;
+    state.menus.EnterFlag = 0;
     return StepEnd::kMainMenu;
   }
   flight.ShellX = flight.ShellX + 1;

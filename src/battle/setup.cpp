@@ -29,10 +29,10 @@ ScreenId RunStartBattle(Services& services, GameState& state) {
   battle.TankX = kTankX;
   services.display.ClearScreen();
   services.Reseed(services.ClockSeconds());
-  state.ShuffleCount = WholePartOfProduct(services.RandomUnit(), 100);
+  state.battle.ShuffleCount = WholePartOfProduct(services.RandomUnit(), 100);
   // Only the last pass counts; the passes just move the random sequence on by a clock-dependent
   // number of draws. With no pass the previous battle's positions stay.
-  for (float pass = 1; pass <= state.ShuffleCount; pass = pass + 1) {
+  for (float pass = 1; pass <= state.battle.ShuffleCount; pass = pass + 1) {
     battle.TargetX = WholePartOfProduct(services.RandomUnit(), 320);
     battle.MineX = WholePartOfProduct(services.RandomUnit(), 320);
     battle.BystanderX = WholePartOfProduct(services.RandomUnit(), 320);

@@ -119,13 +119,13 @@ std::string StateJson(const GameState& state, const Display& display, const RunS
                      {"BlastRadius", battle.BlastRadius},
                      {"MineArmed", battle.MineArmed}}) +
          ",\n";
-  out += "  \"MainMenuCursor\": " + NumberOrNull(state.screen == ScreenId::kMainMenu, state.MainMenuCursor) +
-         ",\n";
-  out += "  \"SettingsCursor\": " + NumberOrNull(state.screen == ScreenId::kSettings, state.SettingsCursor) +
-         ",\n";
-  out += "  \"ChangeLogPage\": " + NumberOrNull(state.screen == ScreenId::kChangeLog, state.ChangeLogPage) +
-         ",\n";
-  out += "  \"EnterFlag\": " + JsonNumber(state.EnterFlag) + ",\n";
+  out += "  \"MainMenuCursor\": " +
+         NumberOrNull(state.screen == ScreenId::kMainMenu, state.menus.MainMenuCursor) + ",\n";
+  out += "  \"SettingsCursor\": " +
+         NumberOrNull(state.screen == ScreenId::kSettings, state.menus.SettingsCursor) + ",\n";
+  out += "  \"ChangeLogPage\": " +
+         NumberOrNull(state.screen == ScreenId::kChangeLog, state.menus.ChangeLogPage) + ",\n";
+  out += "  \"EnterFlag\": " + JsonNumber(state.menus.EnterFlag) + ",\n";
   out += "  \"explosions\": " + ExplosionsJson(summary.explosions) + ",\n";
   out += "  \"text_screen\": " + TextScreenJson(display) + "\n";
   return out + "}\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "services/display.h"
+#include "services/services.h"
 #include "shell/game_state.h"
 
 namespace bumba {

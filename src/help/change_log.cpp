@@ -122,19 +122,21 @@ void DrawPage(Services& services, GameState& state, const NotesPage& page) {
 
 ScreenId RunChangeLog(Services& services, GameState& state) {
   // A visit that does not name a page of its own starts at the first one.
-  if (!(state.ChangeLogPage >= 1 && state.ChangeLogPage <= kPageCount)) state.ChangeLogPage = 1;
-  const float page = state.ChangeLogPage;
+  if (!(state.menus.ChangeLogPage >= 1 && state.menus.ChangeLogPage <= kPageCount)) {
+    state.menus.ChangeLogPage = 1;
+  }
+  const float page = state.menus.ChangeLogPage;
   DrawPage(services, state, kPages[static_cast<std::size_t>(RoundHalfEven(page)) - 1]);
   for (;;) {
     const KeyCode key = services.PollKey();
     if (key == keys::kEsc) {
       SelectBeep(services, state);
-      state.ChangeLogPage = 0;  // the page is not remembered between visits
+      state.menus.ChangeLogPage = 0;  // the page is not remembered between visits
       return ScreenId::kMainMenu;
     }
     if (key == keys::kDown || key == keys::kUp) {
       MoveBeep(services, state);
-      state.ChangeLogPage = TurnedPage(page, key == keys::kDown ? 1.0F : -1.0F);
+      state.menus.ChangeLogPage = TurnedPage(page, key == keys::kDown ? 1.0F : -1.0F);
       return ScreenId::kChangeLog;  // the next page is drawn afresh
     }
   }

@@ -36,7 +36,7 @@ void DrawPageChrome(Services& services, GameState& state, std::string_view indic
                     std::string_view title) {
   Display& display = services.display;
   display.ClearScreen();
-  state.EnterFlag = 0;
+  state.menus.EnterFlag = 0;
   DrawScreenFrame(display);
   PrintAt(display, {kIndicatorRow, kIndicatorColumn, kIndicatorColour, indicator});
   PrintAt(display, {kTitleRow, kTitleColumn, kTitleColour, title});

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "services/display.h"
@@ -14,6 +15,13 @@
 
 namespace bumba {
 
+/// One explosion as a report sees it: the unrounded centre and the radius of its yellow disc.
+struct ExplosionRecord {
+  float x = 0;
+  float y = 0;
+  float radius = 0;
+};
+
 /// What the game stands on: the display, the keyboard poll, the tones, the pauses, the clock and
 /// the random generator, bound to one platform. The game sees the platform only through this.
 class Services {
@@ -24,6 +32,9 @@ class Services {
 
   /// The screen the game draws on.
   Display display;
+  /// Told of every explosion, for the headless report and the tests; may be empty. The game only
+  /// calls it: it is no part of the game's state.
+  std::function<void(const ExplosionRecord&)> on_explosion;
 
   /// The oldest waiting key, or the empty code; never waits for a key.
   KeyCode PollKey();

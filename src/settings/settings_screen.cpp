@@ -92,7 +92,7 @@ void PreviewSound(Display& display, GameSettings& settings) {
 void DrawEntry(Services& services, GameState& state) {
   Display& display = services.display;
   display.ClearScreen();
-  state.EnterFlag = 0;
+  state.menus.EnterFlag = 0;
   DrawScreenFrame(display);
   PrintAt(display, kTitle);
   PrintMenuHints(display);
@@ -105,22 +105,22 @@ void DrawEntry(Services& services, GameState& state) {
 // Steps the setting under the cursor to its next value and shows it.
 void StepSetting(Display& display, GameState& state) {
   GameSettings& settings = state.settings;
-  const float item = state.SettingsCursor;
+  const float item = state.menus.SettingsCursor;
   if (item == 1) {
     settings.PlayerModel += 1;
-    state.EnterFlag = 0;
+    state.menus.EnterFlag = 0;
     PreviewTank(display, settings);
   } else if (item == 2) {
     settings.ShellType += 1;
-    state.EnterFlag = 0;
+    state.menus.EnterFlag = 0;
     PreviewShell(display, settings);
   } else if (item == 3) {
     settings.FenceType += 1;
-    state.EnterFlag = 0;
+    state.menus.EnterFlag = 0;
     PreviewFence(display, settings);
   } else if (item == 4) {
     settings.Sound += 1;
-    state.EnterFlag = 0;
+    state.menus.EnterFlag = 0;
     PreviewSound(display, settings);
   }
 }
@@ -130,7 +130,7 @@ void StepSetting(Display& display, GameState& state) {
 ScreenId RunSettings(Services& services, GameState& state) {
   DrawEntry(services, state);
   for (;;) {
-    PaintMenuItems(services.display, kItems, state.SettingsItemColour);
+    PaintMenuItems(services.display, kItems, state.menus.SettingsItemColour);
     const KeyCode key = services.PollKey();
     if (key == keys::kEsc) {
       SelectBeep(services, state);
@@ -138,24 +138,24 @@ ScreenId RunSettings(Services& services, GameState& state) {
     }
     if (key == keys::kDown) {
       MoveBeep(services, state);
-      state.SettingsCursor += 1;
+      state.menus.SettingsCursor += 1;
     } else if (key == keys::kUp) {
       MoveBeep(services, state);
-      state.SettingsCursor -= 1;
+      state.menus.SettingsCursor -= 1;
     } else if (key == keys::kEnter) {
       SelectBeep(services, state);
-      state.EnterFlag = 1;
+      state.menus.EnterFlag = 1;
     }
-    RecolourMenuItems(state.SettingsCursor, state.SettingsItemColour);
-    ClampMenuCursor(state.SettingsCursor);
-    if (state.EnterFlag == 1) {
-      if (state.SettingsCursor == kLastMenuItem) {
-        state.EnterFlag = 0;  // "Выйти ": the Enter's SelectBeep has already sounded
+    RecolourMenuItems(state.menus.SettingsCursor, state.menus.SettingsItemColour);
+    ClampMenuCursor(state.menus.SettingsCursor);
+    if (state.menus.EnterFlag == 1) {
+      if (state.menus.SettingsCursor == kLastMenuItem) {
+        state.menus.EnterFlag = 0;  // "Выйти ": the Enter's SelectBeep has already sounded
         return ScreenId::kMainMenu;
       }
       StepSetting(services.display, state);
     }
-    state.EnterFlag = 0;
+    state.menus.EnterFlag = 0;
   }
 }
 

@@ -31,7 +31,7 @@ constexpr std::array kMenuHints = {
 // Both beeps only sound with sounds on, but always settle a pending Enter.
 void Beep(Services& services, GameState& state, std::string_view tones) {
   PlaySound(services, state, tones);
-  state.EnterFlag = 0;
+  state.menus.EnterFlag = 0;
 }
 
 }  // namespace

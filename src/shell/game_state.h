@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace bumba {
 
@@ -12,7 +11,7 @@ enum class ScreenId : std::uint8_t {
   kStartUp,
   kMainMenu,
   kSettings,
-  kChangeLog,    // the page shown is GameState::ChangeLogPage
+  kChangeLog,    // the page shown is MenuState::ChangeLogPage
   kStartBattle,  // set-up and placement, no polling
   kBattlefield,  // DrawBattlefield, then the frame
   kBattleFrame,  // DrawBattleFrame, then aiming
@@ -48,6 +47,7 @@ struct BattleState {
   float ShotSpeed = 0;
   float BlastRadius = 0;
   float MineArmed = 0;
+  float ShuffleCount = 0;  // the set-up's shuffle passes
 };
 
 /// The path of the shell in flight.
@@ -61,28 +61,25 @@ struct FlightState {
   float ShellY = 0;
 };
 
-/// One explosion as a report sees it: the unrounded centre and the radius of its yellow disc.
-struct ExplosionRecord {
-  float x = 0;
-  float y = 0;
-  float radius = 0;
-};
-
-/// Everything the game keeps, for the life of the process. Every number starts at 0.
-struct GameState {
-  ScreenId screen = ScreenId::kStartUp;
-  GameSettings settings{};
-  BattleState battle{};
-  FlightState flight{};
+/// The menus' values: the cursors and item colours of the main menu and the settings screen, the
+/// change log's page, and the Enter latch (which the battle screens clear too).
+struct MenuState {
   float EnterFlag = 0;
   float MainMenuCursor = 0;
   std::array<float, 5> MainMenuItemColour{};
   float SettingsCursor = 0;
   std::array<float, 5> SettingsItemColour{};
   float ChangeLogPage = 0;
-  float ShuffleCount = 0;
-  /// Told of every explosion (for the headless report); may be empty.
-  std::function<void(const ExplosionRecord&)> on_explosion;
+};
+
+/// Everything the game keeps, for the life of the process: the screen it is on and the game's own
+/// values, grouped as the game uses them. Every number starts at 0.
+struct GameState {
+  ScreenId screen = ScreenId::kStartUp;
+  GameSettings settings{};
+  BattleState battle{};
+  FlightState flight{};
+  MenuState menus{};
 };
 
 }  // namespace bumba

@@ -21,7 +21,7 @@ constexpr MenuItems kItems = {{
 void DrawEntry(Services& services, GameState& state) {
   Display& display = services.display;
   display.ClearScreen();
-  state.MainMenuCursor = kFirstMenuItem;
+  state.menus.MainMenuCursor = kFirstMenuItem;
   DrawScreenFrame(display);
   PrintAt(display, kVersionLabel);
   PrintAt(display, kTitle);
@@ -30,11 +30,11 @@ void DrawEntry(Services& services, GameState& state) {
 
 // The screen Enter on the item under the cursor leads to; the main menu itself for item 3.
 ScreenId ChosenScreen(GameState& state) {
-  const float item = state.MainMenuCursor;
+  const float item = state.menus.MainMenuCursor;
   if (item == 1) return ScreenId::kStartBattle;
   if (item == 2) return ScreenId::kSettings;
   if (item == 4) {
-    state.ChangeLogPage = 1;  // "Справка" always opens on the first page
+    state.menus.ChangeLogPage = 1;  // "Справка" always opens on the first page
     return ScreenId::kChangeLog;
   }
   if (item == 5) return ScreenId::kCredits;
@@ -61,26 +61,26 @@ ScreenId RunMainMenu(Services& services, GameState& state) {
     const KeyCode key = services.PollKey();
     if (key == keys::kUp) {
       MoveBeep(services, state);
-      state.MainMenuCursor -= 1;
+      state.menus.MainMenuCursor -= 1;
     } else if (key == keys::kDown) {
       MoveBeep(services, state);
-      state.MainMenuCursor += 1;
+      state.menus.MainMenuCursor += 1;
     } else if (key == keys::kEnter) {
       SelectBeep(services, state);
-      state.EnterFlag = 1;
+      state.menus.EnterFlag = 1;
     } else if (key == keys::kEsc) {
       SelectBeep(services, state);
       return ScreenId::kCredits;
     }
     // Every pass repaints the items in the colours of the previous pass.
-    PaintMenuItems(services.display, kItems, state.MainMenuItemColour);
-    RecolourMenuItems(state.MainMenuCursor, state.MainMenuItemColour);
-    ClampMenuCursor(state.MainMenuCursor);
-    if (state.EnterFlag == 1) {
+    PaintMenuItems(services.display, kItems, state.menus.MainMenuItemColour);
+    RecolourMenuItems(state.menus.MainMenuCursor, state.menus.MainMenuItemColour);
+    ClampMenuCursor(state.menus.MainMenuCursor);
+    if (state.menus.EnterFlag == 1) {
       const ScreenId next = ChosenScreen(state);
       if (next != ScreenId::kMainMenu) return next;
     }
-    state.EnterFlag = 0;
+    state.menus.EnterFlag = 0;
   }
 }
 

@@ -97,9 +97,9 @@ TEST(AimingLoop, EnterFiresWithTheClampedAimAndTheGamesPi) {
 TEST(AimingLoop, EscBeepsAndLeavesForTheMainMenu) {
   BattleRig rig;
   rig.state.battle.Shots = 5;
-  rig.state.EnterFlag = 1;
+  rig.state.menus.EnterFlag = 1;
   EXPECT_EQ(rig.Run(ScreenId::kAiming, {keys::kEsc}), ScreenId::kMainMenu);
-  EXPECT_EQ(rig.state.EnterFlag, 0);
+  EXPECT_EQ(rig.state.menus.EnterFlag, 0);
   EXPECT_EQ(rig.TonesHeard(), std::vector<std::uint32_t>{kSelectBeepHz});
 }
 

@@ -31,7 +31,7 @@ TEST(WholeBattle, FiveShellsThenTheBoxThatOnlyEnterLeaves) {
   GameHarness game;
   EnterBattle(game);
   std::vector<ExplosionRecord> explosions;
-  game.state.on_explosion = [&](const ExplosionRecord& record) { explosions.push_back(record); };
+  game.services.on_explosion = [&](const ExplosionRecord& record) { explosions.push_back(record); };
   // Five shots at the first battle's speed 0: each falls at the muzzle.
   const std::vector<KeyCode> keys = Then(Repeat(keys::kEnter, 5), {keys::kEsc, keys::kF1, keys::kEnter});
   std::vector<ScreenId> settled_in;

@@ -23,7 +23,7 @@ BattleRig::BattleRig() {
   state.settings = GameSettings{1, 1, 1, 1};
   state.battle.BlastRadius = 10;
   state.battle.MineArmed = 1;
-  state.on_explosion = [this](const ExplosionRecord& record) { explosions.push_back(record); };
+  services.on_explosion = [this](const ExplosionRecord& record) { explosions.push_back(record); };
 }
 
 std::optional<ScreenId> BattleRig::Run(ScreenId screen, const std::vector<KeyCode>& per_poll,

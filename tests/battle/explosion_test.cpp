@@ -165,13 +165,13 @@ TEST(OutOfShellsBox, ShowsTheBoxOverTheSceneAndOnlyEnterLeaves) {
   BattleRig rig;
   rig.services.display.FillBox(0, 0, 319, 199, kBackground);
   rig.state.battle = BattleState{.Shots = 0, .AngleDeg = 45, .Speed = 300};
-  rig.state.EnterFlag = 1;
+  rig.state.menus.EnterFlag = 1;
   const std::vector<KeyCode> ignored = {keys::kEsc, keys::kF1, keys::kUp, KeyCode::Char('x'), KeyCode{}};
   EXPECT_EQ(rig.Run(ScreenId::kOutOfShells, ignored), std::nullopt) << "still waiting for Enter";
   EXPECT_TRUE(rig.TonesHeard().empty());
 
   EXPECT_EQ(rig.Run(ScreenId::kOutOfShells, {keys::kLeft, keys::kEnter}), ScreenId::kMainMenu);
-  EXPECT_EQ(rig.state.EnterFlag, 0);
+  EXPECT_EQ(rig.state.menus.EnterFlag, 0);
   EXPECT_EQ(rig.TonesHeard(), std::vector<std::uint32_t>{kSelectBeepHz});
   EXPECT_EQ(rig.state.battle.Speed, 300) << "keys in the box do not aim";
 

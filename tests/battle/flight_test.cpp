@@ -154,7 +154,7 @@ TEST(ShellFlight, EscAndF1AbandonTheShell) {
   for (const LeaveCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "poll " << c.poll);
     Shot shot(30, 300);
-    shot.rig.state.EnterFlag = 1;
+    shot.rig.state.menus.EnterFlag = 1;
     std::vector<KeyCode> keys(c.poll + 1);
     keys[c.poll] = c.key;
     ASSERT_EQ(shot.Fly(keys), c.next);
@@ -163,7 +163,7 @@ TEST(ShellFlight, EscAndF1AbandonTheShell) {
     EXPECT_TRUE(shot.rig.explosions.empty());
     EXPECT_EQ(shot.rig.TonesHeard(), c.tones);
     if (c.key == keys::kEsc) {
-      EXPECT_EQ(shot.rig.state.EnterFlag, 0);
+      EXPECT_EQ(shot.rig.state.menus.EnterFlag, 0);
     }
     // The shell was erased before the poll that left.
     for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)

@@ -34,7 +34,7 @@ TEST(StartBattle, WorkedExampleAtTwelveHundredHoursAndAHalf) {
   // Reseed(43200.5) gives 0x58F500; the first draw 13418435 makes 79 passes of four draws.
   std::uint32_t state = NextState(0x58F500U);
   ASSERT_EQ(state, 13418435U);
-  EXPECT_EQ(rig.state.ShuffleCount, 79);
+  EXPECT_EQ(rig.state.battle.ShuffleCount, 79);
   std::array<float, 3> last{};
   for (int pass = 0; pass < 79; ++pass) {
     for (float& drawn : last) drawn = WholeOf320(state = NextState(state));
@@ -82,7 +82,7 @@ TEST(StartBattle, ZeroPassesInTheFirstBattleStandsEverythingNearTheNearFence) {
   BattleRig rig;
   rig.platform.inner.SetTimeOfDay(ClockWithoutPasses(RandomGenerator{}));
   rig.Run(ScreenId::kStartBattle);
-  ASSERT_EQ(rig.state.ShuffleCount, 0);
+  ASSERT_EQ(rig.state.battle.ShuffleCount, 0);
   EXPECT_EQ(rig.state.battle.TargetX, 80);
   EXPECT_EQ(rig.state.battle.MineX, 70);
   EXPECT_EQ(rig.state.battle.BystanderX, 70);
@@ -97,7 +97,7 @@ TEST(StartBattle, ZeroPassesInALaterBattleKeepsThePreviousPositions) {
 
   rig.platform.inner.SetTimeOfDay(ClockWithoutPasses(rig.services.random()));
   rig.Run(ScreenId::kStartBattle);
-  ASSERT_EQ(rig.state.ShuffleCount, 0);
+  ASSERT_EQ(rig.state.battle.ShuffleCount, 0);
   EXPECT_EQ(rig.state.battle.TargetX, before.TargetX);
   EXPECT_EQ(rig.state.battle.MineX, before.MineX);
   EXPECT_EQ(rig.state.battle.BystanderX, before.BystanderX);

@@ -37,9 +37,9 @@ void ExpectHelpPage(const Display& display) {
 TEST(BattleHelp, ShowsTheFiveLinesUnderTheSharedChrome) {
   GameHarness game;
   RunStartUp(game.services, game.state);
-  game.state.EnterFlag = 1;
+  game.state.menus.EnterFlag = 1;
   EXPECT_FALSE(RunScreenWithKeys(game, ScreenId::kBattleHelp, {}).has_value());
-  EXPECT_EQ(game.state.EnterFlag, 0);
+  EXPECT_EQ(game.state.menus.EnterFlag, 0);
   ExpectHelpPage(game.services.display);
 }
 

@@ -97,10 +97,10 @@ TEST(ChangeLog, EveryPageShowsItsIndicatorAndTextsInTheirRowsAndColours) {
   for (const PageCase& page : kPageCases) {
     GameHarness game;
     RunStartUp(game.services, game.state);
-    game.state.ChangeLogPage = page.page;
-    game.state.EnterFlag = 1;
+    game.state.menus.ChangeLogPage = page.page;
+    game.state.menus.EnterFlag = 1;
     EXPECT_FALSE(RunScreenWithKeys(game, ScreenId::kChangeLog, {}).has_value());
-    EXPECT_EQ(game.state.EnterFlag, 0);
+    EXPECT_EQ(game.state.menus.EnterFlag, 0);
     ExpectPage(game.services.display, page);
   }
 }
@@ -118,9 +118,9 @@ TEST(ChangeLog, UpAndDownTurnThePagesRoundARingWithAMoveBeep) {
   for (const Case& c : cases) {
     GameHarness game;
     RunStartUp(game.services, game.state);
-    game.state.ChangeLogPage = c.page;
+    game.state.menus.ChangeLogPage = c.page;
     EXPECT_EQ(RunScreenWithKeys(game, ScreenId::kChangeLog, {c.key}), ScreenId::kChangeLog);
-    EXPECT_EQ(game.state.ChangeLogPage, c.turned_to) << "from page " << c.page;
+    EXPECT_EQ(game.state.menus.ChangeLogPage, c.turned_to) << "from page " << c.page;
     EXPECT_EQ(FrequenciesHeard(game), std::vector<std::uint32_t>{kMoveBeepHz});
   }
 }
@@ -132,8 +132,8 @@ TEST(ChangeLog, TurningFromTheMenuRedrawsThePageAfresh) {
   std::vector<float> pages;
   game.Play(keys, [&](std::size_t next) {
     if (next < kOpenFromMenu.size()) return;
-    pages.push_back(game.state.ChangeLogPage);
-    const auto index = static_cast<std::size_t>(game.state.ChangeLogPage) - 1;
+    pages.push_back(game.state.menus.ChangeLogPage);
+    const auto index = static_cast<std::size_t>(game.state.menus.ChangeLogPage) - 1;
     ExpectPage(game.services.display, kPageCases[index]);
   });
   EXPECT_EQ(pages, (std::vector<float>{1, 5, 1, 2}));
@@ -144,7 +144,7 @@ TEST(ChangeLog, TurningFromTheMenuRedrawsThePageAfresh) {
 TEST(ChangeLog, OtherKeysDoNothing) {
   GameHarness game;
   RunStartUp(game.services, game.state);
-  game.state.ChangeLogPage = 3;
+  game.state.menus.ChangeLogPage = 3;
   PixelBuffer before{};
   EXPECT_FALSE(RunScreenWithKeys(game, ScreenId::kChangeLog,
                                  {kEnter, keys::kLeft, keys::kRight, keys::kF1, KeyCode::Char('j')},
@@ -152,7 +152,7 @@ TEST(ChangeLog, OtherKeysDoNothing) {
                                    if (next == 0) before = game.services.display.pixels();
                                  })
                    .has_value());
-  EXPECT_EQ(game.state.ChangeLogPage, 3);
+  EXPECT_EQ(game.state.menus.ChangeLogPage, 3);
   EXPECT_TRUE(game.services.display.pixels() == before);
   EXPECT_TRUE(FrequenciesHeard(game).empty());
 }
@@ -163,8 +163,8 @@ TEST(ChangeLog, EscGoesBackToTheMenuAndTheNextVisitStartsOnPageOne) {
   keys.insert(keys.end(), {kDown, kDown, kEsc});
   game.Play(keys);
   EXPECT_EQ(game.state.screen, ScreenId::kMainMenu);
-  EXPECT_EQ(game.state.MainMenuCursor, 1);
-  EXPECT_EQ(game.state.ChangeLogPage, 0);
+  EXPECT_EQ(game.state.menus.MainMenuCursor, 1);
+  EXPECT_EQ(game.state.menus.ChangeLogPage, 0);
   EXPECT_TRUE(ShowsText(game.services.display, 10, 17, kText<"Начать"_cp866>, 2));
   const std::vector<std::uint32_t> heard = FrequenciesHeard(game);
   EXPECT_EQ(heard, (std::vector<std::uint32_t>{kMoveBeepHz, kMoveBeepHz, kMoveBeepHz, kSelectBeepHz,
@@ -179,7 +179,7 @@ TEST(ChangeLog, SoundOffMakesTurningAndLeavingSilent) {
   GameHarness game;
   RunStartUp(game.services, game.state);
   game.state.settings.Sound = 2;
-  game.state.ChangeLogPage = 1;
+  game.state.menus.ChangeLogPage = 1;
   EXPECT_EQ(RunScreenWithKeys(game, ScreenId::kChangeLog, {kUp}), ScreenId::kChangeLog);
   EXPECT_EQ(RunScreenWithKeys(game, ScreenId::kChangeLog, {kEsc}), ScreenId::kMainMenu);
   EXPECT_TRUE(FrequenciesHeard(game).empty());

@@ -74,10 +74,10 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, EntryShowsFrameTitleHintsAndTheFirstChoiceOfEverySetting) {
   game.state.settings = {3, 4, 2, 2};  // whatever is stored, the entry shows the first choices
-  game.state.EnterFlag = 1;
+  game.state.menus.EnterFlag = 1;
   EXPECT_FALSE(Settings({}).has_value());
   const Display& display = game.services.display;
-  EXPECT_EQ(game.state.EnterFlag, 0);
+  EXPECT_EQ(game.state.menus.EnterFlag, 0);
   EXPECT_EQ(game.pixel(0, 0), 22);
   EXPECT_EQ(game.pixel(1, 198), 23);
   EXPECT_EQ(game.pixel(317, 100), 24);
@@ -92,7 +92,7 @@ TEST_F(SettingsTest, EntryShowsFrameTitleHintsAndTheFirstChoiceOfEverySetting) {
   ExpectPixels(game, kCoil, "coil");
   EXPECT_TRUE(ShowsText(display, 13, 23, kSoundOn, 140));
   ExpectHighlight(display, 1);  // the first visit starts on "Игрок"
-  EXPECT_EQ(game.state.SettingsCursor, 1);
+  EXPECT_EQ(game.state.menus.SettingsCursor, 1);
 }
 
 TEST_F(SettingsTest, EnterStepsEachSettingRoundItsCycleAndRedrawsItsPreview) {
@@ -173,7 +173,7 @@ TEST_F(SettingsTest, CursorStopsAtBothEndsAndEveryMoveBeeps) {
     GameHarness fresh;
     RunStartUp(fresh.services, fresh.state);
     EXPECT_FALSE(RunScreenWithKeys(fresh, ScreenId::kSettings, c.keys).has_value());
-    EXPECT_EQ(fresh.state.SettingsCursor, c.cursor);
+    EXPECT_EQ(fresh.state.menus.SettingsCursor, c.cursor);
     EXPECT_EQ(FrequenciesHeard(fresh), std::vector<std::uint32_t>(c.keys.size(), kMoveBeepHz));
     ExpectHighlight(fresh.services.display, c.cursor);
   }
@@ -213,11 +213,11 @@ TEST(SettingsVisits, CursorStaysWhereTheLastVisitLeftIt) {
     game.Play(c.keys, [&](std::size_t next) {
       if (next != back_in_menu) return;
       EXPECT_EQ(game.state.screen, ScreenId::kMainMenu);
-      EXPECT_EQ(game.state.MainMenuCursor, 1);
+      EXPECT_EQ(game.state.menus.MainMenuCursor, 1);
       EXPECT_TRUE(ShowsText(game.services.display, 10, 17, kText<"Начать"_cp866>, 2));
     });
     EXPECT_EQ(game.state.screen, ScreenId::kSettings);
-    EXPECT_EQ(game.state.SettingsCursor, c.cursor);
+    EXPECT_EQ(game.state.menus.SettingsCursor, c.cursor);
     ExpectHighlight(game.services.display, c.cursor);
   }
 }

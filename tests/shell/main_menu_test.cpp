@@ -66,7 +66,7 @@ TEST(StartUp, SetsTheFirstValuesAndShowsTheFramedMenu) {
   EXPECT_EQ(game.state.settings.Sound, 1);
   EXPECT_EQ(game.state.battle.BlastRadius, 10);
   EXPECT_EQ(game.state.battle.MineArmed, 1);
-  EXPECT_EQ(game.state.MainMenuCursor, 1);
+  EXPECT_EQ(game.state.menus.MainMenuCursor, 1);
 
   struct Pixel {
     int x, y, colour;
@@ -140,7 +140,7 @@ TEST_F(MainMenuTest, CursorStopsAtBothEndsWithoutWrappingAndEveryMoveBeeps) {
     GameHarness fresh;
     RunStartUp(fresh.services, fresh.state);
     EXPECT_FALSE(RunScreenWithKeys(fresh, ScreenId::kMainMenu, c.keys).has_value());
-    EXPECT_EQ(fresh.state.MainMenuCursor, c.cursor);
+    EXPECT_EQ(fresh.state.menus.MainMenuCursor, c.cursor);
     EXPECT_EQ(FrequenciesHeard(fresh), Repeated(kMoveBeepHz, c.keys.size()));
     ExpectHighlight(fresh.services.display, c.cursor);
   }
@@ -148,8 +148,8 @@ TEST_F(MainMenuTest, CursorStopsAtBothEndsWithoutWrappingAndEveryMoveBeeps) {
 
 TEST_F(MainMenuTest, EnterOnTheThirdItemOnlyBeeps) {
   EXPECT_FALSE(Menu({kDown, kDown, kEnter, kDown}).has_value());
-  EXPECT_EQ(game.state.MainMenuCursor, 4);  // still the menu: the next key moved on
-  EXPECT_EQ(game.state.EnterFlag, 0);
+  EXPECT_EQ(game.state.menus.MainMenuCursor, 4);  // still the menu: the next key moved on
+  EXPECT_EQ(game.state.menus.EnterFlag, 0);
   EXPECT_EQ(FrequenciesHeard(game),
             (std::vector<std::uint32_t>{kMoveBeepHz, kMoveBeepHz, kSelectBeepHz, kMoveBeepHz}));
   ExpectHighlight(game.services.display, 4);
@@ -176,7 +176,7 @@ TEST_F(MainMenuTest, EnterAndEscLeaveWithOneSelectBeep) {
     expected.push_back(kSelectBeepHz);
     EXPECT_EQ(FrequenciesHeard(fresh), expected);
     if (c.next == ScreenId::kChangeLog) {
-      EXPECT_EQ(fresh.state.ChangeLogPage, 1);
+      EXPECT_EQ(fresh.state.menus.ChangeLogPage, 1);
     }
   }
 }
@@ -196,7 +196,7 @@ TEST(MainMenu, EveryReturnPutsTheCursorBackOnTheFirstItem) {
     GameHarness game;
     game.Play(keys);
     EXPECT_EQ(game.state.screen, ScreenId::kMainMenu);
-    EXPECT_EQ(game.state.MainMenuCursor, 1);
+    EXPECT_EQ(game.state.menus.MainMenuCursor, 1);
     ExpectHighlight(game.services.display, 1);
   }
 }
@@ -216,9 +216,9 @@ TEST(Feedback, BeepsSoundOnlyWithSoundOnAndAlwaysClearTheEnterFlag) {
   for (const Case& c : cases) {
     GameHarness game;
     game.state.settings.Sound = c.sound;
-    game.state.EnterFlag = 1;
+    game.state.menus.EnterFlag = 1;
     c.beep(game.services, game.state);
-    EXPECT_EQ(game.state.EnterFlag, 0);
+    EXPECT_EQ(game.state.menus.EnterFlag, 0);
     FrequenciesHeard(game);
     ASSERT_EQ(game.played.size(), c.played.size());
     for (std::size_t i = 0; i < c.played.size(); ++i) {

@@ -105,7 +105,7 @@ class SoakPlayer {
  public:
   explicit SoakPlayer(std::uint32_t seed) : random_(seed) {
     platform_.set_poll_hook([this](const Display&) { OnPoll(); });
-    state_.on_explosion = [this](const ExplosionRecord& blast) {
+    services_.on_explosion = [this](const ExplosionRecord& blast) {
       ++explosions_;
       if (blast.radius != 10) ++mine_blasts_;
       if (blast.radius != 10 && blast.radius != 20) Fail("blast radius " + std::to_string(blast.radius));
@@ -188,8 +188,8 @@ class SoakPlayer {
     const double pick = Chance();
     const float item = pick < 0.8 ? 1.0F : pick < 0.92 ? 2.0F : pick < 0.97 ? 3.0F : 4.0F;
     if (Chance() < 0.1) keys_.Push(Junk());
-    for (float at = state_.MainMenuCursor; at < item; ++at) keys_.Push(keys::kDown);
-    for (float at = state_.MainMenuCursor; at > item; --at) keys_.Push(keys::kUp);
+    for (float at = state_.menus.MainMenuCursor; at < item; ++at) keys_.Push(keys::kDown);
+    for (float at = state_.menus.MainMenuCursor; at > item; --at) keys_.Push(keys::kUp);
     if (item == 1) platform_.SetTimeOfDay(RandomTime());
     keys_.Push(keys::kEnter);
   }

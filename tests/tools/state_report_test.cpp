@@ -38,8 +38,8 @@ TEST(JsonString, EscapesWhatJsonForbidsAndKeepsUtf8) {
 TEST(StateJson, NamesTheScreenAndLeavesOutWhatTheScreenDoesNotHave) {
   GameState state;
   state.screen = ScreenId::kSettings;
-  state.SettingsCursor = 3;
-  state.MainMenuCursor = 2;
+  state.menus.SettingsCursor = 3;
+  state.menus.MainMenuCursor = 2;
   state.battle.BlastRadius = 20;
   Display display;
   display.EnterGraphicsScreen();

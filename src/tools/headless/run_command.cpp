@@ -116,7 +116,7 @@ int RunRun(Arguments arguments) {
                    tone.ticks);
     });
   }
-  game->state.on_explosion = [&summary](const ExplosionRecord& blast) {
+  game->services.on_explosion = [&summary](const ExplosionRecord& blast) {
     summary.explosions.push_back(blast);
   };
   const std::filesystem::path shots_dir(options->shots_dir);
