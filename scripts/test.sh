@@ -18,9 +18,9 @@ cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WE
 cmake --build build/release-tests -j "$jobs"
 ctest --test-dir build/release-tests -j "$jobs" --output-on-failure
 
-echo "== clang-tidy over src/ (.clang-tidy, warnings are errors)" >&2
+echo "== clang-tidy over src/ (.clang-tidy; any finding fails)" >&2
 run-clang-tidy -quiet -j "$jobs" -p build/release-tests "$PWD/src/" >build/release-tests/clang-tidy.log 2>&1 ||
-  { grep -E 'error:|warning:' -A3 build/release-tests/clang-tidy.log >&2; exit 1; }
+  { cat build/release-tests/clang-tidy.log >&2; exit 1; }
 
 echo "== the whole suite under ASan and UBSan" >&2
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_SANITIZE=ON -DBUMBA_WERROR=ON
