@@ -97,8 +97,9 @@ std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<cons
   }
   static_assert(std::tuple_size_v<Palette> <= kPaletteEntries);
   std::vector<const png_byte*> rows(static_cast<std::size_t>(height));
-  for (std::size_t y = 0; y < rows.size(); ++y)
+  for (std::size_t y = 0; y < rows.size(); ++y) {
     rows[y] = indices.data() + y * static_cast<std::size_t>(width);
+  }
   std::vector<std::uint8_t> out;
   out.reserve(indices.size() / 8);
 

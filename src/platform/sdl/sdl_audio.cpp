@@ -46,8 +46,9 @@ bool ToneOutput::OpenDevice() {
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) return false;
   // The generator carries on where it stopped (nothing was playing); a new rate needs a new one.
-  if (wave_ == nullptr || wave_->sample_rate_hz() != have.freq)
+  if (wave_ == nullptr || wave_->sample_rate_hz() != have.freq) {
     wave_ = std::make_unique<SquareWave>(have.freq);
+  }
   silent_samples_.store(0, std::memory_order_relaxed);
   SDL_PauseAudioDevice(device_, 0);
   return true;
