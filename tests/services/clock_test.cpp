@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/headless/headless_platform.h"
 #include "services/services.h"
 
@@ -11,6 +14,16 @@ struct ClockCase {
   TimeOfDay time;
   float seconds;
 };
+
+/// "12:00:00.50" as "At12h00m00s50".
+std::string ClockName(const TimeOfDay& time) {
+  char name[32];
+  std::snprintf(name, sizeof name, "At%02dh%02dm%02ds%02d", time.hours, time.minutes, time.seconds,
+                time.hundredths);
+  return name;
+}
+
+void PrintTo(const ClockCase& c, std::ostream* out) { *out << ClockName(c.time) << " -> " << c.seconds; }
 
 class ClockReading : public ::testing::TestWithParam<ClockCase> {};
 
@@ -28,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(Times, ClockReading,
                          ::testing::Values(ClockCase{{12, 0, 0, 50}, 43200.5F},
                                            ClockCase{{23, 59, 59, 99}, 86399.99F},
                                            ClockCase{{0, 0, 0, 0}, 0.0F}, ClockCase{{0, 0, 0, 1}, 0.01F},
-                                           ClockCase{{7, 30, 15, 25}, 27015.25F}));
+                                           ClockCase{{7, 30, 15, 25}, 27015.25F}),
+                         [](const ::testing::TestParamInfo<ClockCase>& clock) {
+                           return ClockName(clock.param.time);
+                         });
 
 TEST(Clock, RunsOnWithGameTime) {
   KeyQueue keys;

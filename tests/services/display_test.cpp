@@ -224,63 +224,113 @@ TEST(DrawBox, CornersInEitherOrderGiveTheSameOutline) {
   EXPECT_EQ(PixelsNot(forward, 0).size(), 2u * 21 + 2u * 19);
 }
 
-struct IllegalCall {
-  std::string name;
-  bool on_text_screen;
+// Calls outside their ranges are errors of the program: each stops with "Illegal function call".
+// The values just inside each range must still work, so that the checks are not simply stricter
+// than the game.
+struct DisplayCall {
+  const char* name;
+  ScreenMode screen;
   std::function<void(Display&)> call;
 };
 
-TEST(IllegalFunctionCalls, OutOfRangeCallsThrow) {
-  const std::vector<IllegalCall> cases = {
-      {"row 0", false, [](Display& d) { d.SetTextCursor(0, 1); }},
-      {"row 26", false, [](Display& d) { d.SetTextCursor(26, 1); }},
-      {"row 25.5 rounds to 26", false, [](Display& d) { d.SetTextCursor(25.5F, 1); }},
-      {"row 0.5 rounds to 0", false, [](Display& d) { d.SetTextCursor(0.5F, 1); }},
-      {"column 0", false, [](Display& d) { d.SetTextCursor(1, 0); }},
-      {"column 41", false, [](Display& d) { d.SetTextCursor(1, 41); }},
-      {"column 41 on text screen", true, [](Display& d) { d.SetTextCursor(1, 41); }},
-      {"row NaN", false, [](Display& d) { d.SetTextCursor(std::nanf(""), 1); }},
-      {"graphics text colour 256", false, [](Display& d) { d.SetTextColour(256); }},
-      {"graphics text colour -1", false, [](Display& d) { d.SetTextColour(-1); }},
-      {"background on graphics", false, [](Display& d) { d.SetTextColour(1, 0); }},
-      {"text foreground 16", true, [](Display& d) { d.SetTextColour(16); }},
-      {"text foreground 16 with background", true, [](Display& d) { d.SetTextColour(16, 0); }},
-      {"text background 8", true, [](Display& d) { d.SetTextColour(7, 8); }},
-      {"text background -1", true, [](Display& d) { d.SetTextColour(7, -1); }},
-      {"negative radius", false, [](Display& d) { d.DrawCircle(100, 100, -1, 4); }},
-      {"negative arc radius", false, [](Display& d) { d.DrawArc(100, 100, -0.25F, 4, 0, 1); }},
-      {"arc start beyond 2 pi", false, [](Display& d) { d.DrawArc(100, 100, 3, 4, 6.3F, 1); }},
-      {"arc end below -2 pi", false, [](Display& d) { d.DrawArc(100, 100, 3, 4, 0, -6.3F); }},
-      {"coordinate beyond 16 bits", false, [](Display& d) { d.PlotPoint(40000, 0, 4); }},
-      {"box on text screen", true, [](Display& d) { d.DrawBox(0, 0, 5, 5, 1); }},
-      {"fill box on text screen", true, [](Display& d) { d.FillBox(0, 0, 5, 5, 1); }},
-      {"line on text screen", true, [](Display& d) { d.DrawLine(0, 0, 5, 5, 1); }},
-      {"point on text screen", true, [](Display& d) { d.PlotPoint(0, 0, 1); }},
-      {"background point on text screen", true, [](Display& d) { d.PlotBackground(0, 0); }},
-      {"circle on text screen", true, [](Display& d) { d.DrawCircle(9, 9, 3, 1); }},
-      {"arc on text screen", true, [](Display& d) { d.DrawArc(9, 9, 3, 1, 0, 1); }},
-      {"fill on text screen", true, [](Display& d) { d.FloodFill(9, 9, 1); }},
-      {"shape on text screen", true, [](Display& d) { d.DrawShape("r1"); }},
-  };
-  for (const IllegalCall& c : cases) {
-    Display display = GraphicsDisplay();
-    if (c.on_text_screen) display.EnterTextScreen();
-    EXPECT_THROW(c.call(display), IllegalFunctionCall) << c.name;
+void PrintTo(const DisplayCall& c, std::ostream* out) { *out << c.name; }
+
+std::string DisplayCallName(const ::testing::TestParamInfo<DisplayCall>& info) { return info.param.name; }
+
+/// A display showing the given screen, as the game leaves it after entering that screen.
+Display Showing(ScreenMode screen) {
+  Display display = GraphicsDisplay();
+  if (screen == ScreenMode::kText) display.EnterTextScreen();
+  return display;
+}
+
+constexpr auto kGraphics = ScreenMode::kGraphics;
+constexpr auto kText = ScreenMode::kText;
+
+class IllegalDisplayCall : public ::testing::TestWithParam<DisplayCall> {};
+
+TEST_P(IllegalDisplayCall, StopsWithIllegalFunctionCall) {
+  Display display = Showing(GetParam().screen);
+  try {
+    GetParam().call(display);
+    FAIL() << "the call was accepted";
+  } catch (const IllegalFunctionCall& error) {
+    EXPECT_STREQ(error.what(), "Illegal function call");
   }
 }
 
-TEST(IllegalFunctionCalls, RangeLimitsThemselvesAreAccepted) {
-  Display display = GraphicsDisplay();
-  EXPECT_NO_THROW(display.SetTextCursor(25, 40));
-  EXPECT_NO_THROW(display.SetTextCursor(1, 1));
-  EXPECT_NO_THROW(display.SetTextColour(255));
-  EXPECT_NO_THROW(display.SetTextColour(0));
-  EXPECT_NO_THROW(display.DrawArc(100, 100, 3, 4, -6.2831855F, 6.2831855F));
-  EXPECT_NO_THROW(display.DrawCircle(100, 100, 0, 4));
-  display.EnterTextScreen();
-  EXPECT_NO_THROW(display.SetTextColour(15, 7));
-  EXPECT_NO_THROW(display.SetTextColour(0));
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, IllegalDisplayCall,
+    ::testing::Values(
+        DisplayCall{"Row0", kGraphics, [](Display& d) { d.SetTextCursor(0, 1); }},
+        DisplayCall{"Row26", kGraphics, [](Display& d) { d.SetTextCursor(26, 1); }},
+        DisplayCall{"Row25Point5RoundsTo26", kGraphics, [](Display& d) { d.SetTextCursor(25.5F, 1); }},
+        DisplayCall{"Row0Point5RoundsTo0", kGraphics, [](Display& d) { d.SetTextCursor(0.5F, 1); }},
+        DisplayCall{"RowNaN", kGraphics, [](Display& d) { d.SetTextCursor(std::nanf(""), 1); }},
+        DisplayCall{"Column0", kGraphics, [](Display& d) { d.SetTextCursor(1, 0); }},
+        DisplayCall{"Column41", kGraphics, [](Display& d) { d.SetTextCursor(1, 41); }},
+        DisplayCall{"Row26OnTextScreen", kText, [](Display& d) { d.SetTextCursor(26, 1); }},
+        DisplayCall{"Column41OnTextScreen", kText, [](Display& d) { d.SetTextCursor(1, 41); }},
+        DisplayCall{"TextColour256", kGraphics, [](Display& d) { d.SetTextColour(256); }},
+        DisplayCall{"TextColourMinus1", kGraphics, [](Display& d) { d.SetTextColour(-1); }},
+        DisplayCall{"BackgroundOnGraphics", kGraphics, [](Display& d) { d.SetTextColour(7, 0); }},
+        DisplayCall{"Background0WithColour1OnGraphics", kGraphics, [](Display& d) { d.SetTextColour(1, 0); }},
+        DisplayCall{"Foreground16OnText", kText, [](Display& d) { d.SetTextColour(16); }},
+        DisplayCall{"Foreground16WithBackgroundOnText", kText, [](Display& d) { d.SetTextColour(16, 0); }},
+        DisplayCall{"Background8OnText", kText, [](Display& d) { d.SetTextColour(7, 8); }},
+        DisplayCall{"BackgroundMinus1OnText", kText, [](Display& d) { d.SetTextColour(7, -1); }},
+        DisplayCall{"NegativeRadius", kGraphics, [](Display& d) { d.DrawCircle(100, 100, -1, 4); }},
+        DisplayCall{"NegativeArcRadius", kGraphics, [](Display& d) { d.DrawArc(100, 100, -3, 4, 5, 3); }},
+        DisplayCall{"ArcRadiusAQuarterBelow0", kGraphics,
+                    [](Display& d) { d.DrawArc(100, 100, -0.25F, 4, 0, 1); }},
+        DisplayCall{"ArcStartBeyondTwoPi", kGraphics, [](Display& d) { d.DrawArc(100, 100, 3, 4, 6.3F, 3); }},
+        DisplayCall{"ArcStartBeyondTwoPiEnd1", kGraphics,
+                    [](Display& d) { d.DrawArc(100, 100, 3, 4, 6.3F, 1); }},
+        DisplayCall{"ArcEndBeyondTwoPi", kGraphics, [](Display& d) { d.DrawArc(100, 100, 3, 4, 5, 7); }},
+        DisplayCall{"ArcStartBelowMinusTwoPi", kGraphics,
+                    [](Display& d) { d.DrawArc(100, 100, 3, 4, -6.3F, 3); }},
+        DisplayCall{"ArcEndBelowMinusTwoPi", kGraphics,
+                    [](Display& d) { d.DrawArc(100, 100, 3, 4, 0, -6.3F); }},
+        DisplayCall{"CoordinateBeyond16Bits", kGraphics, [](Display& d) { d.PlotPoint(40000, 0, 4); }},
+        DisplayCall{"BoxOnTextScreen", kText, [](Display& d) { d.DrawBox(0, 0, 5, 5, 1); }},
+        DisplayCall{"FillBoxOnTextScreen", kText, [](Display& d) { d.FillBox(0, 0, 5, 5, 1); }},
+        DisplayCall{"LineOnTextScreen", kText, [](Display& d) { d.DrawLine(0, 0, 5, 5, 1); }},
+        DisplayCall{"PointOnTextScreen", kText, [](Display& d) { d.PlotPoint(0, 0, 1); }},
+        DisplayCall{"BackgroundPointOnTextScreen", kText, [](Display& d) { d.PlotBackground(0, 0); }},
+        DisplayCall{"CircleOnTextScreen", kText, [](Display& d) { d.DrawCircle(9, 9, 3, 1); }},
+        DisplayCall{"ArcOnTextScreen", kText, [](Display& d) { d.DrawArc(9, 9, 3, 1, 0, 1); }},
+        DisplayCall{"FillOnTextScreen", kText, [](Display& d) { d.FloodFill(9, 9, 1); }},
+        DisplayCall{"ShapeOnTextScreen", kText, [](Display& d) { d.DrawShape("r1"); }},
+        DisplayCall{"ColouredShapeOnTextScreen", kText, [](Display& d) { d.DrawShape("c4r3"); }}),
+    DisplayCallName);
+
+class LegalDisplayCall : public ::testing::TestWithParam<DisplayCall> {};
+
+TEST_P(LegalDisplayCall, IsAccepted) {
+  Display display = Showing(GetParam().screen);
+  EXPECT_NO_THROW(GetParam().call(display));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgesOfTheRanges, LegalDisplayCall,
+    ::testing::Values(
+        DisplayCall{"Row1Column1", kGraphics, [](Display& d) { d.SetTextCursor(1, 1); }},
+        DisplayCall{"Row25Column40", kGraphics, [](Display& d) { d.SetTextCursor(25, 40); }},
+        DisplayCall{"Row25Column40OnText", kText, [](Display& d) { d.SetTextCursor(25, 40); }},
+        DisplayCall{"TextColour0", kGraphics, [](Display& d) { d.SetTextColour(0); }},
+        DisplayCall{"TextColour255", kGraphics, [](Display& d) { d.SetTextColour(255); }},
+        DisplayCall{"ColoursOfTheTextScreen", kText, [](Display& d) { d.SetTextColour(15, 7); }},
+        DisplayCall{"TextColour0OnText", kText, [](Display& d) { d.SetTextColour(0); }},
+        DisplayCall{"DrawingColour297", kGraphics, [](Display& d) { d.FillBox(0, 0, 5, 5, 297); }},
+        DisplayCall{"RadiusZero", kGraphics, [](Display& d) { d.DrawCircle(100, 100, 0, 4); }},
+        DisplayCall{"CircleOffTheScreen", kGraphics, [](Display& d) { d.DrawCircle(-500, 900, 25, 4); }},
+        DisplayCall{"ArcJustInsideTwoPi", kGraphics, [](Display& d) { d.DrawArc(100, 100, 3, 4, 6.28F, 0); }},
+        DisplayCall{"ArcFromMinusTwoPiToTwoPi", kGraphics,
+                    [](Display& d) { d.DrawArc(100, 100, 3, 4, -6.2831855F, 6.2831855F); }},
+        DisplayCall{"FillSeedOffTheScreen", kGraphics, [](Display& d) { d.FloodFill(400, 100, 4); }},
+        DisplayCall{"ShapeOffTheScreen", kGraphics,
+                    [](Display& d) { d.DrawShape("bl300 c4 r30000 d30000"); }}),
+    DisplayCallName);
 
 }  // namespace
 }  // namespace bumba

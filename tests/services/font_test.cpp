@@ -15,6 +15,8 @@ struct GlyphCase {
   Glyph rows;
 };
 
+void PrintTo(const GlyphCase& c, std::ostream* out) { *out << "character " << c.code; }
+
 class FontGlyph : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P(FontGlyph, HasItsRows) {
@@ -29,9 +31,12 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphCase{25, {0x18, 0x18, 0x18, 0x18, 0x7E, 0x3C, 0x18, 0x00}},  // arrow down
                       GlyphCase{32, {0, 0, 0, 0, 0, 0, 0, 0}},                          // blank
                       GlyphCase{0, {0, 0, 0, 0, 0, 0, 0, 0}},
-                      GlyphCase{219, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},    // full block
-                      GlyphCase{220, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},                // lower half
-                      GlyphCase{221, {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}}));  // left half
+                      GlyphCase{219, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},   // full block
+                      GlyphCase{220, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},               // lower half
+                      GlyphCase{221, {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}}),  // left half
+    [](const ::testing::TestParamInfo<GlyphCase>& glyph) {
+      return "Code" + std::to_string(glyph.param.code);
+    });
 
 TEST(Font, EveryVisibleCharacterHasPixelsAndTheLettersDiffer) {
   const auto& font = Font8x8();

@@ -105,13 +105,6 @@ TEST_F(HeadlessServices, StoppedTimerStartsAtTheNextTick) {
   EXPECT_EQ(played[2].start_tick, 66U);
 }
 
-TEST_F(HeadlessServices, AMalformedStringKeepsTheEntriesBeforeTheFault) {
-  EXPECT_THROW(services.PlayTones("MB L20N30 L0"), IllegalFunctionCall);
-  PlayOut();
-  ASSERT_EQ(played.size(), 2U);
-  EXPECT_EQ(played[0].frequency_hz, 349U);
-}
-
 TEST(KeyQueue, KeepsFifteenKeysInOrderAndLosesTheSixteenth) {
   KeyQueue queue;
   for (std::uint8_t i = 0; i < KeyQueue::kCapacity; ++i)

@@ -172,34 +172,63 @@ TEST(DrawShape, LongMovesAreClippedToTheScreen) {
 struct BadShape {
   std::string shape;
   std::size_t pixels_before;  // drawn before the fault, and kept
+  std::size_t bad_at;         // the bad command's character, counted from 1
 };
 
-TEST(DrawShape, MalformedStringsThrowAndKeepWhatWasDrawn) {
+// A bad command stops the string with "Illegal function call" saying where it stands; what was
+// drawn before it stays drawn.
+TEST(DrawShape, MalformedStringsThrowAtTheBadCommandAndKeepWhatWasDrawn) {
   const std::vector<BadShape> cases = {
-      {"5", 0},
-      {",", 0},
-      {"r2,", 3},
-      {"r2 x", 3},
-      {"c", 0},
-      {"cr1", 0},
-      {"r1c", 2},
-      {"p", 0},
-      {"p1", 0},
-      {"p1,", 0},
-      {"p,2", 0},
-      {"p1 2", 0},
-      {"r1 -1", 2},
-      {"r1\n", 2},
-      {"bm1", 0},
-      {"r40000", 0},
-      {"u99999999999999999999999", 0},
-      {"bl32000 bl1000", 0},
+      {"5", 0, 1},
+      {",", 0, 1},
+      {"Z", 0, 1},
+      {"r2,", 3, 3},
+      {"r3,4", 4, 3},  // a stray comma
+      {"r2 x", 3, 4},
+      {"c4 r3 x", 4, 7},
+      {"c", 0, 1},
+      {"cr1", 0, 1},
+      {"cr3", 0, 1},
+      {"r1c", 2, 3},
+      {"p", 0, 1},
+      {"p1", 0, 1},
+      {"p1,", 0, 1},
+      {"p4,", 0, 1},
+      {"p,2", 0, 1},
+      {"p1 2", 0, 1},
+      {"p4 4", 0, 1},
+      {"C4 R10 P4", 11, 8},  // a fill without ",border"
+      {"r1 -1", 2, 4},
+      {"r1\n", 2, 3},
+      {"C4 R1 \"\x01", 2, 7},
+      {"bm1", 0, 2},  // the command is its letter, after the blank flag
+      {"r40000", 0, 1},
+      {"BR 5 R40000", 0, 6},  // off the pen's range
+      {"u99999999999999999999999", 0, 1},
+      {"bl32000 bl1000", 0, 10},
+      {"br30000 br30000", 0, 10},
   };
   for (const BadShape& c : cases) {
     Display display = ScreenWithPenAt(160, 100);
-    EXPECT_THROW(display.DrawShape(c.shape), IllegalFunctionCall) << '"' << c.shape << '"';
+    try {
+      display.DrawShape(c.shape);
+      ADD_FAILURE() << '"' << c.shape << "\" was accepted";
+    } catch (const IllegalFunctionCall& error) {
+      EXPECT_STREQ(error.what(), "Illegal function call");
+      EXPECT_NE(error.where().find(" at character " + std::to_string(c.bad_at) + " ("), std::string::npos)
+          << '"' << c.shape << "\": " << error.where();
+    }
     EXPECT_EQ(PixelsNot(display, kUntouched).size(), c.pixels_before) << '"' << c.shape << '"';
   }
+}
+
+TEST(DrawShape, AFaultKeepsThePixelsAndThePenOfTheCommandsBefore) {
+  Display display = GraphicsDisplay();
+  display.PlotBackground(10, 10);
+  EXPECT_THROW(display.DrawShape("c4r3 x r5"), IllegalFunctionCall);
+  for (int x = 10; x <= 13; ++x) EXPECT_EQ(display.pixel(x, 10), 4) << "x " << x;
+  EXPECT_EQ(display.pixel(14, 10), 0);
+  EXPECT_EQ(display.pen(), (Pen{13, 10}));
 }
 
 }  // namespace

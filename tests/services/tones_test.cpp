@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_platform.h"
 #include "services/errors.h"
+#include "services/services.h"
+#include "support/param_name.h"
 
 namespace bumba {
 namespace {
@@ -27,6 +30,8 @@ struct SoundCase {
   std::vector<ToneEntry> entries;
 };
 
+void PrintTo(const SoundCase& c, std::ostream* out) { *out << '"' << c.tones << '"'; }
+
 class GameSounds : public ::testing::TestWithParam<SoundCase> {};
 
 // The game's four sounds, to the hertz and the tick.
@@ -40,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Sounds, GameSounds,
                          ::testing::Values(SoundCase{"MB L20N20", {{196, 52}, {0, 7}}},
                                            SoundCase{"MB L20N30", {{349, 52}, {0, 7}}},
                                            SoundCase{"MB o3 f50", {{699, 21}, {0, 3}}},
-                                           SoundCase{"MB o1 a20", {{220, 52}, {0, 7}}}));
+                                           SoundCase{"MB o1 a20", {{220, 52}, {0, 7}}}),
+                         [](const ::testing::TestParamInfo<SoundCase>& sound) {
+                           return testing::ReadableName(sound.param.tones);
+                         });
 
 TEST(NoteFrequencyHz, HalvesTheTopOctaveRoundingHalvesUp) {
   struct Case {
@@ -121,33 +129,103 @@ TEST(InterpretTones, ModeCommandsSwitchBackgroundAndForeground) {
   EXPECT_FALSE(state.background);
 }
 
+/// The services over the headless platform, recording what the tone timer plays.
+struct ToneRig {
+  KeyQueue keys;
+  ToneQueue tones;
+  HeadlessPlatform platform{keys, tones};
+  Services services{platform, keys, tones};
+  std::vector<PlayedTone> played;
+  ToneRig() {
+    platform.set_tone_listener([this](const PlayedTone& tone) { played.push_back(tone); });
+  }
+};
+
 struct ErrorCase {
   const char* tones;
   std::size_t entries_before;
+  std::size_t bad_at;  // the bad command's character, counted from 1
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+  *out << '"' << c.tones << "\", " << c.entries_before << " entries before, bad at " << c.bad_at;
+}
+
+std::string ErrorCaseName(const ::testing::TestParamInfo<ErrorCase>& info) {
+  return testing::ReadableName(info.param.tones);
+}
 
 class MalformedTones : public ::testing::TestWithParam<ErrorCase> {};
 
-// A bad command stops the string there; what came before it has been handed over.
-TEST_P(MalformedTones, ThrowAfterTheEntriesBefore) {
+// A bad command stops the string there with "Illegal function call" saying where it stands; what
+// came before it has been handed over, and the services queue and play exactly that.
+TEST_P(MalformedTones, ThrowAtTheBadCommandAfterTheEntriesBefore) {
+  const ErrorCase& c = GetParam();
   ToneState state;
   std::vector<ToneEntry> entries;
-  EXPECT_THROW(InterpretTones(GetParam().tones, state, [&](ToneEntry entry) { entries.push_back(entry); }),
-               IllegalFunctionCall);
-  EXPECT_EQ(entries.size(), GetParam().entries_before);
+  try {
+    InterpretTones(c.tones, state, [&](ToneEntry entry) { entries.push_back(entry); });
+    ADD_FAILURE() << "the string was accepted";
+  } catch (const IllegalFunctionCall& error) {
+    EXPECT_STREQ(error.what(), "Illegal function call");
+    EXPECT_NE(error.where().find(" at character " + std::to_string(c.bad_at) + " ("), std::string::npos)
+        << error.where();
+  }
+  EXPECT_EQ(entries.size(), c.entries_before);
+
+  ToneRig rig;
+  EXPECT_THROW(rig.services.PlayTones(c.tones), IllegalFunctionCall);
+  rig.platform.WaitForTonesPlayed();
+  ASSERT_EQ(rig.played.size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(rig.played[i].frequency_hz, entries[i].frequency_hz) << "entry " << i;
+    EXPECT_EQ(rig.played[i].ticks, entries[i].ticks) << "entry " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, MalformedTones,
-    ::testing::Values(ErrorCase{"MB L0", 0}, ErrorCase{"MB L65", 0}, ErrorCase{"O7", 0}, ErrorCase{"N85", 0},
-                      ErrorCase{"L", 0}, ErrorCase{"L N20", 0}, ErrorCase{"O", 0}, ErrorCase{"N", 0},
-                      ErrorCase{"X", 0}, ErrorCase{"MB N20 X", 2}, ErrorCase{"N20 L", 2}, ErrorCase{"A0", 0},
-                      ErrorCase{"A65", 0}, ErrorCase{"C#", 2}, ErrorCase{"D-", 2}, ErrorCase{"E.", 2},
-                      ErrorCase{"T120", 0}, ErrorCase{"MN", 0}, ErrorCase{"M", 0}, ErrorCase{"L-1", 0},
-                      ErrorCase{"\x8F", 0},
-                      // Long numbers saturate instead of overflowing, and are still out of range.
-                      ErrorCase{"L99999999999999999999", 0}, ErrorCase{"N20 O4294967302", 2},
-                      ErrorCase{"A18446744073709551617", 0}));
+    ::testing::Values(
+        // Lengths 1-64, octaves 0-6, notes 0-84.
+        ErrorCase{"MB L0", 0, 4}, ErrorCase{"MB L65", 0, 4}, ErrorCase{"MB L0N20", 0, 4},
+        ErrorCase{"MB L65N20", 0, 4}, ErrorCase{"L99", 0, 1}, ErrorCase{"L-1", 0, 1}, ErrorCase{"A0", 0, 1},
+        ErrorCase{"A65", 0, 1}, ErrorCase{"MB o3 f0", 0, 7}, ErrorCase{"MB o3 f65", 0, 7},
+        ErrorCase{"O7", 0, 1}, ErrorCase{"MB o7 a20", 0, 4}, ErrorCase{"N85", 0, 1},
+        ErrorCase{"MB L20N85", 0, 7}, ErrorCase{"MB L20N20 N85", 2, 11}, ErrorCase{"MB L20N30 L0", 2, 11},
+        // Commands without their number, or unknown.
+        ErrorCase{"L", 0, 1}, ErrorCase{"L N20", 0, 1}, ErrorCase{"MB L N20", 0, 4}, ErrorCase{"O", 0, 1},
+        ErrorCase{"N", 0, 1}, ErrorCase{"O3 N", 0, 4}, ErrorCase{"N20 L", 2, 5}, ErrorCase{"X", 0, 1},
+        ErrorCase{"MB X20", 0, 4}, ErrorCase{"MB N20 X", 2, 8}, ErrorCase{"  C8 H", 2, 6},
+        ErrorCase{"C#", 2, 2}, ErrorCase{"D-", 2, 2}, ErrorCase{"E.", 2, 2}, ErrorCase{"T120", 0, 1},
+        ErrorCase{"MN", 0, 1}, ErrorCase{"MX", 0, 1}, ErrorCase{"M", 0, 1}, ErrorCase{"\x8F", 0, 1},
+        // Long numbers saturate instead of overflowing, and are still out of range.
+        ErrorCase{"L99999999999999999999", 0, 1}, ErrorCase{"MB L99999999999999999999N20", 0, 4},
+        ErrorCase{"N20 O4294967302", 2, 5}, ErrorCase{"A18446744073709551617", 0, 1}),
+    ErrorCaseName);
+
+struct LegalCase {
+  const char* name;
+  const char* tones;
+};
+
+void PrintTo(const LegalCase& c, std::ostream* out) { *out << '"' << c.tones << '"'; }
+
+class LegalToneString : public ::testing::TestWithParam<LegalCase> {};
+
+// The values just inside each range still play, so that the checks are not stricter than the game.
+TEST_P(LegalToneString, IsPlayed) {
+  ToneRig rig;
+  EXPECT_NO_THROW(rig.services.PlayTones(GetParam().tones));
+  rig.platform.WaitForTonesPlayed();
+  EXPECT_FALSE(rig.played.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgesOfTheRanges, LegalToneString,
+                         ::testing::Values(LegalCase{"Length1", "MB L1N20"},
+                                           LegalCase{"Length64", "MB L64N20"},
+                                           LegalCase{"Octave0", "MB o0 c"}, LegalCase{"Octave6", "MB o6 b64"},
+                                           LegalCase{"Note84", "MB L20N84"}, LegalCase{"Rest", "MB L20N0"}),
+                         [](const ::testing::TestParamInfo<LegalCase>& legal) { return legal.param.name; });
 
 TEST(InterpretTones, LeadingZerosAreStillTheSameNumber) {
   EXPECT_EQ(InterpretFresh("L00000000000000000020 N000020"), InterpretFresh("L20N20"));

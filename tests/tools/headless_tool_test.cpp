@@ -164,16 +164,13 @@ TEST_F(ToolTest, ABadStringIsNamedWithTheCharacterOfItsBadCommand) {
     std::vector<std::string> arguments;
     std::string message;
   };
+  // Which commands are bad, and where, is the services' table (shape_test, tones_test); here, that
+  // the tool names the string among several and shows a control character escaped.
   const std::vector<Case> cases = {
       {{"draw", "C4 R10", "Z"}, "in the shape string \"Z\" at character 1 ('Z')"},
-      {{"draw", "C4 R10 P4"}, "in the shape string \"C4 R10 P4\" at character 8 ('P')"},  // no ",border"
-      {{"draw", "BR 5 R40000"},
-       "in the shape string \"BR 5 R40000\" at character 6 ('R')"},  // off the pen's range
       {{"draw", "C4 R1 \"\x01"}, "in the shape string \"C4 R1 \\\"\\x01\" at character 7 ('\\\"')"},
       {{"play", "MB L20N20", "L99"}, "in the tone string \"L99\" at character 1 ('L')"},
       {{"play", "  C8 H"}, "in the tone string \"  C8 H\" at character 6 ('H')"},
-      {{"play", "MX"}, "in the tone string \"MX\" at character 1 ('M')"},
-      {{"play", "O3 N"}, "in the tone string \"O3 N\" at character 4 ('N')"},
   };
   for (const Case& c : cases) {
     const ToolResult result = Tool(c.arguments);

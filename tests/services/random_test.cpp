@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 #include "services/numbers.h"
 
 namespace bumba {
@@ -19,6 +23,8 @@ struct ReseedCase {
   std::uint32_t state;
 };
 
+void PrintTo(const ReseedCase& c, std::ostream* out) { *out << "seed " << c.seed; }
+
 class ReseedFromStart : public ::testing::TestWithParam<ReseedCase> {};
 
 TEST_P(ReseedFromStart, ReplacesBits8To23) {
@@ -29,7 +35,14 @@ TEST_P(ReseedFromStart, ReplacesBits8To23) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ReseedFromStart,
                          ::testing::Values(ReseedCase{0.0F, 0U}, ReseedCase{1.0F, 4190208U},
-                                           ReseedCase{43200.5F, 0x58F500U}));
+                                           ReseedCase{43200.5F, 0x58F500U}),
+                         [](const ::testing::TestParamInfo<ReseedCase>& reseed) {
+                           char name[32];  // 43200.5 as "Seed43200_5"
+                           std::snprintf(name, sizeof name, "Seed%g", static_cast<double>(reseed.param.seed));
+                           std::string readable = name;
+                           std::replace(readable.begin(), readable.end(), '.', '_');
+                           return readable;
+                         });
 
 TEST(RandomGenerator, DrawsAfterNoonAndAHalfSecond) {
   RandomGenerator random;
