@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <array>
+#include <cstddef>
 
 #include "battle/figures.h"
 #include "shell/feedback.h"
@@ -58,35 +60,39 @@ void ClearPreview(Display& display, const PreviewArea& area) {
   display.FillBox(area.x1, area.y1, area.x2, area.y2, 0);
 }
 
+void DrawTankPreview(Display& display, float player_model) {
+  figures::DrawTankPreview(display, player_model, kTankX, kTankY);
+}
+
+void DrawShellPreview(Display& display, float shell_type) {
+  figures::DrawShellPreview(display, shell_type, kShellX, kShellY);
+}
+
 void DrawFencePreview(Display& display, float fence_type) {
   figures::DrawFence(display, fence_type, fence_type == 3 ? kBushX : kFenceX, kFenceY);
 }
 
-void PreviewTank(Display& display, GameSettings& settings) {
-  WrapSetting(settings.PlayerModel, 3);
-  ClearPreview(display, kTankArea);
-  figures::DrawTankPreview(display, settings.PlayerModel, kTankX, kTankY);
-}
-
-void PreviewShell(Display& display, GameSettings& settings) {
-  WrapSetting(settings.ShellType, 4);
-  ClearPreview(display, kShellArea);
-  figures::DrawShellPreview(display, settings.ShellType, kShellX, kShellY);
-}
-
-void PreviewFence(Display& display, GameSettings& settings) {
-  WrapSetting(settings.FenceType, 3);
-  ClearPreview(display, kFenceArea);
-  DrawFencePreview(display, settings.FenceType);
-}
-
 // The label keeps the text colour of the last item painted: 140 while the cursor is on "Звук".
-void PreviewSound(Display& display, GameSettings& settings) {
-  WrapSetting(settings.Sound, 2);
-  ClearPreview(display, kSoundArea);
+void PrintSoundLabel(Display& display, float sound) {
   display.SetTextCursor(kSoundLabelRow, kSoundLabelColumn);
-  display.PrintText(settings.Sound == 1 ? kSoundOn : kSoundOff, true);
+  display.PrintText(sound == 1 ? kSoundOn : kSoundOff, true);
 }
+
+// What Enter on items 1-4 steps: the setting, its largest value, where its preview stands and
+// how the preview is drawn.
+struct SettingItem {
+  float GameSettings::*value = nullptr;
+  float largest = 0;
+  PreviewArea area{};
+  void (*preview)(Display&, float) = nullptr;
+};
+
+constexpr std::array<SettingItem, 4> kSettingItems = {{
+    {&GameSettings::PlayerModel, 3, kTankArea, DrawTankPreview},
+    {&GameSettings::ShellType, 4, kShellArea, DrawShellPreview},
+    {&GameSettings::FenceType, 3, kFenceArea, DrawFencePreview},
+    {&GameSettings::Sound, 2, kSoundArea, PrintSoundLabel},
+}};
 
 // The entry shows the first choice of every setting, whatever is chosen now.
 void DrawEntry(Services& services, GameState& state) {
@@ -96,32 +102,23 @@ void DrawEntry(Services& services, GameState& state) {
   DrawScreenFrame(display);
   PrintAt(display, kTitle);
   PrintMenuHints(display);
-  figures::DrawTankPreview(display, 1, kTankX, kTankY);
-  figures::DrawShellPreview(display, 1, kShellX, kShellY);
+  DrawTankPreview(display, 1);
+  DrawShellPreview(display, 1);
   DrawFencePreview(display, 1);
   PrintAt(display, {kSoundLabelRow, kSoundLabelColumn, kSoundLabelColour, kSoundOn});
 }
 
 // Steps the setting under the cursor to its next value and shows it.
 void StepSetting(Display& display, GameState& state) {
-  GameSettings& settings = state.settings;
-  const float item = state.menus.SettingsCursor;
-  if (item == 1) {
-    settings.PlayerModel += 1;
+  for (std::size_t i = 0; i < kSettingItems.size(); ++i) {
+    if (state.menus.SettingsCursor != static_cast<float>(i + 1)) continue;
+    const SettingItem& item = kSettingItems[i];
+    float& value = state.settings.*item.value;
+    value += 1;
     state.menus.EnterFlag = 0;
-    PreviewTank(display, settings);
-  } else if (item == 2) {
-    settings.ShellType += 1;
-    state.menus.EnterFlag = 0;
-    PreviewShell(display, settings);
-  } else if (item == 3) {
-    settings.FenceType += 1;
-    state.menus.EnterFlag = 0;
-    PreviewFence(display, settings);
-  } else if (item == 4) {
-    settings.Sound += 1;
-    state.menus.EnterFlag = 0;
-    PreviewSound(display, settings);
+    WrapSetting(value, item.largest);
+    ClearPreview(display, item.area);
+    item.preview(display, value);
   }
 }
 
@@ -131,21 +128,8 @@ ScreenId RunSettings(Services& services, GameState& state) {
   DrawEntry(services, state);
   for (;;) {
     PaintMenuItems(services.display, kItems, state.menus.SettingsItemColour);
-    const KeyCode key = services.PollKey();
-    if (key == keys::kEsc) {
-      SelectBeep(services, state);
+    if (ApplyMenuKey(services, state, services.PollKey(), state.menus.SettingsCursor))
       return ScreenId::kMainMenu;
-    }
-    if (key == keys::kDown) {
-      MoveBeep(services, state);
-      state.menus.SettingsCursor += 1;
-    } else if (key == keys::kUp) {
-      MoveBeep(services, state);
-      state.menus.SettingsCursor -= 1;
-    } else if (key == keys::kEnter) {
-      SelectBeep(services, state);
-      state.menus.EnterFlag = 1;
-    }
     RecolourMenuItems(state.menus.SettingsCursor, state.menus.SettingsItemColour);
     ClampMenuCursor(state.menus.SettingsCursor);
     if (state.menus.EnterFlag == 1) {

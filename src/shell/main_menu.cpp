@@ -58,20 +58,8 @@ ScreenId RunStartUp(Services& services, GameState& state) {
 ScreenId RunMainMenu(Services& services, GameState& state) {
   DrawEntry(services, state);
   for (;;) {
-    const KeyCode key = services.PollKey();
-    if (key == keys::kUp) {
-      MoveBeep(services, state);
-      state.menus.MainMenuCursor -= 1;
-    } else if (key == keys::kDown) {
-      MoveBeep(services, state);
-      state.menus.MainMenuCursor += 1;
-    } else if (key == keys::kEnter) {
-      SelectBeep(services, state);
-      state.menus.EnterFlag = 1;
-    } else if (key == keys::kEsc) {
-      SelectBeep(services, state);
+    if (ApplyMenuKey(services, state, services.PollKey(), state.menus.MainMenuCursor))
       return ScreenId::kCredits;
-    }
     // Every pass repaints the items in the colours of the previous pass.
     PaintMenuItems(services.display, kItems, state.menus.MainMenuItemColour);
     RecolourMenuItems(state.menus.MainMenuCursor, state.menus.MainMenuItemColour);

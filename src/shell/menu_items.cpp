@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "shell/feedback.h"
 #include "shell/screen_text.h"
 
 namespace bumba {
@@ -12,6 +13,23 @@ constexpr float kSelectedColour = 2;
 constexpr float kUnselectedColour = 140;
 
 }  // namespace
+
+bool ApplyMenuKey(Services& services, GameState& state, const KeyCode& key, float& cursor) {
+  if (key == keys::kUp) {
+    MoveBeep(services, state);
+    cursor -= 1;
+  } else if (key == keys::kDown) {
+    MoveBeep(services, state);
+    cursor += 1;
+  } else if (key == keys::kEnter) {
+    SelectBeep(services, state);
+    state.menus.EnterFlag = 1;
+  } else if (key == keys::kEsc) {
+    SelectBeep(services, state);
+    return true;
+  }
+  return false;
+}
 
 void PaintMenuItems(Display& display, const MenuItems& items, const MenuItemColours& colours) {
   for (std::size_t i = 0; i < items.size(); ++i) {
