@@ -128,8 +128,8 @@ ScreenId RunSettings(Services& services, GameState& state) {
   DrawEntry(services, state);
   for (;;) {
     PaintMenuItems(services.display, kItems, state.menus.SettingsItemColour);
-    if (ApplyMenuKey(services, state, services.PollKey(), state.menus.SettingsCursor))
-      return ScreenId::kMainMenu;
+    const KeyCode key = services.PollKey();
+    if (ApplyMenuKey(services, state, key, state.menus.SettingsCursor)) return ScreenId::kMainMenu;
     RecolourMenuItems(state.menus.SettingsCursor, state.menus.SettingsItemColour);
     ClampMenuCursor(state.menus.SettingsCursor);
     if (state.menus.EnterFlag == 1) {

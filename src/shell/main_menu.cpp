@@ -58,8 +58,8 @@ ScreenId RunStartUp(Services& services, GameState& state) {
 ScreenId RunMainMenu(Services& services, GameState& state) {
   DrawEntry(services, state);
   for (;;) {
-    if (ApplyMenuKey(services, state, services.PollKey(), state.menus.MainMenuCursor))
-      return ScreenId::kCredits;
+    const KeyCode key = services.PollKey();
+    if (ApplyMenuKey(services, state, key, state.menus.MainMenuCursor)) return ScreenId::kCredits;
     // Every pass repaints the items in the colours of the previous pass.
     PaintMenuItems(services.display, kItems, state.menus.MainMenuItemColour);
     RecolourMenuItems(state.menus.MainMenuCursor, state.menus.MainMenuItemColour);
