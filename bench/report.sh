@@ -11,15 +11,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUMBA_WITH_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target bumba_bench bumbarabanovka bumbarabanovka-headless >/dev/null
+cmake --build "$build" -j "$(nproc)" --target bumba_bench bumba_bare_window bumbarabanovka bumbarabanovka-headless \
+  >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "running the micro-benchmarks and the headless battle..." >&2
 "$build/bench/bumba_bench" --benchmark_format=json --benchmark_out="$work/bench.json" \
   --benchmark_min_time=0.5 >/dev/null
-echo "running the windowed game under Xvfb..." >&2
-python3 bench/sdl_bench.py --game "$build/src/platform/sdl/bumbarabanovka" >"$work/sdl.md"
+echo "running the windowed game and a bare SDL window under Xvfb (a few minutes)..." >&2
+python3 bench/sdl_bench.py --game "$build/src/platform/sdl/bumbarabanovka" --bare "$build/bench/bumba_bare_window" \
+  >"$work/sdl.md"
 
 python3 - "$work/bench.json" "$work/sdl.md" "$build/bumbarabanovka-headless" <<'PY'
 import json, os, platform, resource, subprocess, sys, time
@@ -49,13 +51,15 @@ def times(ratio):
 def sdl_value(start):
     return next((v for k, v in sdl.items() if k.startswith(start)), "n/a")
 
-def percent(value):
-    return float(value.split()[0]) if value != "n/a" else None
+def ratio(value, base):
+    """How many times the share of a core in `value` is that in `base` ("0.018 % of a core, ...")."""
+    try:
+        top, bottom = float(value.split()[0]), float(base.split()[0])
+    except (ValueError, IndexError):
+        return "n/a"
+    return "%.1f×" % (top / bottom) if bottom > 0 else "n/a"
 
-# The headless game for comparison: start-up to a settled main menu, and the memory of a battle.
-started = time.monotonic()
-subprocess.run([headless, "run", ""], check=True, stdout=subprocess.DEVNULL)
-headless_start_ms = (time.monotonic() - started) * 1000
+# The headless game for comparison: the memory of a battle.
 battle = "enter " + "up " * 45 + "right " * 30 + "enter " + ("right " * 10 + "enter ") * 3 + "down " * 15 + "enter"
 subprocess.run([headless, "run", battle], check=True, stdout=subprocess.DEVNULL)
 headless_peak_mib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
@@ -82,16 +86,20 @@ rows = [
      "the same battle played in real time", "%.2f s (%s longer)" % (game_s, times(game_s * 1000 / battle_ms))),
     ("whole headless battle: shots per second", "%.0f" % battle_run["shots_per_s"],
      "shots per second played in real time", "%.2f" % (5 / game_s)),
-    ("CPU, main menu waiting for a key (window)", sdl_value("CPU, main menu"),
-     "the main menu polled by a loop that never waits", "%.0f %% of a core (%.0fk polls/s)" % (busy_share, polling["polls_per_s"] / 1000)),
+    ("start-up to the main menu on screen (window)", sdl.get("start-up to the main menu on screen", "n/a"),
+     "a bare SDL window's first frame, in the same run", "%s (the game takes %s×)" % (sdl_value("start-up to the first frame, bare"), sdl_value("start-up, game / bare"))),
+    ("CPU, main menu waiting for a key, sound on (window)", sdl.get("CPU, main menu waiting for a key", "n/a"),
+     "the same with --mute", "%s (sound on: %s)" % (sdl_value("CPU, main menu waiting for a key, --mute"), ratio(sdl.get("CPU, main menu waiting for a key", "n/a"), sdl_value("CPU, main menu waiting for a key, --mute")))),
+    ("CPU, main menu waiting for a key, --mute (window)", sdl_value("CPU, main menu waiting for a key, --mute"),
+     "a bare SDL window waiting for events", sdl_value("CPU, bare SDL window")),
     ("CPU, aiming loop waiting for a key (window)", sdl_value("CPU, aiming"),
-     "the same loop polling without waiting", "%.0f %% of a core" % busy_share),
+     "the main menu polled by a loop that never waits", "%.0f %% of a core (%.0fk polls/s)" % (busy_share, polling["polls_per_s"] / 1000)),
     ("CPU, during a flight (window)", sdl_value("CPU, during the flight"),
      "the flight's pauses as busy loops", "100 % of a core (a busy loop by definition)"),
-    ("key event to its frame on screen, median / worst", "%s / %s" % (sdl_value("key event to its frame on screen, median"), sdl_value("key event to its frame on screen, worst")),
+    ("key as SDL hands it over → its frame in the X server, median / worst", "%s / %s" % (sdl_value("key as SDL hands it over to its frame in the X server, median"), sdl_value("key as SDL hands it over to its frame in the X server, worst")),
      "one display refresh at 60 Hz", "16.7 ms"),
-    ("start-up to the main menu on screen (window)", sdl_value("start-up to the main menu"),
-     "start-up to the settled main menu, headless", "%.0f ms" % headless_start_ms),
+    ("key sent (XTest) → the window's pixels changed, median / worst", "%s / %s" % (sdl_value("key sent (XTest) to the window's pixels changed, median"), sdl_value("key sent (XTest) to the window's pixels changed, worst")),
+     "one display refresh at 60 Hz", "16.7 ms"),
     ("resident memory, now / peak (window)", sdl_value("resident memory"),
      "peak of a headless five-shot battle", "%.1f MiB" % headless_peak_mib),
 ]
