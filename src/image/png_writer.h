@@ -26,7 +26,8 @@ struct PngOptions {
 };
 
 /// An indexed-colour PNG file (8 bits per pixel, PLTE = `palette` scaled to 8-bit levels) of a
-/// picture given row by row as palette indices, compressed by libpng. Throws IllegalFunctionCall
+/// picture given row by row as palette indices, compressed by libpng (stored uncompressed in a
+/// WebAssembly build, which has no libpng). Throws IllegalFunctionCall
 /// when the size does not match the indices, std::runtime_error when libpng fails.
 std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
                                            const Palette& palette, const PngOptions& options = {});

@@ -292,6 +292,7 @@ TEST_F(ToolTest, RunWritesShotsOfBothScreens) {
   EXPECT_EQ(menu.at(0, 0), 22);  // the outer frame
   EXPECT_EQ(menu.at(1, 1), 23);
   EXPECT_EQ(menu.at(2, 2), 24);
+  EXPECT_LT(fs::file_size(dir_ / "menu.png"), 8000U);  // compressed: 64,000 indices stored are 65 KB
 
   // The credits are on the text screen: cells drawn with the font in text colours 0-15.
   const testing::PngPicture credits = Png("credits.png");
