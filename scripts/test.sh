@@ -9,34 +9,37 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 bash scripts/install-deps.sh --test
+# Each step says when it starts, in seconds since the run began.
+step() { echo "== $1 (at ${SECONDS} s)" >&2; }
 
-echo "== every C++ file in the house format (clang-format)" >&2
+step "every C++ file in the house format (clang-format)"
 git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-echo "== the whole suite built in Release" >&2
+step "the whole suite built in Release"
 cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WERROR=ON
 cmake --build build/release-tests -j "$jobs"
 ctest --test-dir build/release-tests -j "$jobs" --output-on-failure
 
-echo "== clang-tidy over src/ (.clang-tidy; any finding fails)" >&2
+step "clang-tidy over src/ (.clang-tidy; any finding fails)"
 run-clang-tidy -quiet -j "$jobs" -p build/release-tests "$PWD/src/" >build/release-tests/clang-tidy.log 2>&1 ||
   { cat build/release-tests/clang-tidy.log >&2; exit 1; }
 
-echo "== the whole suite under ASan and UBSan" >&2
+step "the whole suite under ASan and UBSan"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_SANITIZE=ON -DBUMBA_WERROR=ON
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure
 
-echo "== the key and tone queues from two threads under TSan" >&2
+step "the key and tone queues from two threads under TSan"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_TSAN=ON -DBUMBA_WERROR=ON \
   -DBUMBA_WITH_SDL=OFF
 cmake --build build/tsan -j "$jobs" --target bumba_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan -R 'Stress\.' -j "$jobs" --output-on-failure --no-tests=error
 
-echo "== shape strings, tone strings and run scripts under libFuzzer" >&2
+step "shape strings, tone strings and run scripts under libFuzzer"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DBUMBA_FUZZ=ON \
   -DBUMBA_WERROR=ON -DBUILD_TESTING=OFF -DBUMBA_WITH_SDL=OFF
 cmake --build build/fuzz -j "$jobs"
 ctest --test-dir build/fuzz/fuzz -j "$jobs" --output-on-failure --no-tests=error
+step "done"
