@@ -6,7 +6,7 @@
 set -euo pipefail
 build=(cmake ninja-build g++ libsdl2-dev libpng-dev)
 test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy xvfb xauth xdotool x11-apps python3 clang
-  libclang-rt-14-dev)
+  libclang-rt-14-dev x11-utils evilwm appstream desktop-file-utils)
 web=(cmake ninja-build emscripten python3)
 # The page's browser tests: Chromium, and npm for their pinned packages (a node that brings its
 # own npm needs no package).

@@ -6,14 +6,31 @@
 namespace bumba::frontend {
 namespace {
 
-bool ParseScale(std::string_view text, int& scale) {
+std::optional<int> ParseNumber(std::string_view text, int low, int high) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 1 || value > kLargestScale) {
-    return false;
+  if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
   }
-  scale = value;
-  return true;
+  return value;
+}
+
+// The options that take a whole number, as "--name N" or "--name=N".
+struct NumberOption {
+  std::string_view name;
+  int low;
+  int high;
+};
+constexpr NumberOption kNumberOptions[] = {{"--scale", 1, kLargestScale}, {"--volume", 0, kLoudestVolume}};
+
+const NumberOption* FindNumberOption(std::string_view arg) {
+  for (const NumberOption& option : kNumberOptions) {
+    if (arg == option.name ||
+        (arg.starts_with(option.name) && arg.size() > option.name.size() && arg[option.name.size()] == '=')) {
+      return &option;
+    }
+  }
+  return nullptr;
 }
 
 CommandLine UsageError(std::string message) {
@@ -35,12 +52,20 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.options.fullscreen = true;
     } else if (arg == "--mute") {
       line.options.mute = true;
-    } else if (arg == "--scale" || arg.starts_with("--scale=")) {
-      const bool inline_value = arg.starts_with("--scale=");
-      if (!inline_value && i + 1 == args.size()) return UsageError("--scale needs a number");
-      const std::string_view value = inline_value ? arg.substr(8) : args[++i];
-      if (!ParseScale(value, line.options.scale)) {
-        return UsageError("--scale takes a whole number from 1 to " + std::to_string(kLargestScale));
+    } else if (const NumberOption* number = FindNumberOption(arg)) {
+      const bool inline_value = arg.size() > number->name.size();
+      if (!inline_value && i + 1 == args.size())
+        return UsageError(std::string(number->name) + " needs a number");
+      const std::string_view value = inline_value ? arg.substr(number->name.size() + 1) : args[++i];
+      const std::optional<int> parsed = ParseNumber(value, number->low, number->high);
+      if (!parsed) {
+        return UsageError(std::string(number->name) + " takes a whole number from " +
+                          std::to_string(number->low) + " to " + std::to_string(number->high));
+      }
+      if (number->name == "--scale") {
+        line.options.scale = *parsed;
+      } else {
+        line.options.volume_percent = *parsed;
       }
     } else {
       return UsageError("unknown argument: " + std::string(arg));

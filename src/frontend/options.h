@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@ struct Options {
   bool fullscreen = false;
   int scale = 0;  // 0: the default for the desktop
   bool mute = false;
+  std::optional<int> volume_percent;  // --volume, 0-100; unset: the settings file's
 };
 
 /// What the command line asks for.
@@ -26,6 +28,8 @@ struct CommandLine {
 
 /// The largest window scale accepted by --scale.
 inline constexpr int kLargestScale = 16;
+/// The loudest --volume.
+inline constexpr int kLoudestVolume = 100;
 
 /// Parses the arguments after the program name.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);

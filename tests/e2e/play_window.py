@@ -23,7 +23,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import SKIP, fail, find_window, log, press  # noqa: E402
+from x_game import SKIP, fail, find_window, log, press, private_dirs  # noqa: E402
 
 RATE = 48000
 TICK_SAMPLES = 2048 * RATE / 1193182  # one ToneTick in samples
@@ -249,7 +249,8 @@ def session(args):
     menu_to_settings = "shot:menu down down up enter enter down enter shot:settings esc up"
     headless_run(args.headless, shots, menu_to_settings)
 
-    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/stdout", BUMBA_TRACE_FRAMES=trace)
+    env = private_dirs(dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/stdout",
+                            BUMBA_TRACE_FRAMES=trace), work)
     # A sanitized build: the X and GL libraries keep memory to the end, which is not the game's leak.
     env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
     game_log = os.path.join(work, "game.log")

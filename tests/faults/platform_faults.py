@@ -13,18 +13,22 @@ Standard library only. Exit 77 (skipped) when a tool is missing.
 """
 
 import argparse
+import atexit
 import ctypes
 import ctypes.util
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import SKIP, fail, find_window, log, press  # noqa: E402
+from x_game import SKIP, fail, find_window, log, press, private_dirs  # noqa: E402
 
 TOOLS = ["xvfb-run", "xauth", "xdotool"]
+WORK = tempfile.mkdtemp(prefix="bumba-faults-")  # the game's settings and pictures, not the user's
+atexit.register(shutil.rmtree, WORK, True)
 
 
 def environment(**changes):
@@ -32,6 +36,7 @@ def environment(**changes):
     env = {name: value for name, value in os.environ.items()
            if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER")}
     env.update(changes)
+    env = private_dirs(env, WORK)
     # The host's X and audio libraries keep some blocks to the end; only the game's own count.
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
     return env

@@ -22,6 +22,9 @@ TEST(CommandLine, PresentationOptions) {
   EXPECT_TRUE(all.options.mute);
   EXPECT_EQ(all.options.scale, 3);
   EXPECT_EQ(Parse({"--scale=16"}).options.scale, 16);
+  EXPECT_FALSE(none.options.volume_percent.has_value());  // the settings file's level
+  EXPECT_EQ(Parse({"--volume", "0"}).options.volume_percent, 0);
+  EXPECT_EQ(Parse({"--volume=100"}).options.volume_percent, 100);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverTheRest) {
@@ -32,9 +35,10 @@ TEST(CommandLine, HelpAndVersionWinOverTheRest) {
 
 TEST(CommandLine, AnythingElseIsAUsageError) {
   const std::vector<std::vector<std::string_view>> bad = {
-      {"--scale"},  {"--scale", "0"},          {"--scale", "17"}, {"--scale", "2x"},
-      {"--scale="}, {"--scale", "-1"},         {"--bogus"},       {"game.bas"},
-      {"-"},        {"--fullscreen", "extra"},
+      {"--scale"},  {"--scale", "0"},          {"--scale", "17"},   {"--scale", "2x"},
+      {"--scale="}, {"--scale", "-1"},         {"--bogus"},         {"game.bas"},
+      {"-"},        {"--fullscreen", "extra"}, {"--volume", "101"}, {"--volume=-1"},
+      {"--volume"}, {"--volumes=3"},
   };
   for (const auto& args : bad) {
     const CommandLine line = Parse(args);

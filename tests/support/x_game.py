@@ -2,6 +2,7 @@
 """What the scripts that drive the windowed game under a virtual X server share: reporting, xdotool,
 finding and focusing the game's window, typing keys."""
 
+import os
 import subprocess
 import sys
 import time
@@ -16,6 +17,15 @@ def fail(message):
 
 def log(message):
     print(message, flush=True)
+
+
+def private_dirs(env, work):
+    """`env` with the game's settings file and screenshots in folders of their own under `work`:
+    a test never reads or writes the player's."""
+    env = dict(env)
+    env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+    env["XDG_PICTURES_DIR"] = os.path.join(work, "pictures")
+    return env
 
 
 def xdotool(*args, timeout=20):

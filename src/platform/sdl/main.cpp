@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The windowed game: one window, the keyboard, square-wave tones.
+// The windowed game: one window, the keyboard or a gamepad, square-wave tones.
 #include <SDL.h>
 
 #include <cstdio>
@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/desktop_config.h"
 #include "frontend/options.h"
+#include "frontend/window_plan.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"
@@ -17,6 +19,8 @@
 #include "shell/game.h"
 
 namespace {
+
+constexpr const char* kBoxTitle = "Бумбарабановка ||";
 
 bool Set(const char* variable) {
   const char* value = std::getenv(variable);
@@ -45,32 +49,71 @@ bool OpenDisplay() {
   return true;
 }
 
+// A fatal error once there is a display: on stderr, and in a message box for a player who started
+// the game from a menu and never sees stderr.
+void Fatal(const std::string& message, SDL_Window* window) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kBoxTitle, message.c_str(), window);
+}
+
+// The usable desktop area (without panels) of the first display.
+bumba::frontend::PixelRect UsableArea() {
+  SDL_Rect area{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+      desktop = {SDL_PIXELFORMAT_UNKNOWN, 1280, 1024, 0, nullptr};
+    area = {0, 0, desktop.w, desktop.h};
+  }
+  return {area.x, area.y, area.w, area.h};
+}
+
 int Play(const bumba::sdl::Options& options) {
+  namespace frontend = bumba::frontend;
+  const std::filesystem::path config_path = frontend::DesktopConfigPath(&std::getenv);
+  frontend::LoadedConfig loaded;
+  if (!config_path.empty()) loaded = frontend::LoadDesktopConfig(config_path);
+  if (!loaded.problem.empty()) {
+    std::fprintf(stderr, "bumbarabanovka: %s is broken (%s); ignored, and left as it is\n",
+                 config_path.c_str(), loaded.problem.c_str());
+  }
   if (!OpenDisplay()) {
     std::fprintf(stderr, "bumbarabanovka: no display to open a window on (%s)\n", SDL_GetError());
     return 1;
   }
+  const frontend::WindowPlan plan = frontend::PlanWindow(options, loaded.config, UsableArea());
+  if (!plan.warning.empty()) std::fprintf(stderr, "bumbarabanovka: %s\n", plan.warning.c_str());
   std::string error;
-  const std::unique_ptr<bumba::sdl::Window> window = bumba::sdl::Window::Open(options, error);
+  const std::unique_ptr<bumba::sdl::Window> window = bumba::sdl::Window::Open(plan, error);
   if (!window) {
-    std::fprintf(stderr, "bumbarabanovka: cannot open a window (%s)\n", error.c_str());
+    Fatal("bumbarabanovka: cannot open a window (" + error + ")", nullptr);
     SDL_Quit();
     return 1;
   }
+  const int volume = options.volume_percent.value_or(loaded.config.volume_percent);
   int status = 0;
   {
     bumba::KeyQueue keys;
     bumba::ToneQueue tones;
-    bumba::sdl::ToneOutput tone_output(tones);
-    tone_output.Start(options.mute);
-    bumba::sdl::SdlPlatform platform(*window, tone_output, keys, tones);
+    bumba::sdl::ToneOutput tone_output(tones, frontend::kToneAmplitude * static_cast<float>(volume) /
+                                                  static_cast<float>(frontend::kLoudestVolume));
+    tone_output.Start(options.mute || volume == 0);  // at level 0 no device is even opened
+    bumba::sdl::SdlPlatform platform(*window, tone_output, keys, tones, loaded.config.pause_when_inactive);
     bumba::Services services(platform, keys, tones);
     bumba::GameState state;
     try {
       status = bumba::RunGame(services, state);
     } catch (const bumba::IllegalFunctionCall& failure) {
-      std::fprintf(stderr, "%s\n", failure.what());
+      Fatal(failure.what(), window->handle());
       status = 1;
+    }
+  }
+  if (!config_path.empty() && loaded.problem.empty()) {  // a broken file stays for its owner to mend
+    frontend::DesktopConfig remembered = loaded.config;
+    remembered.window = window->windowed_rect();
+    remembered.fullscreen = window->fullscreen();
+    if (!frontend::SaveDesktopConfig(config_path, remembered)) {
+      std::fprintf(stderr, "bumbarabanovka: could not write %s\n", config_path.c_str());
     }
   }
   SDL_Quit();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/sdl/sdl_audio.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -12,7 +13,8 @@ constexpr Uint16 kBufferFrames = 512;
 constexpr auto kTimerStep = std::chrono::milliseconds(1);  // well under one ToneTick
 }  // namespace
 
-ToneOutput::ToneOutput(ToneQueue& queue) : queue_(queue), pop_([this] { return queue_.Pop(); }) {}
+ToneOutput::ToneOutput(ToneQueue& queue, float amplitude)
+    : queue_(queue), amplitude_(amplitude), pop_([this] { return queue_.Pop(); }) {}
 
 ToneOutput::~ToneOutput() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
@@ -47,7 +49,7 @@ bool ToneOutput::OpenDevice() {
   if (device_ == 0) return false;
   // The generator carries on where it stopped (nothing was playing); a new rate needs a new one.
   if (wave_ == nullptr || wave_->sample_rate_hz() != have.freq) {
-    wave_ = std::make_unique<SquareWave>(have.freq);
+    wave_ = std::make_unique<SquareWave>(have.freq, amplitude_);
   }
   silent_samples_.store(0, std::memory_order_relaxed);
   SDL_PauseAudioDevice(device_, 0);
@@ -58,6 +60,10 @@ void SDLCALL ToneOutput::Callback(void* self, Uint8* stream, int length_bytes) {
   auto* output = static_cast<ToneOutput*>(self);
   const std::span<float> samples(reinterpret_cast<float*>(stream),
                                  static_cast<std::size_t>(length_bytes) / sizeof(float));
+  if (output->frozen_.load(std::memory_order_acquire)) {
+    std::fill(samples.begin(), samples.end(), 0.0F);
+    return;
+  }
   output->wave_->Render(samples, output->pop_);
   if (output->wave_->busy()) {
     output->silent_samples_.store(0, std::memory_order_release);
@@ -97,9 +103,18 @@ void ToneOutput::Wake() {
   timer_wake_.notify_one();
 }
 
+void ToneOutput::Freeze(bool frozen) {
+  {
+    const std::lock_guard lock(timer_mutex_);
+    frozen_.store(frozen, std::memory_order_release);
+    timer_woken_ = true;
+  }
+  timer_wake_.notify_one();
+}
+
 void ToneOutput::StartTimer() {
   // The generator outlives a lost device's callback: CloseAudioDevice has stopped it already.
-  if (wave_ == nullptr) wave_ = std::make_unique<SquareWave>(kSampleRateHz);
+  if (wave_ == nullptr) wave_ = std::make_unique<SquareWave>(kSampleRateHz, amplitude_);
   timer_ = std::thread([this] { RunTimer(); });
 }
 
@@ -112,6 +127,12 @@ void ToneOutput::RunTimer() {
   bool stood_still = true;  // the wave had nothing to play when last looked at
   std::unique_lock lock(timer_mutex_);
   while (!timer_stop_) {
+    if (frozen_.load(std::memory_order_acquire)) {
+      timer_wake_.wait(lock, [&] { return timer_stop_ || !frozen_.load(std::memory_order_acquire); });
+      origin = Clock::now();  // thawed: go on from the sample it stood at
+      origin_samples = wave_->samples_rendered();
+      continue;
+    }
     if (!wave_->busy() && queue_.size() == 0) {
       // Stopped timer: sleep until PlayTones queues something.
       timer_wake_.wait(lock, [&] { return timer_stop_ || timer_woken_; });

@@ -25,8 +25,8 @@ using namespace frontend;  // NOLINT(google-build-using-namespace)
 /// would otherwise wake a hundred times a second to render nothing.
 class ToneOutput {
  public:
-  /// An output for `queue`; nothing plays until Start.
-  explicit ToneOutput(ToneQueue& queue);
+  /// An output for `queue` at `amplitude` (0-1); nothing plays until Start.
+  explicit ToneOutput(ToneQueue& queue, float amplitude = kToneAmplitude);
   ~ToneOutput();
   ToneOutput(const ToneOutput&) = delete;
   ToneOutput& operator=(const ToneOutput&) = delete;
@@ -46,6 +46,9 @@ class ToneOutput {
   [[nodiscard]] bool device_open() const { return device_ != 0; }
   /// The device went away: carry on with the timer thread.
   void DeviceLost(SDL_AudioDeviceID device);
+  /// Frozen, the tone being played stands still where it is (silence comes out) and nothing
+  /// more is taken from the queue; thawed, it goes on from the very sample it stopped at.
+  void Freeze(bool frozen);
 
  private:
   static void SDLCALL Callback(void* self, Uint8* stream, int length_bytes);
@@ -54,6 +57,8 @@ class ToneOutput {
   void RunTimer();
 
   ToneQueue& queue_;
+  float amplitude_ = kToneAmplitude;
+  std::atomic<bool> frozen_ = false;
   SquareWave::EntrySource pop_;
   std::unique_ptr<SquareWave> wave_;
   SDL_AudioDeviceID device_ = 0;

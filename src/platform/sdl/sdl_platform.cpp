@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "frontend/screenshot_files.h"
 #include "image/png_writer.h"
 #include "services/errors.h"
 
@@ -19,7 +20,6 @@ constexpr Nanoseconds kMillisecond = 1'000'000;
 constexpr Nanoseconds kIdleWait = 500 * kMillisecond;
 // Overrun of a run of pauses that is made up in the next ones.
 constexpr Nanoseconds kMaxPauseDebt = 100 * kMillisecond;
-constexpr int kMaxScreenshots = 1000;
 
 }  // namespace
 
@@ -44,13 +44,15 @@ void FrameTrace::NoteClock(const TimeOfDay& time) {
   std::fflush(file_);
 }
 
-SdlPlatform::SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones)
+SdlPlatform::SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones,
+                         bool pause_when_inactive)
     : window_(window),
       tone_output_(tone_output),
       keys_(keys),
       tones_(tones),
       pacer_(window.refresh_ns(), window.present_early_ns()),
-      pause_clock_(kMaxPauseDebt) {
+      pause_clock_(kMaxPauseDebt),
+      pause_when_inactive_(pause_when_inactive) {
   SDL_StartTextInput();
 }
 
@@ -68,6 +70,7 @@ void SdlPlatform::BeforePoll(const Display& display) {
     redraw_ = false;
     window_.Redraw();
   }
+  UpdateStatus();
   PollView view;
   view.differs_from_shown = !shown_->Matches(display);
   view.quiet_polls = settle_->AtPoll(display);
@@ -94,16 +97,19 @@ void SdlPlatform::Pause(std::uint32_t counts, const Display& display) {
   settle_->Paused();
   display_ = &display;
   const Nanoseconds start = Now();
+  const Nanoseconds held_at_start = held_ns_;  // time paused by the player is not the game's
   const Nanoseconds deadline = pause_clock_.Begin(start, PauseLength(counts));
   DrainEvents();
   ThrowIfClosed();
-  const Nanoseconds present_at = pacer_.PresentInPause(!shown_->Matches(display), start, deadline);
+  const Nanoseconds present_at =
+      pacer_.PresentInPause(!shown_->Matches(display), start, deadline + held_ns_ - held_at_start);
   if (present_at >= 0) {
     SleepUntil(present_at);
     Show(display);
   }
-  SleepUntil(deadline);
-  pause_clock_.End(Now());
+  SleepUntil(deadline + held_ns_ - held_at_start);
+  pause_clock_.End(Now() - (held_ns_ - held_at_start));
+  UpdateStatus();
   ThrowIfClosed();
 }
 
@@ -158,8 +164,10 @@ void SdlPlatform::WaitForEvent(Nanoseconds until_ns) {
 
 void SdlPlatform::SleepUntil(Nanoseconds until_ns) {
   // Coarse waits take events as they come; the last couple of milliseconds are slept precisely.
-  for (Nanoseconds now = Now(); now < until_ns && !closed_; now = Now()) {
-    const Nanoseconds remaining = until_ns - now;
+  // A pause of the player's in between moves the end on by as long as it lasted.
+  const Nanoseconds held_at_start = held_ns_;
+  for (Nanoseconds now = Now(); now < until_ns + held_ns_ - held_at_start && !closed_; now = Now()) {
+    const Nanoseconds remaining = until_ns + held_ns_ - held_at_start - now;
     if (remaining > 2 * kMillisecond) {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, static_cast<int>((remaining - kMillisecond) / kMillisecond)) != 0) {
@@ -176,12 +184,13 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_KEYDOWN: HandleKeyDown(event.key); break;
-    case SDL_TEXTINPUT: keyboard_.OnText(event.text, keys_); break;
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        redraw_ = true;
-      }
+    case SDL_TEXTINPUT:
+      if (!paused_) keyboard_.OnText(event.text, keys_);
+      break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+    case SDL_MOUSEMOTION:
+      pointer_.Moved(Now());
+      window_.ShowPointer(pointer_.Visible(Now(), window_.fullscreen()));
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;
@@ -190,6 +199,59 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       break;
     default: break;
   }
+  if (paused_ && !holding_) HoldWhilePaused();
+}
+
+void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED: redraw_ = true; break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      redraw_ = true;
+      window_.NoteGeometry();
+      break;
+    case SDL_WINDOWEVENT_MOVED: window_.NoteGeometry(); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (pause_when_inactive_ && !paused_) {
+        paused_by_focus_ = true;
+        SetPaused(true);
+      }
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (paused_by_focus_) SetPaused(false);
+      break;
+    default: break;
+  }
+}
+
+void SdlPlatform::SetPaused(bool paused) {
+  paused_ = paused;
+  if (!paused) paused_by_focus_ = false;
+  tone_output_.Freeze(paused);
+  UpdateStatus();
+}
+
+void SdlPlatform::HoldWhilePaused() {
+  // The game thread stays here, inside whatever call it made, until the player goes on: the
+  // game's state, its pause counts and its tones all stand still.
+  holding_ = true;
+  const Nanoseconds start = Now();
+  while (paused_ && !closed_) {
+    if (redraw_) {
+      redraw_ = false;
+      window_.Redraw();
+    }
+    UpdateStatus();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(kIdleWait / kMillisecond)) != 0) HandleEvent(event);
+  }
+  held_ns_ += Now() - start;
+  holding_ = false;
+}
+
+void SdlPlatform::UpdateStatus() {
+  const Nanoseconds now = Now();
+  window_.SetTitle(WindowTitle(paused_, notice_.At(now)));
+  window_.ShowPointer(pointer_.Visible(now, window_.fullscreen()));
 }
 
 void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
@@ -200,10 +262,19 @@ void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
     if (event.repeat == 0) window_.ToggleFullscreen();
     return;
   }
-  if (event.keysym.scancode == SDL_SCANCODE_F12) {
-    if (event.repeat == 0) SaveScreenshot();
-    return;
+  switch (event.keysym.scancode) {  // the window's own keys
+    case SDL_SCANCODE_F11:
+      if (event.repeat == 0) window_.ToggleFullscreen();
+      return;
+    case SDL_SCANCODE_F12:
+      if (event.repeat == 0) SaveScreenshot();
+      return;
+    case SDL_SCANCODE_PAUSE:
+      if (event.repeat == 0) SetPaused(!paused_);
+      return;
+    default: break;
   }
+  if (paused_) return;  // the game stands still: keys pressed meanwhile are not typed ahead
   trace_.Note("key", Now());
   keyboard_.OnKeyDown(event, keys_, {keys_.size(), tones_.size()});
 }
@@ -219,26 +290,18 @@ void SdlPlatform::Show(const Display& display) {
 
 void SdlPlatform::SaveScreenshot() {
   if (display_ == nullptr) return;
-  const std::vector<std::uint8_t> png = EncodeScreenPng(*display_);
-  for (int number = 1; number < kMaxScreenshots; ++number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "bumbarabanovka-%03d.png", number);
-    // "x": never overwrite a picture that is already there.
-    std::FILE* file = std::fopen(name, "wbx");
-    if (file == nullptr) {
-      if (std::filesystem::exists(name)) continue;
-      break;
-    }
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    const bool closed = std::fclose(file) == 0;
-    if (written && closed) {
-      std::fprintf(stderr, "bumbarabanovka: screenshot %s\n", name);
-      return;
-    }
-    std::remove(name);
-    break;
+  PngOptions options;
+  options.pixel_aspect = PixelAspect{5, 6};  // the 320 x 200 picture is seen at 4:3
+  const std::vector<std::uint8_t> png = EncodeScreenPng(*display_, options);
+  const SavedScreenshot shot = SaveScreenshotFile(png, ScreenshotFolders(&std::getenv));
+  if (shot.saved) {
+    std::fprintf(stderr, "bumbarabanovka: screenshot saved: %s\n", shot.path.c_str());
+    notice_.Show("screenshot saved: " + shot.path.filename().string(), Now());
+  } else {
+    std::fprintf(stderr, "bumbarabanovka: screenshot not saved: %s\n", shot.error.c_str());
+    notice_.Show("screenshot not saved: " + shot.error, Now());
   }
-  std::fputs("bumbarabanovka: could not write a screenshot in the current folder\n", stderr);
+  UpdateStatus();
 }
 
 void SdlPlatform::ThrowIfClosed() const {

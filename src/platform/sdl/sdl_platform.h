@@ -8,6 +8,7 @@
 
 #include "frontend/frame.h"
 #include "frontend/pacing.h"
+#include "frontend/window_status.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_video.h"
@@ -45,8 +46,10 @@ class FrameTrace {
 /// at most once per refresh, pauses sleep against the monotonic clock, the tone output plays.
 class SdlPlatform final : public Platform {
  public:
-  /// A platform over an open window, a started tone output and the two queues.
-  SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones);
+  /// A platform over an open window, a started tone output and the two queues; with
+  /// `pause_when_inactive` losing the focus pauses the game.
+  SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones,
+              bool pause_when_inactive = false);
 
   // The platform calls, as services/platform.h documents them.
   void BeforePoll(const Display& display) override;
@@ -63,6 +66,10 @@ class SdlPlatform final : public Platform {
   void SleepUntil(Nanoseconds until_ns);
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void SetPaused(bool paused);
+  void HoldWhilePaused();
+  void UpdateStatus();
   void Show(const Display& display);
   void SaveScreenshot();
   void ThrowIfClosed() const;
@@ -80,6 +87,13 @@ class SdlPlatform final : public Platform {
   const Display* display_ = nullptr;  // the game's one display, as last handed in
   bool closed_ = false;
   bool redraw_ = false;
+  bool pause_when_inactive_ = false;
+  bool paused_ = false;           // the Pause key (or the lost focus) froze the game
+  bool paused_by_focus_ = false;  // ... and the focus coming back goes on
+  bool holding_ = false;          // inside HoldWhilePaused
+  Nanoseconds held_ns_ = 0;       // time spent paused so far: the game's own time skips it
+  TitleNotice notice_{};
+  PointerIdle pointer_{};
 };
 
 }  // namespace bumba::sdl

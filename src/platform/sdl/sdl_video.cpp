@@ -3,12 +3,16 @@
 
 #include <cstdlib>
 
+#include "frontend/tank_icon.h"
+#include "frontend/window_status.h"
+#include "platform/sdl/sdl_x11_title.h"
+
 namespace bumba::sdl {
 namespace {
 
 constexpr int kDefaultRefreshHz = 60;
-constexpr const char* kTitle = "Бумбарабановка ||";
 constexpr int kBytesPerPixel = 4;
+constexpr int kWindowIconSize = 64;  // window managers scale it to what they show
 
 bool Set(const char* variable) {
   const char* value = std::getenv(variable);
@@ -39,31 +43,36 @@ int Shift(Uint32 mask) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const Options& options, std::string& error) {
+std::unique_ptr<Window> Window::Open(const WindowPlan& plan, std::string& error) {
   std::unique_ptr<Window> window(new Window());
-  if (!window->Create(options, error)) return nullptr;
+  if (!window->Create(plan, error)) return nullptr;
   return window;
 }
 
-bool Window::Create(const Options& options, std::string& error) {
+bool Window::Create(const WindowPlan& plan, std::string& error) {
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
     desktop = {SDL_PIXELFORMAT_UNKNOWN, 1280, 1024, 0, nullptr};
   }
-  const int scale = options.scale > 0 ? options.scale : DefaultWindowScale(desktop.w, desktop.h);
   refresh_ns_ = 1'000'000'000 / (desktop.refresh_rate > 0 ? desktop.refresh_rate : kDefaultRefreshHz);
 
   // The window surface as the system's own pixels: without this the host library would open an
   // OpenGL context only to find out whether to put the surface in a texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * kAspectWidth,
-                             scale * kAspectHeight, flags);
+  if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  title_ = WindowTitle(false, "");
+  const int x = plan.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : plan.rect.x;
+  const int y = plan.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : plan.rect.y;
+  window_ = SDL_CreateWindow(title_.c_str(), x, y, plan.rect.w, plan.rect.h, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
+  windowed_ = plan.rect;
+  NoteGeometry();
+  SetX11Title(window_, title_);
+  SetIcon();
   SDL_SetWindowMinimumSize(window_, kAspectWidth, kAspectHeight);
   if ((HighDpi(window_) || Set("BUMBA_PRESENT_WITH_RENDERER")) && !CreateRenderer(error)) return false;
   if (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr) {
@@ -193,8 +202,45 @@ void Window::PaintTexture(bool everything) {
 }
 
 void Window::ToggleFullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  NoteGeometry();
+  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::NoteGeometry() {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                SDL_WINDOW_MINIMIZED)) != 0) {
+    return;
+  }
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void Window::SetTitle(const std::string& title) {
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, title_.c_str());
+  SetX11Title(window_, title_);
+}
+
+void Window::ShowPointer(bool visible) {
+  if (pointer_shown_ == static_cast<int>(visible)) return;
+  pointer_shown_ = static_cast<int>(visible);
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Window::SetIcon() {
+  const TankIcon icon = DrawTankIcon(kWindowIconSize);
+  std::vector<std::uint32_t> pixels = IconArgb(icon);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels.data(), icon.size, icon.size, 32, icon.size * kBytesPerPixel, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;  // a window without an icon still plays
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace bumba::sdl

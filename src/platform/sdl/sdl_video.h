@@ -13,6 +13,7 @@
 #include "frontend/options.h"
 #include "frontend/pacing.h"
 #include "frontend/sharp_scaler.h"
+#include "frontend/window_plan.h"
 #include "services/display.h"
 
 namespace bumba::sdl {
@@ -27,8 +28,9 @@ using namespace frontend;  // NOLINT(google-build-using-namespace)
 /// its full pixel size instead (BUMBA_PRESENT_WITH_RENDERER=1 asks for that path anywhere).
 class Window {
  public:
-  /// Opens the window as the options ask; on failure returns null and says why in `error`.
-  static std::unique_ptr<Window> Open(const Options& options, std::string& error);
+  /// Opens the window as planned, with the tank as its icon; on failure returns null and says why
+  /// in `error`.
+  static std::unique_ptr<Window> Open(const WindowPlan& plan, std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -39,6 +41,18 @@ class Window {
   void Redraw();
   /// Switches between a window and desktop fullscreen.
   void ToggleFullscreen();
+  /// True in fullscreen.
+  [[nodiscard]] bool fullscreen() const;
+  /// The window moved or was resized: remembers its place and size while it is not fullscreen.
+  void NoteGeometry();
+  /// The window's place and size when last it was a window (what the settings file keeps).
+  [[nodiscard]] PixelRect windowed_rect() const { return windowed_; }
+  /// Sets the title (unchanged titles are not sent again).
+  void SetTitle(const std::string& title);
+  /// Shows or hides the mouse pointer over the window.
+  void ShowPointer(bool visible);
+  /// The host window, for message boxes.
+  [[nodiscard]] SDL_Window* handle() const { return window_; }
   /// The display's refresh period.
   [[nodiscard]] Nanoseconds refresh_ns() const { return refresh_ns_; }
   /// How long before its refresh a frame may be handed over: a renderer that waits for the
@@ -47,7 +61,8 @@ class Window {
 
  private:
   Window() = default;
-  bool Create(const Options& options, std::string& error);
+  bool Create(const WindowPlan& plan, std::string& error);
+  void SetIcon();
   bool CreateRenderer(std::string& error);
   void Paint(bool everything);
   void PaintSurface(bool everything);
@@ -58,6 +73,9 @@ class Window {
                                    bool everything);
 
   SDL_Window* window_ = nullptr;
+  PixelRect windowed_{};
+  std::string title_;
+  int pointer_shown_ = -1;  // unknown at first
   // The surface path.
   SDL_Surface* surface_ = nullptr;
   bool surface_direct_ = false;  // 32-bit pixels of 8-bit channels: drawn in place

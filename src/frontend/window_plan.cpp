@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#include "frontend/window_plan.h"
+
+#include <algorithm>
+
+namespace bumba::frontend {
+namespace {
+// A remembered place is kept while at least this much of the window, each way, is on the desktop.
+constexpr int kMinimumOverlap = 64;
+}  // namespace
+
+int FitScale(int requested, int usable_w, int usable_h) {
+  const int across = (usable_w - kFrameAllowanceW) / kAspectWidth;
+  const int down = (usable_h - kFrameAllowanceH) / kAspectHeight;
+  return std::max(1, std::min({requested, across, down}));
+}
+
+WindowPlan PlanWindow(const Options& options, const DesktopConfig& config, const PixelRect& usable) {
+  WindowPlan plan;
+  plan.fullscreen = options.fullscreen || config.fullscreen;
+  if (options.scale > 0) {
+    const int scale = FitScale(options.scale, usable.w, usable.h);
+    if (scale < options.scale) {
+      plan.warning = "--scale " + std::to_string(options.scale) + " does not fit the desktop's " +
+                     std::to_string(usable.w) + " x " + std::to_string(usable.h) +
+                     " usable pixels; using --scale " + std::to_string(scale);
+    }
+    plan.rect.w = scale * kAspectWidth;
+    plan.rect.h = scale * kAspectHeight;
+  } else if (config.window) {
+    plan.rect.w =
+        std::clamp(config.window->w, kAspectWidth, std::max(kAspectWidth, usable.w - kFrameAllowanceW));
+    plan.rect.h =
+        std::clamp(config.window->h, kAspectHeight, std::max(kAspectHeight, usable.h - kFrameAllowanceH));
+  } else {
+    const int scale = DefaultWindowScale(usable.w, usable.h);
+    plan.rect.w = scale * kAspectWidth;
+    plan.rect.h = scale * kAspectHeight;
+  }
+  if (config.window) {
+    const PixelRect& at = *config.window;
+    const int across = std::min(at.x + plan.rect.w, usable.x + usable.w) - std::max(at.x, usable.x);
+    const int down = std::min(at.y + plan.rect.h, usable.y + usable.h) - std::max(at.y, usable.y);
+    if (across >= kMinimumOverlap && down >= kMinimumOverlap) {
+      plan.rect.x = at.x;
+      plan.rect.y = at.y;
+      plan.centred = false;
+    }
+  }
+  return plan;
+}
+
+}  // namespace bumba::frontend
