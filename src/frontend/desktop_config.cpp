@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "frontend/desktop_config.h"
 
-#include <charconv>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <system_error>
 
+#include "frontend/options.h"
 #include "image/atomic_file.h"
 
 namespace bumba::frontend {
@@ -22,15 +22,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::optional<int> ParseInt(std::string_view text, int low, int high) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 // The window's place and size, partly read.
 struct WindowFields {
   std::optional<int> x, y, w, h;
@@ -41,11 +32,11 @@ bool Apply(std::string_view key, std::string_view value, DesktopConfig& config, 
            bool& known) {
   known = true;
   const auto set_int = [&](std::optional<int>& field, int low, int high) {
-    field = ParseInt(value, low, high);
+    field = ParseWholeNumber(value, low, high);
     return field.has_value();
   };
   const auto set_flag = [&](bool& field) {
-    const std::optional<int> flag = ParseInt(value, 0, 1);
+    const std::optional<int> flag = ParseWholeNumber(value, 0, 1);
     if (flag) field = *flag == 1;
     return flag.has_value();
   };

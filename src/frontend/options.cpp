@@ -6,15 +6,6 @@
 namespace bumba::frontend {
 namespace {
 
-std::optional<int> ParseNumber(std::string_view text, int low, int high) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 // The options that take a whole number, as "--name N" or "--name=N".
 struct NumberOption {
   std::string_view name;
@@ -54,10 +45,11 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.options.mute = true;
     } else if (const NumberOption* number = FindNumberOption(arg)) {
       const bool inline_value = arg.size() > number->name.size();
-      if (!inline_value && i + 1 == args.size())
+      if (!inline_value && i + 1 == args.size()) {
         return UsageError(std::string(number->name) + " needs a number");
+      }
       const std::string_view value = inline_value ? arg.substr(number->name.size() + 1) : args[++i];
-      const std::optional<int> parsed = ParseNumber(value, number->low, number->high);
+      const std::optional<int> parsed = ParseWholeNumber(value, number->low, number->high);
       if (!parsed) {
         return UsageError(std::string(number->name) + " takes a whole number from " +
                           std::to_string(number->low) + " to " + std::to_string(number->high));
@@ -72,6 +64,15 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
   }
   return line;
+}
+
+std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 std::string UsageText() {

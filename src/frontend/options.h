@@ -31,6 +31,9 @@ inline constexpr int kLargestScale = 16;
 /// The loudest --volume.
 inline constexpr int kLoudestVolume = 100;
 
+/// A whole number from `low` to `high` written in decimal and nothing else, or none.
+std::optional<int> ParseWholeNumber(std::string_view text, int low, int high);
+
 /// Parses the arguments after the program name.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 

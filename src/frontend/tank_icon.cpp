@@ -56,7 +56,8 @@ TankIcon DrawTankIcon(int size) {
       const double fx = (x + 0.5 - x0) / scale;
       const double fy = (y + 0.5 - y0) / (kPixelAspect * scale);
       if (fx < 0 || fy < 0 || fx >= width || fy >= height) continue;
-      icon.indices[static_cast<std::size_t>(y * size + x)] =
+      icon.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                   static_cast<std::size_t>(x)] =
           display.pixel(box.left + static_cast<int>(fx), box.top + static_cast<int>(fy));
     }
   }

@@ -61,8 +61,9 @@ bumba::frontend::PixelRect UsableArea() {
   SDL_Rect area{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) {
     SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
       desktop = {SDL_PIXELFORMAT_UNKNOWN, 1280, 1024, 0, nullptr};
+    }
     area = {0, 0, desktop.w, desktop.h};
   }
   return {area.x, area.y, area.w, area.h};

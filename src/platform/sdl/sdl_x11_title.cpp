@@ -16,8 +16,9 @@ void SetX11Title(SDL_Window* window, const std::string& title_utf8) {
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   char* list[] = {const_cast<char*>(title_utf8.c_str())};
   XTextProperty property{};
-  if (Xutf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &property) < Success)
+  if (Xutf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &property) < Success) {
     return;
+  }
   Display* display = info.info.x11.display;
   XSetWMName(display, info.info.x11.window, &property);
   XFree(property.value);

@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const int size : bumba::frontend::kIconSizes) {
-    const std::string side = std::to_string(size);
-    const std::filesystem::path folder = std::filesystem::path(argv[1]) / (side + "x" + side) / "apps";
+    std::string theme_size = std::to_string(size);
+    theme_size += "x" + std::to_string(size);
+    const std::filesystem::path folder = std::filesystem::path(argv[1]) / theme_size / "apps";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const auto png = bumba::frontend::EncodeIconPng(bumba::frontend::DrawTankIcon(size));
