@@ -82,6 +82,8 @@ rows = [
      "one flight step's pause", "%s (%s longer)" % (duration(flight_step_ns), times(flight_step_ns / ns("BM_StatusLinePrint")))),
     ("SelectBeep queued (\"MB L20N20\")", duration(ns("BM_SelectBeepTones")),
      "the beep's own length", "%s (%s longer)" % (duration(beep_ns), times(beep_ns / ns("BM_SelectBeepTones")))),
+    ("window's screen checks over one flight step (rows written since)", duration(ns("BM_FlightStepChecksRowStamps")),
+     "the same checks copying and comparing whole screens", "%s (%s slower)" % (duration(ns("BM_FlightStepChecksWholeScreen")), times(ns("BM_FlightStepChecksWholeScreen") / ns("BM_FlightStepChecksRowStamps")))),
     ("whole headless battle, five shots: wall time", "%.1f ms" % battle_ms,
      "the same battle played in real time", "%.2f s (%s longer)" % (game_s, times(game_s * 1000 / battle_ms))),
     ("whole headless battle: shots per second", "%.0f" % battle_run["shots_per_s"],
