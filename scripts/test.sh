@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what the tests need, then runs every check: the house format (clang-format); the whole
-# suite built in Release, as a distribution builds it; clang-tidy over src/; the whole suite built
+# suite built in Release, as a distribution builds it; the web page in headless Chromium and the
+# headless tool under node; clang-tidy over src/; the whole suite built
 # with AddressSanitizer and UndefinedBehaviorSanitizer; the two-thread stress tests built with
 # ThreadSanitizer; and the libFuzzer targets (clang++) for a bounded number of inputs each.
 # Compiler warnings are errors here (BUMBA_WERROR); any finding or report fails the run.
@@ -19,6 +20,9 @@ step "the whole suite built in Release"
 cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WERROR=ON
 cmake --build build/release-tests -j "$jobs"
 ctest --test-dir build/release-tests -j "$jobs" --output-on-failure
+
+step "the web page and the node tool (emscripten, headless Chromium)"
+bash tests/web/run.sh build/release-tests/bumbarabanovka-headless build/web-tests
 
 step "clang-tidy over src/ (.clang-tidy; any finding fails)"
 run-clang-tidy -quiet -j "$jobs" -p build/release-tests "$PWD/src/" >build/release-tests/clang-tidy.log 2>&1 ||

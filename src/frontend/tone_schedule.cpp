@@ -16,9 +16,10 @@ Nanoseconds ToneSchedule::RunTime(std::uint64_t ticks) const {
 
 std::vector<ScheduledTone> ToneSchedule::Pump(ToneQueue& tones, Nanoseconds now_ns) {
   std::vector<ScheduledTone> handed;
-  // The run is over once its last entry ended with nothing queued. Entries found a little late
-  // (within the lead) still join it, so a game that keeps the queue fed never shifts a beep.
-  if (running_ && now_ns >= end_ns_ + (tones.size() > 0 ? lead_ns_ : 0)) running_ = false;
+  // The run is over once its last entry ended with nothing queued: entries queued since the last
+  // pump left the queue empty start afresh. Entries that waited in the queue join the run even
+  // when this pump comes late, so a game that keeps the queue fed never shifts a beep.
+  if (running_ && now_ns >= end_ns_ && (left_empty_ || tones.size() == 0)) running_ = false;
   while (tones.size() > 0 && (!running_ || now_ns >= end_ns_ - lead_ns_)) {
     const std::optional<ToneEntry> entry = tones.Pop();
     if (!entry) break;
@@ -36,6 +37,7 @@ std::vector<ScheduledTone> ToneSchedule::Pump(ToneQueue& tones, Nanoseconds now_
     tone.end_ns = end_ns_;
     handed.push_back(tone);
   }
+  left_empty_ = tones.size() == 0;
   return handed;
 }
 

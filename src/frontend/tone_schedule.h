@@ -20,7 +20,8 @@ struct ScheduledTone {
 /// sample by sample. An entry leaves the queue `lead_ns` before it is due to sound and is handed on
 /// with its start and end; the times of a run of entries are the run's start plus the exact length
 /// of all ToneTicks before them, so no number of beeps drifts. The queue runs dry at the end of the
-/// last entry; an entry queued after that starts a new run.
+/// last entry; an entry queued after that starts a new run. Pump right after entries are queued, so
+/// the schedule tells entries queued after the end from entries that waited for a late pump.
 class ToneSchedule {
  public:
   /// A schedule that hands entries on `lead_ns` ahead of their start (the output's latency).
@@ -44,6 +45,7 @@ class ToneSchedule {
   Nanoseconds run_start_ns_ = 0;
   std::uint64_t run_ticks_ = 0;  // ToneTicks of the run up to the end of the last entry
   Nanoseconds end_ns_ = 0;
+  bool left_empty_ = true;  // the last pump left nothing in the queue
 };
 
 }  // namespace bumba::frontend

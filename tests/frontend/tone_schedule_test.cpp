@@ -72,11 +72,24 @@ TEST(ToneSchedule, RunsOutAtTheLastEndAndALaterEntryStartsAfresh) {
   const auto second = schedule.Pump(tones, later);
   ASSERT_EQ(second.size(), 1U);
   EXPECT_EQ(second[0].start_ns, later + kLead);
-  // Found within the lead after the end, an entry still follows straight on.
+  // Queued just after the end, when the last pump had left the queue empty: afresh, not in the past.
+  const Nanoseconds just_after = second[0].end_ns + kMs;
   tones.Push({700, 50});
-  const auto third = schedule.Pump(tones, second[0].end_ns + kLead / 2);
+  const auto third = schedule.Pump(tones, just_after);
   ASSERT_EQ(third.size(), 1U);
-  EXPECT_EQ(third[0].start_ns, second[0].end_ns);
+  EXPECT_EQ(third[0].start_ns, just_after + kLead);
+}
+
+TEST(ToneSchedule, AnEntryThatWaitedForALatePumpFollowsStraightOn) {
+  ToneQueue tones;
+  ToneSchedule schedule(kLead);
+  tones.Push({500, 50});
+  tones.Push({600, 50});
+  const auto first = schedule.Pump(tones, 0);
+  ASSERT_EQ(first.size(), 1U);
+  const auto second = schedule.Pump(tones, first[0].end_ns + 5 * kMs);  // woken late
+  ASSERT_EQ(second.size(), 1U);
+  EXPECT_EQ(second[0].start_ns, first[0].end_ns);
 }
 
 }  // namespace

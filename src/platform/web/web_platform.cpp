@@ -21,8 +21,9 @@ constexpr Nanoseconds kIdleWait = 500 * kMillisecond;
 constexpr Nanoseconds kMaxPauseDebt = 100 * kMillisecond;
 // The canvas shows a frame at the display's next refresh, whenever it is drawn.
 constexpr Nanoseconds kRefresh = 16'666'667;
-// A tone entry goes to the audio clock this long before it sounds: more than a late timer's delay.
-constexpr Nanoseconds kToneLead = 30 * kMillisecond;
+// A tone entry goes to the audio clock this long before it sounds: more than a late timer's delay
+// plus how far ahead of its clock a browser renders sound (up to 30 ms seen).
+constexpr Nanoseconds kToneLead = 60 * kMillisecond;
 
 // Canvas pixels are R, G, B, A bytes: little-endian words with red lowest.
 constexpr frontend::ChannelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};

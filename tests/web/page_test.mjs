@@ -1,0 +1,349 @@
+// SPDX-License-Identifier: MIT
+// The page in headless Chromium against the headless game: keys sent to the page must show, screen
+// by screen, the very pictures the headless tool makes for the same keys (the battle at the clock
+// reading the page took), the page's tone entries must be the headless tone log, the audio it plays
+// must hold the beeps at their pitch and length, the touch pad must drive a menu, and the game's keys
+// must never scroll the page.
+//   node page_test.mjs --site DIR --tool HEADLESS-TOOL --work DIR [--single DIR] [--chromium PATH]
+// --single: the single-file page, which must play from file://.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import { readPng } from './png.mjs';
+
+const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, word, i, all) => {
+  if (word.startsWith('--')) pairs.push([word.slice(2), all[i + 1]]);
+  return pairs;
+}, []));
+const chromium = args.chromium || '/usr/bin/chromium';
+const work = args.work;
+fs.rmSync(work, { recursive: true, force: true });
+fs.mkdirSync(work, { recursive: true });
+
+function log(text) { console.log(text); }
+function fail(text) { throw new Error(text); }
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// --- the static site, as any web server serves it ----------------------------------------------
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+function serve(dir) {
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://x').pathname;
+    const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
+    fs.readFile(file, (error, data) => {
+      if (error) { response.writeHead(404); response.end(); return; }
+      response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  return new Promise((ready) => server.listen(0, '127.0.0.1', () => ready(server)));
+}
+
+// --- the headless game ---------------------------------------------------------------------------
+function headless(name, script) {
+  const shots = path.join(work, name);
+  fs.mkdirSync(shots, { recursive: true });
+  const tones = path.join(shots, 'tones');
+  execFileSync(args.tool, ['run', '--shots', shots, '--tones', tones, '--state', os.devNull, script]);
+  return {
+    picture: (shot) => readPng(fs.readFileSync(path.join(shots, shot + '.png'))).rgb,
+    tones: fs.readFileSync(tones, 'utf8').trim().split('\n').filter(Boolean).map((line) => {
+      const [, frequency, ticks] = line.split(' ').map(Number);
+      return [frequency, ticks];
+    }),
+  };
+}
+
+// --- the page ------------------------------------------------------------------------------------
+async function openBrowser() {
+  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // Chromium refuses root otherwise
+  return puppeteer.launch({
+    executablePath: chromium, headless: true, args: flags,
+    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-chromium-')),
+  });
+}
+
+// The canvas read back and the sharp scaling undone: each game pixel sampled at its centre.
+async function capture(page) {
+  const data = await page.evaluate(() => {
+    const box = bumbaPage.box;
+    if (!box) return null;
+    const canvas = bumbaPage.canvas;
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const out = new Array(320 * 200 * 3);
+    for (let y = 0; y < 200; y++) {
+      const cy = box.y + Math.floor((y + 0.5) * box.h / 200);
+      for (let x = 0; x < 320; x++) {
+        const cx = box.x + Math.floor((x + 0.5) * box.w / 320);
+        const at = (cy * canvas.width + cx) * 4;
+        const to = (y * 320 + x) * 3;
+        out[to] = image[at]; out[to + 1] = image[at + 1]; out[to + 2] = image[at + 2];
+      }
+    }
+    return out;
+  });
+  return data && Buffer.from(data);
+}
+
+function differences(actual, expected) {
+  let count = 0;
+  for (let i = 0; i < expected.length; i += 3) {
+    if (actual[i] !== expected[i] || actual[i + 1] !== expected[i + 1] || actual[i + 2] !== expected[i + 2]) count++;
+  }
+  return count;
+}
+
+function writePpm(file, rgb) { fs.writeFileSync(file, Buffer.concat([Buffer.from('P6 320 200 255\n'), rgb])); }
+
+async function expectPicture(page, name, expected, timeoutMs = 15000) {
+  const end = Date.now() + timeoutMs;
+  let actual = null;
+  while (Date.now() < end) {
+    actual = await capture(page);
+    if (actual && differences(actual, expected) === 0) { log(`ok: ${name} is the headless picture, pixel for pixel`); return; }
+    await sleep(50);
+  }
+  if (actual) writePpm(path.join(work, name + '.page.ppm'), actual);
+  writePpm(path.join(work, name + '.expected.ppm'), expected);
+  const failure = await page.evaluate(() => bumbaPage.failure);
+  const sizes = await page.evaluate(() => [bumbaPage.canvas.width, bumbaPage.canvas.height, JSON.stringify(bumbaPage.box)]);
+  log(`canvas ${sizes[0]} x ${sizes[1]}, picture at ${sizes[2]}`);
+  fail(`${name}: ${actual ? differences(actual, expected) : 64000} of 64000 pixels differ from the headless picture` +
+       (failure ? ` (the page says: ${failure})` : ''));
+}
+
+async function press(page, keys, gapMs = 40) {
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await sleep(gapMs);
+  }
+}
+
+const repeat = (word, n) => Array(n).fill(word);
+
+// --- sound ---------------------------------------------------------------------------------------
+// Taps the page's output on the audio thread: every sample the page plays from now on, none lost.
+async function tapAudio(page) {
+  await page.evaluate(async () => {
+    const audio = bumbaPage.audio;
+    const code = 'class Tap extends AudioWorkletProcessor { process(inputs) { const c = inputs[0][0];' +
+      ' this.port.postMessage(c ? c.slice() : new Float32Array(128)); return true; } }' +
+      ' registerProcessor("tap", Tap);';
+    await audio.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: 'application/javascript' })));
+    const tap = new AudioWorkletNode(audio, 'tap');
+    window.capturedAudio = [];
+    tap.port.onmessage = (event) => window.capturedAudio.push(Array.from(event.data));
+    bumbaPage.master.connect(tap);
+    tap.connect(audio.destination);
+    window.audioTap = tap;
+  });
+}
+
+// Stretches of sound, each (start, length, frequency): the page's output is exactly 0 between tones.
+function sounds(samples, rate) {
+  const runs = [];
+  let start = -1, last = -1;
+  for (let i = 0; i < samples.length; i++) {
+    if (samples[i] !== 0) {
+      if (start < 0) start = i;
+      last = i;
+    } else if (start >= 0 && i - last > 8) {
+      runs.push([start, last + 1 - start]);
+      start = -1;
+    }
+  }
+  return runs.map(([begin, length]) => {
+    const changes = [];
+    for (let i = begin + 1; i < begin + length; i++) if ((samples[i] >= 0) !== (samples[i - 1] >= 0)) changes.push(i);
+    const frequency = changes.length < 3 ? 0 : rate / (2 * (changes[changes.length - 1] - changes[0]) / (changes.length - 1));
+    return { start: begin, length, frequency };
+  });
+}
+
+async function checkAudio(page) {
+  const { chunks, rate } = await page.evaluate(() => {
+    window.audioTap.disconnect();
+    return { chunks: window.capturedAudio, rate: bumbaPage.audio.sampleRate };
+  });
+  const samples = chunks.flat();
+  const heard = sounds(samples, rate);
+  const tickSamples = 2048 * rate / 1193182;
+  log(`audio: ${samples.length} samples at ${rate} Hz, ${heard.length} sounds`);
+  const peak = samples.reduce((max, s) => Math.max(max, Math.abs(s)), 0);
+  // -14 dBFS is 0.1995; a band-limited square wave overshoots its level by up to 18 % at the edges.
+  if (peak < 0.19 || peak > 0.25) fail(`the beeps peak at ${peak.toFixed(3)}, not at -14 dBFS (0.200)`);
+  for (const [name, hz] of [['MoveBeep', 349], ['SelectBeep', 196]]) {
+    const beeps = heard.filter((s) => Math.abs(s.frequency - hz) < 2);
+    if (beeps.length === 0) fail(`no ${name} at ${hz} Hz in the page's audio`);
+    for (const beep of beeps) {
+      // 52 ticks; start and stop fall on whole samples of the audio clock.
+      if (Math.abs(beep.length - 52 * tickSamples) > 2) {
+        fail(`a ${name} lasts ${beep.length} samples, not 52 ticks (${(52 * tickSamples).toFixed(1)})`);
+      }
+    }
+    log(`ok: ${beeps.length} x ${name} at ${hz} Hz, each 52 ticks long`);
+  }
+  log(`ok: the beeps peak at ${peak.toFixed(3)} (-14 dBFS plus the square wave's edge overshoot)`);
+}
+
+// --- the sessions --------------------------------------------------------------------------------
+async function keyboardSession(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  page.on('pageerror', (error) => log('page error: ' + error.message));
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  const firstFrameMs = await page.evaluate(() => bumbaPage.firstFrameMs);
+  log(`first frame ${firstFrameMs.toFixed(1)} ms after navigation`);
+
+  const beforeBattle = 'shot:menu down down up enter enter down enter shot:settings esc up ' +
+    'down down down enter shot:log1 down shot:log2 down shot:log3 down shot:log4 down shot:log5 down shot:log6 esc';
+  const early = headless('early', beforeBattle);
+  await expectPicture(page, 'menu', early.picture('menu'));
+
+  // A page taller than the window: the game's keys must not scroll it.
+  await page.evaluate(() => {
+    const spacer = document.createElement('div');
+    spacer.style.height = '300vh';
+    document.body.appendChild(spacer);
+    window.scrollTo(0, 0);
+  });
+  // Sound starts with the first click; from then on the page's output is captured.
+  await page.mouse.click(5, 5);
+  await page.waitForFunction(() => bumbaPage.audio && bumbaPage.audio.state === 'running', { timeout: 5000 });
+  await tapAudio(page);
+
+  await press(page, ['ArrowDown', 'ArrowDown'], 30);  // quicker than a beep: the second waits in the queue
+  await press(page, ['ArrowUp', 'Enter', 'Enter', 'ArrowDown', 'Enter']);
+  await expectPicture(page, 'settings', early.picture('settings'));
+  await page.click('#shot');  // the screenshot button: the exact 320 x 200 picture
+  await page.waitForFunction(() => bumbaPage.lastShot !== null, { timeout: 5000 });
+  const shot = readPng(Buffer.from(await page.evaluate(async () => Array.from(new Uint8Array(await bumbaPage.lastShot.arrayBuffer())))));
+  if (shot.width !== 320 || shot.height !== 200 || differences(shot.rgb, early.picture('settings')) !== 0) {
+    fail(`the screenshot is not the settings picture (${shot.width} x ${shot.height})`);
+  }
+  log('ok: the screenshot button gives the 320 x 200 picture exactly');
+
+  await press(page, ['Escape', 'ArrowUp', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']);
+  await expectPicture(page, 'change log page 1', early.picture('log1'));
+  for (let n = 2; n <= 6; n++) {
+    await press(page, ['ArrowDown']);
+    await expectPicture(page, `change log page ${n <= 5 ? n : '1 again'}`, early.picture('log' + n));
+  }
+  await press(page, ['Escape']);
+  await expectPicture(page, 'menu after the change log', early.picture('menu'));
+  await checkAudio(page);
+
+  await press(page, ['Enter']);
+  await page.waitForFunction(() => bumbaPage.clocks.length > 0, { timeout: 5000 });
+  const clock = await page.evaluate(() => bumbaPage.clocks[0]);
+  log(`battle clock ${clock}`);
+  // The keypad's arrows for the angle (Num Lock off), the cursor keys for the speed.
+  const aim = [...repeat('up', 45), ...repeat('right', 30)].join(' ');
+  // The headless game first lets the menu's last beep play out (game time runs on while it sounds),
+  // so its clock reads at the battle's start exactly what the page's did.
+  const whole = headless('whole', `${beforeBattle} wait:1000 clock:${clock} enter ${aim} enter shot:battle wait:3000 esc esc shot:credits wait:3000 char:32`);
+  await sleep(300);
+  await press(page, [...repeat('Numpad8', 45), ...repeat('ArrowRight', 30)], 25);
+  await press(page, ['Enter']);
+  await expectPicture(page, 'battle after a shot', whole.picture('battle'));
+  await sleep(3000);  // every tone queued so far starts sounding, here as in the headless game
+  await press(page, ['Escape', 'Escape']);
+  await expectPicture(page, 'credits', whole.picture('credits'));
+  await sleep(3000);
+  await press(page, ['Space']);
+  await page.waitForFunction(() => bumbaPage.finished !== null || bumbaPage.failure !== null, { timeout: 10000 });
+  const end = await page.evaluate(() => ({
+    finished: bumbaPage.finished, failure: bumbaPage.failure, message: document.getElementById('message').textContent,
+    again: getComputedStyle(document.getElementById('again')).display, tones: bumbaPage.tones, scrollY: window.scrollY,
+    scrollable: document.documentElement.scrollHeight - window.innerHeight,
+  }));
+  if (end.failure !== null || end.finished !== 0) fail(`the game did not end well: ${end.failure ?? end.finished}`);
+  if (!/over/.test(end.message) || end.again === 'none') fail('the page does not say the game is over and offer another');
+  log(`ok: after the credits a key ends the game; the page says "${end.message}" and offers to play again`);
+
+  const expectedTones = whole.tones;
+  const same = end.tones.length === expectedTones.length &&
+    end.tones.every(([f, t], i) => f === expectedTones[i][0] && t === expectedTones[i][1]);
+  if (!same) {
+    const at = end.tones.findIndex(([f, t], i) => !expectedTones[i] || f !== expectedTones[i][0] || t !== expectedTones[i][1]);
+    fs.writeFileSync(path.join(work, "page.tones"), end.tones.map((t) => t.join(" ")).join("\n") + "\n");
+    fail(`the page played ${end.tones.length} tone entries, the headless game ${expectedTones.length}; first difference at ${at}`);
+  }
+  log(`ok: the page's ${end.tones.length} tone entries are the headless tone log`);
+  if (end.scrollable < 1000) fail('the page was not made taller than the window');
+  if (end.scrollY !== 0) fail(`the game's keys scrolled the page to ${end.scrollY}`);
+  log(`ok: ${end.scrollable} px to scroll, and the game's keys scrolled none of them`);
+  await page.close();
+}
+
+async function touchSession(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 412, height: 860, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  const layout = await page.evaluate(() => {
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const box = bumbaPage.box, ratio = window.devicePixelRatio;
+    const picture = { left: stage.left + box.x / ratio, top: stage.top + box.y / ratio,
+      right: stage.left + (box.x + box.w) / ratio, bottom: stage.top + (box.y + box.h) / ratio };
+    const buttons = Array.from(document.querySelectorAll('#pad button')).map((b) => {
+      const r = b.getBoundingClientRect();
+      return { code: b.dataset.code, x: r.left + r.width / 2, y: r.top + r.height / 2, w: r.width, h: r.height,
+        overlaps: r.left < picture.right && r.right > picture.left && r.top < picture.bottom && r.bottom > picture.top };
+    });
+    return { shown: getComputedStyle(document.getElementById('pad')).display !== 'none', buttons };
+  });
+  if (!layout.shown || layout.buttons.length !== 7) fail('no on-screen pad of seven keys on a touch screen');
+  for (const b of layout.buttons) {
+    if (b.overlaps) fail(`the pad's ${b.code} covers the picture`);
+    if (b.w < 44 || b.h < 44) fail(`the pad's ${b.code} is ${b.w} x ${b.h} px, too small for a thumb`);
+  }
+  log('ok: on a touch screen the pad of seven thumb-sized keys sits beside the picture, covering none of it');
+  const button = (code) => layout.buttons.find((b) => b.code === code);
+  const tap = async (code) => { await page.touchscreen.tap(button(code).x, button(code).y); await sleep(60); };
+
+  const expected = headless('touch', 'down down down enter shot:log1 esc down down down down shot:held');
+  for (const code of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) await tap(code);
+  await expectPicture(page, 'change log from the pad', expected.picture('log1'));
+  await tap('Escape');
+  // Held, the button repeats like a held key: the cursor runs from the first item to the last.
+  await page.touchscreen.touchStart(button('ArrowDown').x, button('ArrowDown').y);
+  await sleep(1500);
+  await page.touchscreen.touchEnd();
+  await expectPicture(page, 'menu after holding the pad\'s down key', expected.picture('held'));
+  await page.close();
+}
+
+async function singleFileSession(browser, dir) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 700 });
+  await page.goto('file://' + path.resolve(dir, 'index.html'));
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null || bumbaPage.failure !== null, { timeout: 10000 });
+  await expectPicture(page, 'menu of the single-file page from file://', headless('single', 'shot:menu').picture('menu'));
+  await page.close();
+}
+
+const server = await serve(args.site);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await openBrowser();
+let status = 0;
+try {
+  await keyboardSession(browser, url);
+  await touchSession(browser, url);
+  if (args.single) await singleFileSession(browser, args.single);
+  log('web page: all checks passed');
+} catch (error) {
+  console.error('FAIL: ' + error.message);
+  status = 1;
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(status);
