@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   }
   for (const int size : bumba::frontend::kIconSizes) {
     std::string theme_size = std::to_string(size);
-    theme_size += "x" + std::to_string(size);
+    theme_size += 'x';
+    theme_size += std::to_string(size);
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / theme_size / "apps";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
