@@ -6,7 +6,8 @@
 #
 #     bash bench/report.sh            # builds Release in build/bench, then measures (a minute or two)
 #
-# Needs what `bash scripts/install-deps.sh --test` installs (Google Benchmark, Xvfb, xdotool).
+# Needs what `bash scripts/install-deps.sh --test` installs (Google Benchmark, Xvfb, xdotool,
+# emscripten, Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
@@ -23,10 +24,18 @@ echo "running the windowed game and a bare SDL window under Xvfb (a few minutes)
 python3 bench/sdl_bench.py --game "$build/src/platform/sdl/bumbarabanovka" --bare "$build/bench/bumba_bare_window" \
   >"$work/sdl.md"
 
-python3 - "$work/bench.json" "$work/sdl.md" "$build/bumbarabanovka-headless" <<'PY'
+echo "building the web page (emscripten) and measuring it in headless Chromium..." >&2
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build/web-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/web-bench -j "$(nproc)" --target bumbarabanovka >/dev/null
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node tests/web/page_bench.mjs --site build/web-bench/web >"$work/web.json"
+
+python3 - "$work/bench.json" "$work/sdl.md" "$build/bumbarabanovka-headless" "$work/web.json" <<'PY'
 import json, os, platform, resource, subprocess, sys, time
 
-bench_json, sdl_table, headless = sys.argv[1:4]
+bench_json, sdl_table, headless, web_json = sys.argv[1:5]
+web = json.load(open(web_json))
 runs = {b["name"]: b for b in json.load(open(bench_json))["benchmarks"]}
 sdl = {}
 for line in open(sdl_table):
@@ -104,6 +113,14 @@ rows = [
      "one display refresh at 60 Hz", "16.7 ms"),
     ("resident memory, now / peak (window)", sdl_value("resident memory"),
      "peak of a headless five-shot battle", "%.1f MiB" % headless_peak_mib),
+    ("page weight, gzip -9: index.html + .js + .wasm", "%.1f KB (%s)" % (sum(web["weight_kb"]), " + ".join("%.1f" % k for k in web["weight_kb"])),
+     "the page's budget", "80 KB"),
+    ("navigation → the main menu's first frame (page, median of %d loads)" % web["loads"], "%.1f ms" % web["first_frame_ms"],
+     "start-up to the main menu on screen (window)", sdl.get("start-up to the main menu on screen", "n/a")),
+    ("main thread, main menu waiting for a key (page)", "%.2f %%" % web["idle_percent"],
+     "CPU, main menu waiting for a key, sound on (window)", sdl.get("CPU, main menu waiting for a key", "n/a")),
+    ("main thread, during a flight (page)", "%.1f %%" % web["flight_percent"],
+     "CPU, during a flight (window)", sdl_value("CPU, during the flight")),
 ]
 print("| figure | measured | compared with | measured |")
 print("|---|---|---|---|")
