@@ -24,7 +24,9 @@ EnvironmentLookup Lookup(std::map<std::string, std::string> vars) {
 class ScreenshotFiles : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(testing::TempDir()) / "screenshot_files_test";
+    // A folder of its own: CTest runs the cases of this suite at the same time.
+    root_ = fs::path(testing::TempDir()) / (std::string("screenshot_files_test.") +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
