@@ -15,15 +15,14 @@ import argparse
 import array
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import threading
 import time
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import SKIP, fail, find_window, log, press, private_dirs  # noqa: E402
+from x_game import (SKIP, battle_clock, expect_picture, fail, find_window, headless_run, log, press,  # noqa: E402
+                    private_dirs)
 
 RATE = 48000
 TICK_SAMPLES = 2048 * RATE / 1193182  # one ToneTick in samples
@@ -32,136 +31,6 @@ TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd"]
 # The keys of the whole session, as the headless script spells them and as xdotool does.
 AIM_UPS = 45
 AIM_RIGHTS = 30
-
-
-# --- pictures --------------------------------------------------------------------------------
-
-def read_png_rgb(path):
-    """An 8-bit indexed PNG as (width, height, rows of (r, g, b))."""
-    data = open(path, "rb").read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        fail(path + " is not a PNG")
-    at, width, height, palette, idat = 8, 0, 0, [], b""
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour != 3:
-                fail(path + ": not 8-bit indexed")
-        elif kind == b"PLTE":
-            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    raw = zlib.decompress(idat)
-    rows, stride = [], width + 1
-    for y in range(height):
-        line = raw[y * stride:(y + 1) * stride]
-        if line[0] != 0:
-            fail(path + ": unexpected PNG filter")
-        rows.append([palette[i] for i in line[1:]])
-    return width, height, rows
-
-
-def read_xwd(data):
-    """A TrueColor window dump of xwd as (width, height, bytes of r, g, b), read by its masks."""
-    fields = struct.unpack(">25I", data[:100])
-    header_size, _, pixmap_format, _, width, height = fields[:6]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    masks, ncolors = fields[14:17], fields[19]
-    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
-        raise ValueError("unsupported xwd picture")
-    image = data[header_size + 12 * ncolors:]
-    step = bits_per_pixel // 8
-    shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
-    order = "little" if byte_order == 0 else "big"
-    out = bytearray()
-    for y in range(height):
-        line = image[y * bytes_per_line:(y + 1) * bytes_per_line]
-        for x in range(width):
-            value = int.from_bytes(line[x * step:(x + 1) * step], order)
-            out.extend((value & mask) >> shift for mask, shift in zip(masks, shifts))
-    return width, height, bytes(out)
-
-
-def letterbox(width, height):
-    """The 4:3 rectangle the game draws into, as the game computes it."""
-    w, h = width, width * 3 // 4
-    if h > height:
-        h, w = height, height * 4 // 3
-    return (width - w) // 2, (height - h) // 2, w, h
-
-
-def capture(window):
-    """The window's picture, scaled down to 320 x 200: each pixel sampled at its centre."""
-    xwd = subprocess.run(["xwd", "-silent", "-id", window], capture_output=True, timeout=10)
-    if xwd.returncode != 0:
-        return None
-    width, height, pixels = read_xwd(xwd.stdout)
-    bx, by, bw, bh = letterbox(width, height)
-    rows = []
-    for y in range(200):
-        wy = by + int((y + 0.5) * bh / 200)
-        row = []
-        for x in range(320):
-            wx = bx + int((x + 0.5) * bw / 320)
-            at = (wy * width + wx) * 3
-            row.append(tuple(pixels[at:at + 3]))
-        rows.append(row)
-    return rows
-
-
-def mismatches(actual, expected, tolerance=3):
-    return sum(1 for ra, re_ in zip(actual, expected) for a, e in zip(ra, re_)
-               if max(abs(a[i] - e[i]) for i in range(3)) > tolerance)
-
-
-def write_ppm(path, rows):
-    with open(path, "wb") as out:
-        out.write(b"P6 320 200 255\n")
-        for row in rows:
-            for pixel in row:
-                out.write(bytes(pixel))
-
-
-# --- the game under X ------------------------------------------------------------------------
-
-def expect_picture(window, name, shots, work, timeout_s=15):
-    _, _, expected = read_png_rgb(os.path.join(shots, name + ".png"))
-    end = time.monotonic() + timeout_s
-    best, actual = None, None
-    while time.monotonic() < end:
-        actual = capture(window)
-        if actual is not None:
-            wrong = mismatches(actual, expected)
-            best = wrong if best is None else min(best, wrong)
-            if wrong == 0:
-                log("ok: the window shows the headless %s picture" % name)
-                return
-        time.sleep(0.15)
-    if actual is not None:
-        write_ppm(os.path.join(work, name + "-window.ppm"), actual)
-        write_ppm(os.path.join(work, name + "-expected.ppm"), expected)
-    fail("%s: the window never matched the headless picture (best: %s pixels differ)" % (name, best))
-
-
-def headless_run(tool, shots, script):
-    result = subprocess.run([tool, "run", "--shots", shots, "--state", os.devnull, script],
-                            capture_output=True, text=True, timeout=60)
-    if result.returncode != 0:
-        fail("headless run failed (%d): %s" % (result.returncode, result.stderr.strip()))
-
-
-def battle_clock(trace_path, deadline_s=10):
-    end = time.monotonic() + deadline_s
-    while time.monotonic() < end:
-        if os.path.exists(trace_path):
-            for line in open(trace_path):
-                if line.startswith("clock "):
-                    return line.split()[1]
-        time.sleep(0.1)
-    fail("the game never read the clock for the battle")
 
 
 # --- sound -----------------------------------------------------------------------------------

@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The windowed game as a desktop program, under a virtual X server of 1280 x 1024 with a small
+window manager (evilwm), the sound on (the disk audio driver, which plays at the real rate).
+
+- --scale 16 gives a window inside the screen and one warning on stderr; the window has an icon
+  (_NET_WM_ICON) and a legacy WM_NAME that reads as the title.
+- F12 writes a compressed PNG with the exact headless picture and a 5:6 pHYs chunk under
+  $XDG_PICTURES_DIR/bumbarabanovka/, and the title says so, for about two seconds.
+- Keypad 8 with Num Lock on raises the gun as the headless Up does.
+- Pause during a flight: the picture stands still for a second and the title says "paused";
+  pressed again, the flight goes on and the shell lands where the headless game puts it.
+- The window's place and size come back after a restart.
+- Holding Down on the change-log pages for 3 s: 0.3 s and 1.5 s after the release the window
+  shows the same page (the pages do not run on behind the key).
+
+Standard library only. Exit 77 (skipped) when a tool is missing.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x_game import (SKIP, battle_clock, capture, expect_picture, fail, find_window, headless_run,  # noqa: E402
+                    log, mismatches, png_chunks, press, private_dirs, read_png_rgb, xdotool)
+
+TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "xprop", "xwininfo", "evilwm"]
+SCREEN_W, SCREEN_H = 1280, 1024
+GAME_NAME = "Бумбарабановка ||"
+
+
+class Game:
+    """One run of the windowed game with the test's own settings and pictures folders."""
+
+    def __init__(self, args, work, run, *options):
+        self.trace = os.path.join(work, "trace-%d.txt" % run)
+        self.stderr_path = os.path.join(work, "game-%d.log" % run)
+        env = private_dirs(dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.devnull,
+                                BUMBA_TRACE_FRAMES=self.trace), work)
+        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+        self.process = subprocess.Popen([args.game, *options], cwd=work, env=env, stdout=subprocess.DEVNULL,
+                                        stderr=open(self.stderr_path, "w"))
+        self.window = find_window(self.process)
+
+    def stderr_lines(self):
+        return [line for line in open(self.stderr_path).read().splitlines()
+                if line.strip() and not line.startswith("CRITICAL:")]  # the disk driver's own notes
+
+    def end(self):
+        """Esc to the credits, a key to leave: the game ends with status 0 (and saves its file)."""
+        press(["Escape"])
+        time.sleep(0.3)
+        press(["space"])
+        try:
+            status = self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            fail("the game did not end after the credits")
+        if status != 0:
+            fail("the game ended with status %d" % status)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def prop(window, name):
+    result = subprocess.run(["xprop", "-id", window, name], capture_output=True, text=True, timeout=10,
+                            env=dict(os.environ, LC_ALL="C.UTF-8"))
+    return result.stdout.strip()
+
+
+def title(window):
+    return prop(window, "_NET_WM_NAME")
+
+
+def geometry(window):
+    """The window's inside: x, y on the screen, width, height."""
+    out = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, timeout=10).stdout
+    values = {}
+    for line in out.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+def wait_for(what, check, timeout_s=5, step_s=0.05):
+    end = time.monotonic() + timeout_s
+    while time.monotonic() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(step_s)
+    fail("waited %g s in vain for %s" % (timeout_s, what))
+
+
+def still_picture(window, settle_s=0.4):
+    """The picture once it has stood still for `settle_s`."""
+    last, since = None, time.monotonic()
+    end = time.monotonic() + 10
+    while time.monotonic() < end:
+        now = capture(window)
+        if now is not None and now == last:
+            if time.monotonic() - since >= settle_s:
+                return now
+        else:
+            last, since = now, time.monotonic()
+        time.sleep(0.05)
+    fail("the picture never stood still")
+
+
+# --- the sessions ----------------------------------------------------------------------------
+
+def first_run(args, work, shots):
+    """--scale 16, the icon and names, F12, keypad 8 with Num Lock, Pause in flight; the window is
+    moved and resized before the end. Returns where it was left."""
+    game = Game(args, work, 1, "--scale", "16")
+    try:
+        window = game.window
+        x, y, w, h = geometry(window)
+        if not (x >= 0 and y >= 0 and x + w <= SCREEN_W and y + h <= SCREEN_H and (w, h) == (960, 720)):
+            fail("--scale 16 opened %dx%d at %d,%d: not the scale-3 window inside the screen" % (w, h, x, y))
+        warnings = [line for line in game.stderr_lines() if "--scale 16" in line]
+        if len(warnings) != 1 or "--scale 3" not in warnings[0]:
+            fail("expected one warning about --scale 16, got %r" % game.stderr_lines())
+        log("ok: --scale 16 on %dx%d opens %dx%d at %d,%d; %r" % (SCREEN_W, SCREEN_H, w, h, x, y, warnings[0]))
+
+        icon = prop(window, "_NET_WM_ICON")
+        if not icon.startswith("_NET_WM_ICON(CARDINAL)") or "Icon (64 x 64)" not in icon:
+            fail("no 64 x 64 window icon: %r" % icon[:80])
+        wm_name = prop(window, "WM_NAME")
+        if wm_name != 'WM_NAME(COMPOUND_TEXT) = "%s"' % GAME_NAME:
+            fail("WM_NAME reads %r" % wm_name)
+        log("ok: _NET_WM_ICON of 64 x 64; %s" % wm_name)
+
+        # F12 on the main menu.
+        expect_picture(window, "menu", shots, work)
+        press(["F12"])
+        shot = os.path.join(work, "pictures", "bumbarabanovka", "bumbarabanovka-001.png")
+        wait_for("the screenshot " + shot, lambda: os.path.exists(shot))
+        shown = wait_for("the title to tell of the screenshot",
+                         lambda: "screenshot saved: bumbarabanovka-001.png" in title(window) and title(window))
+        saved_at = time.monotonic()
+        check_screenshot(shot, os.path.join(shots, "menu.png"))
+        log("ok: title %s" % shown)
+        wait_for("the title to lose the notice", lambda: title(window).endswith('= "%s"' % GAME_NAME), timeout_s=4)
+        log("ok: the notice went after %.1f s" % (time.monotonic() - saved_at))
+
+        # Keypad 8 with Num Lock on, in a battle.
+        press(["Num_Lock"])
+        press(["Return"])
+        clock = battle_clock(game.trace)
+        ups = 8
+        headless_run(args.headless, shots, "clock:%s enter %s shot:aimed enter shot:landed" % (clock, " ".join(["up"] * ups)))
+        time.sleep(0.3)
+        press(["KP_8"] * ups, delay_ms=40)
+        expect_picture(window, "aimed", shots, work)
+        press(["Num_Lock"])
+        aimed = capture(window)
+        log("ok: keypad 8 with Num Lock on raised the gun as Up does")
+
+        # Pause during the flight.
+        press(["Return"])
+        time.sleep(0.5)
+        press(["Pause"])
+        wait_for("the title to say paused", lambda: ("paused - " + GAME_NAME) in title(window))
+        frozen = capture(window)
+        time.sleep(1.0)
+        later = capture(window)
+        if mismatches(frozen, aimed) == 0:
+            fail("the shell had not left when Pause was pressed")
+        if later != frozen:
+            fail("the picture changed while paused (%d pixels)" % mismatches(later, frozen, 0))
+        log("ok: paused in flight, the picture stood still for 1 s")
+        press(["Pause"])
+        wait_for("the title to lose paused", lambda: "paused" not in title(window))
+        expect_picture(window, "landed", shots, work)
+        log("ok: after the pause the shell landed where the headless game puts it")
+        press(["Escape"])  # the battle's end: back to the main menu
+        time.sleep(0.5)
+
+        # Leave the window somewhere else, at another size.
+        xdotool("windowsize", "--sync", window, "800", "600")
+        xdotool("windowmove", "--sync", window, "150", "90")
+        time.sleep(0.5)
+        left = geometry(window)
+        log("left the window at %d,%d, %dx%d" % left)
+        game.end()
+        return left
+    finally:
+        game.kill()
+
+
+def check_screenshot(path, headless_path):
+    _, _, rows = read_png_rgb(path)
+    _, _, expected = read_png_rgb(headless_path)
+    if len(rows) != 200 or len(rows[0]) != 320 or rows != expected:
+        fail("the screenshot is not the headless picture")
+    chunks = dict(png_chunks(path))
+    phys = chunks.get(b"pHYs")
+    if phys is None:
+        fail("the screenshot has no pHYs chunk")
+    # Pixels per unit across and down: a pixel 5 wide and 6 tall is 6 : 5 of them.
+    across, down = int.from_bytes(phys[0:4], "big"), int.from_bytes(phys[4:8], "big")
+    if across * 5 != down * 6:
+        fail("pHYs has %d:%d pixels per unit, not those of the 5:6 pixel" % (across, down))
+    idat = sum(len(body) for kind, body in png_chunks(path) if kind == b"IDAT")
+    if idat * 4 > 320 * 200:
+        fail("the screenshot's pixels are hardly compressed (%d bytes)" % idat)
+    log("ok: screenshot is the exact headless picture, pHYs %d:%d per unit, %d bytes of pixels" % (across, down, idat))
+
+
+def second_run(args, work, left):
+    """The window comes back where and as large as it was left."""
+    game = Game(args, work, 2)
+    try:
+        came = geometry(game.window)
+        if came != left:
+            fail("the window came back at %d,%d, %dx%d, not where it was left (%d,%d, %dx%d)" % (came + left))
+        log("ok: after a restart the window is back at %d,%d, %dx%d" % came)
+        game.end()
+    finally:
+        game.kill()
+
+
+def held_key(args, work):
+    """Holding Down on the change-log pages for 3 s, with the sound on."""
+    game = Game(args, work, 3)
+    try:
+        window = game.window
+        still_picture(window)
+        press(["Down", "Down", "Down", "Return"], delay_ms=150)
+        first_page = still_picture(window)
+        xdotool("keydown", "Down")
+        time.sleep(3.0)
+        xdotool("keyup", "Down")
+        released = time.monotonic()
+        time.sleep(0.3 - (time.monotonic() - released))
+        soon = capture(window)
+        time.sleep(1.5 - (time.monotonic() - released))
+        later = capture(window)
+        keys = sum(1 for line in open(game.trace) if line.startswith("key "))
+        if keys < 40:
+            fail("only %d key events in 3 s: the server did not repeat the key" % keys)
+        if soon == first_page:
+            fail("holding Down turned no page")
+        if soon != later:
+            fail("the pages ran on after Down was released (%d pixels changed between 0.3 s and 1.5 s)"
+                 % mismatches(soon, later, 0))
+        log("ok: %d key events while held; 0.3 s and 1.5 s after the release the same page" % keys)
+        press(["Escape"])
+        time.sleep(0.3)
+        game.end()
+    finally:
+        game.kill()
+
+
+def session(args):
+    work = args.work
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    shots = os.path.join(work, "headless")
+    os.makedirs(shots)
+    headless_run(args.headless, shots, "shot:menu")
+    wm = subprocess.Popen(["evilwm", "-fn", "fixed"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(0.3)
+        left = first_run(args, work, shots)
+        second_run(args, work, left)
+        held_key(args, work)
+    finally:
+        wm.kill()
+        wm.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--headless", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--inside", action="store_true", help="already under the virtual X server")
+    args = parser.parse_args()
+    if args.inside:
+        session(args)
+        return
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        print("SKIP: the desktop test needs %s (bash scripts/install-deps.sh --test)" % ", ".join(missing))
+        sys.exit(SKIP)
+    command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (SCREEN_W, SCREEN_H), sys.executable,
+               os.path.abspath(__file__), "--inside", "--game", args.game, "--headless", args.headless,
+               "--work", args.work]
+    sys.exit(subprocess.run(command, timeout=170).returncode)
+
+
+if __name__ == "__main__":
+    main()
