@@ -30,9 +30,10 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // --- the static site, as any web server serves it ----------------------------------------------
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-function serve(dir) {
+function serve(dir, missing = null) {
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://x').pathname;
+    if (missing && name.endsWith(missing)) { response.writeHead(404); response.end(); return; }
     const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
     fs.readFile(file, (error, data) => {
       if (error) { response.writeHead(404); response.end(); return; }
@@ -321,6 +322,34 @@ async function touchSession(browser, url) {
   await page.close();
 }
 
+// A held key's repeats reach the game only when it can act on them at once: ten repeats fired while
+// the first press's beep still sounds are all dropped, so the cursor moves once, not to the end.
+async function heldKeySession(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 700 });
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  const expected = headless('held', 'down shot:once');
+  await page.keyboard.down('ArrowDown');
+  for (let i = 0; i < 10; i++) await page.keyboard.down('ArrowDown');  // already down: a repeat
+  await page.keyboard.up('ArrowDown');
+  await expectPicture(page, 'menu after a press and ten quick repeats', expected.picture('once'));
+  await page.close();
+}
+
+// A page that cannot load its WebAssembly says so in words instead of staying black.
+async function failureSession(browser, dir) {
+  const broken = await serve(dir, '.wasm');
+  const page = await browser.newPage();
+  await page.goto(`http://127.0.0.1:${broken.address().port}/`);
+  await page.waitForFunction(() => bumbaPage.failure !== null, { timeout: 10000 });
+  const message = await page.evaluate(() => document.getElementById('message').textContent);
+  if (!/stopped/.test(message)) fail(`the failed page says "${message}"`);
+  log(`ok: without its WebAssembly the page says "${message.slice(0, 60)}..."`);
+  await page.close();
+  broken.close();
+}
+
 async function singleFileSession(browser, dir) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 700 });
@@ -337,6 +366,8 @@ let status = 0;
 try {
   await keyboardSession(browser, url);
   await touchSession(browser, url);
+  await heldKeySession(browser, url);
+  await failureSession(browser, args.site);
   if (args.single) await singleFileSession(browser, args.single);
   log('web page: all checks passed');
 } catch (error) {
