@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Fails when a file includes what its layer must not see: the core (services, shell, battle,
 # settings, help) no platform header and nothing of the backends, the harness, the front-ends,
-# the PNG files or the tools; the services nothing of the game built on them.
+# the PNG files or the tools; the services nothing of the game built on them; the headless backend
+# nothing of the game; no backend anything of another.
 set(failures "")
 
 # Appends to `failures` every line of the files under src/<FOLDERS> that matches FORBIDDEN.
@@ -28,6 +29,16 @@ forbid_includes(WHY "the core includes what is built on it" FOLDERS ${core}
   FORBIDDEN "(platform|harness|frontend|image|tools)/")
 forbid_includes(WHY "the services include the game" FOLDERS services
   FORBIDDEN "(shell|battle|settings|help)/")
+forbid_includes(WHY "the headless backend includes the game" FOLDERS platform/headless
+  FORBIDDEN "(shell|battle|settings|help|harness|tools)/")
+set(backends headless sdl web)
+foreach(backend ${backends})
+  set(others ${backends})
+  list(REMOVE_ITEM others ${backend})
+  list(JOIN others "|" others)
+  forbid_includes(WHY "a backend includes another backend" FOLDERS platform/${backend}
+    FORBIDDEN "platform/(${others})/")
+endforeach()
 
 if(failures)
   message(FATAL_ERROR "${failures}")
