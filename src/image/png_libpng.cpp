@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "image/png_writer.h"
-#include "services/errors.h"
 
 namespace bumba {
 namespace {
@@ -91,10 +90,7 @@ bool WritePng(PngJob* job) noexcept {
 
 std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
                                            const Palette& palette, const PngOptions& options) {
-  if (width <= 0 || height <= 0 ||
-      indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    throw IllegalFunctionCall();
-  }
+  CheckIndexedPicture(width, height, indices);
   static_assert(std::tuple_size_v<Palette> <= kPaletteEntries);
   std::vector<const png_byte*> rows(static_cast<std::size_t>(height));
   for (std::size_t y = 0; y < rows.size(); ++y) {

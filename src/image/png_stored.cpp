@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "image/png_writer.h"
-#include "services/errors.h"
 
 namespace bumba {
 namespace {
@@ -76,10 +75,7 @@ std::vector<std::uint8_t> StoredZlib(std::span<const std::uint8_t> raw) {
 
 std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
                                            const Palette& palette, const PngOptions& options) {
-  if (width <= 0 || height <= 0 ||
-      indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    throw IllegalFunctionCall();
-  }
+  CheckIndexedPicture(width, height, indices);
   std::vector<std::uint8_t> out(kPngSignature.begin(), kPngSignature.end());
   std::vector<std::uint8_t> header;
   AppendBigEndian32(header, static_cast<std::uint32_t>(width));

@@ -32,6 +32,10 @@ struct PngOptions {
 std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
                                            const Palette& palette, const PngOptions& options = {});
 
+/// Throws IllegalFunctionCall unless `indices` holds a picture of `width` x `height` (both above 0):
+/// what both encoders (libpng natively, stored blocks in WebAssembly) check first.
+void CheckIndexedPicture(int width, int height, std::span<const std::uint8_t> indices);
+
 /// The screen being shown as a PNG (Display::ShownIndices in the display's palette).
 std::vector<std::uint8_t> EncodeScreenPng(const Display& display, const PngOptions& options = {});
 
