@@ -4,7 +4,7 @@
 # page and all their tests need (--test).
 # Runs apt-get as root, or through sudo, and says what it installs.
 set -euo pipefail
-build=(cmake ninja-build g++ libsdl2-dev libpng-dev)
+build=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev)
 test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy xvfb xauth xdotool x11-apps python3 clang
   libclang-rt-14-dev x11-utils evilwm appstream desktop-file-utils)
 web=(cmake ninja-build emscripten python3)

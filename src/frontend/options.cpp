@@ -2,6 +2,7 @@
 #include "frontend/options.h"
 
 #include <charconv>
+#include <optional>
 
 namespace bumba::frontend {
 namespace {
@@ -24,6 +25,20 @@ const NumberOption* FindNumberOption(std::string_view arg) {
   return nullptr;
 }
 
+/// The value of option `name` at `args[i]`, given as `--name VALUE` or `--name=VALUE` (moving `i`
+/// past it); nothing if `args[i]` is another option; an empty value if it is missing.
+std::optional<std::string_view> OptionValue(std::span<const std::string_view> args, std::size_t& i,
+                                            std::string_view name) {
+  const std::string_view arg = args[i];
+  if (!arg.starts_with(name)) return std::nullopt;
+  if (arg.size() > name.size()) {
+    if (arg[name.size()] != '=') return std::nullopt;
+    return arg.substr(name.size() + 1);
+  }
+  if (i + 1 == args.size()) return std::string_view{};
+  return args[++i];
+}
+
 CommandLine UsageError(std::string message) {
   CommandLine line;
   line.action = CommandAction::kUsageError;
@@ -43,6 +58,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.options.fullscreen = true;
     } else if (arg == "--mute") {
       line.options.mute = true;
+    } else if (arg == "--record-overwrite") {
+      line.options.record_overwrite = true;
     } else if (const NumberOption* number = FindNumberOption(arg)) {
       const bool inline_value = arg.size() > number->name.size();
       if (!inline_value && i + 1 == args.size()) {
@@ -59,6 +76,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       } else {
         line.options.volume_percent = *parsed;
       }
+    } else if (const auto record = OptionValue(args, i, "--record")) {
+      if (record->empty()) return UsageError("--record needs a file name");
+      line.options.record_path = std::string(*record);
+    } else if (const auto replay = OptionValue(args, i, "--replay")) {
+      if (replay->empty()) return UsageError("--replay needs a file name");
+      line.options.replay_path = std::string(*replay);
     } else {
       return UsageError("unknown argument: " + std::string(arg));
     }
@@ -76,10 +99,17 @@ std::optional<int> ParseWholeNumber(std::string_view text, int low, int high) {
 }
 
 std::string UsageText() {
-  return "usage: bumbarabanovka [--fullscreen] [--scale N] [--mute] [--help] [--version]\n"
+  return "usage: bumbarabanovka [--fullscreen] [--scale N] [--mute] [--record FILE [--record-overwrite]]\n"
+         "                      [--replay FILE] [--help] [--version]\n"
          "  --fullscreen  start in desktop fullscreen (Alt+Enter toggles it while playing)\n"
          "  --scale N     window of N x 320 by N x 240 pixels (1-16); default: the largest that fits\n"
          "  --mute        play without sound\n"
+         "  --record FILE write the session as it is played to FILE, a run script that replays it\n"
+         "                exactly (here with --replay, or with bumbarabanovka-headless run @FILE);\n"
+         "                an existing FILE is kept unless --record-overwrite is given\n"
+         "  --replay FILE play the run script FILE in the window, then hand the game to the keys;\n"
+         "                while it plays, Esc twice stops it; Pause, Alt+Enter and F12 work as ever\n"
+         "                and the other keys are ignored\n"
          "Keys: cursor keys, Enter, Esc, F1 for help; F12 saves a screenshot in the current folder.\n";
 }
 

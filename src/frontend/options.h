@@ -14,6 +14,9 @@ struct Options {
   int scale = 0;  // 0: the default for the desktop
   bool mute = false;
   std::optional<int> volume_percent;  // --volume, 0-100; unset: the settings file's
+  std::string record_path;            // write the session as a run script here
+  bool record_overwrite = false;      // ... even over a file that is there
+  std::string replay_path;            // play this run script first
 };
 
 /// What the command line asks for.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "harness/script.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <utility>
 
 namespace bumba {
@@ -109,6 +111,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 }  // namespace
 
 std::vector<ScriptToken> ReadScript(std::string_view text) {
+  if (text.size() > kMaxScriptBytes) {
+    throw ScriptError("script of more than " + std::to_string(kMaxScriptBytes >> 20U) + " MiB");
+  }
   std::vector<ScriptToken> tokens;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -120,7 +125,12 @@ std::vector<ScriptToken> ReadScript(std::string_view text) {
     } else {
       std::size_t end = at;
       while (end < text.size() && !IsBlank(text[end]) && text[end] != '#') ++end;
-      tokens.push_back(ReadToken(text.substr(at, end - at)));
+      try {
+        tokens.push_back(ReadToken(text.substr(at, end - at)));
+      } catch (const ScriptError& error) {
+        const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+        throw ScriptError("line " + std::to_string(line) + ": " + error.what());
+      }
       at = end;
     }
   }
@@ -147,6 +157,33 @@ std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
   }
   if (!text.empty()) return std::nullopt;
   return TimeOfDay{values[0], values[1], values[2], values[3]};
+}
+
+bool PollsDone(std::uint64_t amount, bool& started, std::uint64_t& left) {
+  if (!started) {
+    started = true;
+    left = amount;
+    return left == 0;
+  }
+  if (left == 0) return true;
+  --left;
+  return false;
+}
+
+std::string FormatTimeOfDay(const TimeOfDay& time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", time.hours, time.minutes, time.seconds,
+                time.hundredths);
+  return text;
+}
+
+std::string KeyToken(KeyCode key) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (key == named.key) return std::string(named.name);
+  }
+  if (key.length() == 1) return "char:" + std::to_string(key[0]);
+  if (key.length() == 2) return "scan:" + std::to_string(key[1]);
+  return {};
 }
 
 bool IsSafeShotName(std::string_view name) {

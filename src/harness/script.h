@@ -38,12 +38,29 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The longest script read, in bytes: hours of recorded play.
+inline constexpr std::size_t kMaxScriptBytes = 16U << 20U;
+
 /// Reads a script: tokens separated by white space, `#` to the end of the line is a comment, tokens
-/// are case-insensitive (a shot's name is kept as written). Throws ScriptError.
+/// are case-insensitive (a shot's name is kept as written). Throws ScriptError, whose message
+/// starts with the line of the token ("line 3: ..."), or says the script is longer than
+/// kMaxScriptBytes.
 std::vector<ScriptToken> ReadScript(std::string_view text);
+
+/// Counts down a `polls:N` token at each poll, as every player of scripts does: the poll it starts
+/// at and N more go by (none for N = 0), then the next token acts. True when it is done; `started`
+/// and `left` keep its progress between polls.
+bool PollsDone(std::uint64_t amount, bool& started, std::uint64_t& left);
 
 /// Reads HH:MM:SS.CC (one or two digits each, 0-23, 0-59, 0-59, 0-99).
 std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text);
+
+/// A time of day as HH:MM:SS.CC, two digits each: what ParseTimeOfDay reads back.
+std::string FormatTimeOfDay(const TimeOfDay& time);
+
+/// The script token that types `key` (a name where it has one, else char:N or scan:N); empty for
+/// the empty key.
+std::string KeyToken(KeyCode key);
 
 /// True for a shot name that is a plain file name: [A-Za-z0-9_.-]+, not starting with '.'.
 bool IsSafeShotName(std::string_view name);

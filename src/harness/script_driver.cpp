@@ -70,14 +70,7 @@ bool ScriptDriver::ActOnToken(const Display& display) {
       platform_.keys().Push(token.key);  // a key typed into a full queue is lost, as on the PC
       break;
     case ScriptAction::kPolls:
-      if (!token_started_) {
-        token_started_ = true;
-        polls_left_ = token.amount;
-        if (polls_left_ > 0) return false;
-      } else if (polls_left_ > 0) {
-        --polls_left_;
-        return false;
-      }
+      if (!PollsDone(token.amount, token_started_, polls_left_)) return false;
       break;
     case ScriptAction::kWait:
       if (!ActOnWait(token.amount)) return false;

@@ -41,6 +41,13 @@ class BoundedQueue {
     return item;
   }
 
+  /// The oldest item, left in place: what the next Pop takes (the adding thread only adds behind it).
+  [[nodiscard]] std::optional<Item> Peek() const {
+    const std::lock_guard lock(mutex_);
+    if (count_ == 0) return std::nullopt;
+    return ring_[head_];
+  }
+
   /// Number of waiting items.
   [[nodiscard]] std::size_t size() const {
     const std::lock_guard lock(mutex_);

@@ -15,6 +15,23 @@ struct TimeOfDay {
   int hundredths = 0;
 };
 
+/// Hundredths of a second in a day.
+inline constexpr std::uint64_t kHundredthsPerDay = 24ULL * 3600ULL * 100ULL;
+
+/// The hundredths of a second from midnight to `time`.
+constexpr std::uint64_t HundredthsSinceMidnight(const TimeOfDay& time) {
+  const auto part = [](int value) { return static_cast<std::uint64_t>(value); };
+  return ((part(time.hours) * 60 + part(time.minutes)) * 60 + part(time.seconds)) * 100 +
+         part(time.hundredths);
+}
+
+/// The time of day `hundredths` after midnight, a day after midnight being midnight again.
+constexpr TimeOfDay TimeOfDayAt(std::uint64_t hundredths) {
+  hundredths %= kHundredthsPerDay;
+  return {static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
+          static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100)};
+}
+
 /// Everything the game needs of the machine it runs on, and nothing more. A backend (SDL2,
 /// headless, a web page) implements it; the services call it, the game never does. The game thread
 /// may block only inside these calls, so a stepped or event-driven host can stand in for them.

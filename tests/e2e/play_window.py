@@ -11,7 +11,6 @@ headless game makes for the same keys; the captured audio must hold the menu bee
 frequencies and lengths. Standard library only. Exit 77 (skipped) when a tool is missing.
 """
 
-import argparse
 import array
 import os
 import shutil
@@ -21,8 +20,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (SKIP, battle_clock, expect_picture, fail, find_window, headless_run, log, press,  # noqa: E402
-                    private_dirs)
+from x_game import (battle_clock, expect_picture, fail, find_window, headless_run, log, press,  # noqa: E402
+                    private_dirs, window_and_tool_main)
 
 RATE = 48000
 TICK_SAMPLES = 2048 * RATE / 1193182  # one ToneTick in samples
@@ -165,24 +164,5 @@ def session(args):
     check_audio(audio)
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--headless", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--inside", action="store_true", help="already under the virtual X server")
-    args = parser.parse_args()
-    if args.inside:
-        session(args)
-        return
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        print("SKIP: the end-to-end test needs %s (bash scripts/install-deps.sh --test)" % ", ".join(missing))
-        sys.exit(SKIP)
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, os.path.abspath(__file__),
-               "--inside", "--game", args.game, "--headless", args.headless, "--work", args.work]
-    sys.exit(subprocess.run(command, timeout=170).returncode)
-
-
 if __name__ == "__main__":
-    main()
+    window_and_tool_main(__file__, session, TOOLS, timeout_s=170)

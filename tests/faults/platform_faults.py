@@ -42,9 +42,9 @@ def environment(**changes):
     return env
 
 
-def run_to_end(game, env, timeout_s=20):
+def run_to_end(game, env, timeout_s=20, args=()):
     try:
-        done = subprocess.run([game], env=env, capture_output=True, text=True, timeout=timeout_s)
+        done = subprocess.run([game, *args], env=env, capture_output=True, text=True, timeout=timeout_s)
     except subprocess.TimeoutExpired:
         fail("the game did not end within %d s" % timeout_s)
     return done.returncode, done.stderr
@@ -58,6 +58,38 @@ def expect_refusal(game, env, what):
     if len(lines) != 1 or "display" not in lines[0]:
         fail("%s: expected one line about the display on stderr, got %r" % (what, err))
     log("ok: %s -> status 1, %r" % (what, lines[0]))
+
+
+def session_files_refused(game):
+    """Recording onto a file that is there, and replaying a script that cannot be played, are
+    refused with status 2 before any window: here there is no display, which would be status 1."""
+    work = tempfile.mkdtemp(prefix="bumba-faults-")
+    try:
+        kept = os.path.join(work, "kept.script")
+        with open(kept, "wb") as out:
+            out.write(b"enter # a recording worth keeping\n")
+        status, err = run_to_end(game, environment(), args=["--record", kept])
+        if status != 2 or "already exists" not in err or open(kept, "rb").read() != b"enter # a recording worth keeping\n":
+            fail("--record onto an existing file: status %d, stderr %r, file now %r" % (status, err, open(kept, "rb").read()))
+        log("ok: --record onto an existing file -> status 2, the file unchanged")
+        huge = os.path.join(work, "huge.script")
+        with open(huge, "wb") as out:
+            out.truncate(17 << 20)  # 17 MiB of nothing
+        cases = [("malformed", "enter\npolls:3 jump\n", "line 2: unknown script token 'jump'"),
+                 ("truncated", "polls:3 +up\nclock:12:3", "line 2: bad time of day"),
+                 ("huge", None, "more than 16 MiB"),
+                 ("missing", None, "cannot read")]
+        for name, text, expected in cases:
+            path = huge if name == "huge" else os.path.join(work, name + ".script")
+            if text is not None:
+                with open(path, "w") as out:
+                    out.write(text)
+            status, err = run_to_end(game, environment(), args=["--replay", path])
+            if status != 2 or expected not in err:
+                fail("--replay of a %s script: status %d, stderr %r" % (name, status, err))
+            log("ok: --replay of a %s script -> status 2, %r" % (name, err.strip()))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 # --- under the virtual X server ---------------------------------------------------------------
@@ -165,6 +197,7 @@ def main():
         window_closed_in_flight(args.game)
         return
     expect_refusal(args.game, environment(), "no display")
+    session_files_refused(args.game)
     expect_refusal(args.game, environment(SDL_VIDEODRIVER="no-such-video-driver"), "an unknown video driver")
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing or ctypes.util.find_library("X11") is None:

@@ -27,10 +27,23 @@ TEST(CommandLine, PresentationOptions) {
   EXPECT_EQ(Parse({"--volume=100"}).options.volume_percent, 100);
 }
 
+TEST(CommandLine, RecordAndReplayTakeAFileEitherWay) {
+  const CommandLine both = Parse({"--record", "a.script", "--replay=b.script", "--record-overwrite"});
+  EXPECT_EQ(both.action, CommandAction::kPlay);
+  EXPECT_EQ(both.options.record_path, "a.script");
+  EXPECT_EQ(both.options.replay_path, "b.script");
+  EXPECT_TRUE(both.options.record_overwrite);
+  const CommandLine plain = Parse({"--record=--mute"});  // a file name, whatever it looks like
+  EXPECT_EQ(plain.options.record_path, "--mute");
+  EXPECT_FALSE(plain.options.record_overwrite || plain.options.mute);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverTheRest) {
   EXPECT_EQ(Parse({"--help"}).action, CommandAction::kHelp);
   EXPECT_EQ(Parse({"--mute", "--version"}).action, CommandAction::kVersion);
   EXPECT_NE(UsageText().find("--scale N"), std::string::npos);
+  EXPECT_NE(UsageText().find("--record FILE"), std::string::npos);
+  EXPECT_NE(UsageText().find("--replay FILE"), std::string::npos);
 }
 
 TEST(CommandLine, AnythingElseIsAUsageError) {
@@ -38,7 +51,8 @@ TEST(CommandLine, AnythingElseIsAUsageError) {
       {"--scale"},  {"--scale", "0"},          {"--scale", "17"},   {"--scale", "2x"},
       {"--scale="}, {"--scale", "-1"},         {"--bogus"},         {"game.bas"},
       {"-"},        {"--fullscreen", "extra"}, {"--volume", "101"}, {"--volume=-1"},
-      {"--volume"}, {"--volumes=3"},
+      {"--volume"}, {"--volumes=3"},           {"--record"},        {"--record="},
+      {"--replay"}, {"--recordings", "x"},
   };
   for (const auto& args : bad) {
     const CommandLine line = Parse(args);

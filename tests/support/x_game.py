@@ -3,7 +3,9 @@
 finding and focusing the game's window, typing keys, reading its picture (xwd) and the headless
 tool's PNG files, comparing the two."""
 
+import argparse
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -195,3 +197,25 @@ def battle_clock(trace_path, deadline_s=10):
                     return line.split()[1]
         time.sleep(0.1)
     fail("the game never read the clock for the battle")
+
+
+def window_and_tool_main(script, session, tools, timeout_s, screen="1024x768"):
+    """The command line of a test of the window beside the headless tool (--game, --headless,
+    --work): started plainly it runs `script` again under a virtual X server of `screen` with
+    --inside, where `session(args)` plays; exits 77 (skipped) when one of `tools` is missing."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--game", required=True)
+    parser.add_argument("--headless", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--inside", action="store_true", help="already under the virtual X server")
+    args = parser.parse_args()
+    if args.inside:
+        session(args)
+        return
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        print("SKIP: %s needs %s (bash scripts/install-deps.sh --test)" % (os.path.basename(script), ", ".join(missing)))
+        sys.exit(SKIP)
+    command = ["xvfb-run", "-a", "-s", "-screen 0 %sx24" % screen, sys.executable, os.path.abspath(script),
+               "--inside", "--game", args.game, "--headless", args.headless, "--work", args.work]
+    sys.exit(subprocess.run(command, timeout=timeout_s).returncode)

@@ -89,6 +89,34 @@ TEST(ReadScript, RejectsUnknownTokensAndBadNumbers) {
   }
 }
 
+TEST(ReadScript, AnErrorSaysOnWhichLineAndATooLongScriptIsRefused) {
+  // A recording cut short in the middle of a token: the message names the line and the token.
+  try {
+    ReadScript("# header\npolls:3 +up\npolls:12 +ent");
+    ADD_FAILURE() << "a truncated token was read";
+  } catch (const ScriptError& error) {
+    EXPECT_EQ(std::string(error.what()), "line 3: unknown script token '+ent'");
+  }
+  const std::string longest(kMaxScriptBytes, ' ');
+  EXPECT_TRUE(ReadScript(longest).empty());
+  EXPECT_THROW(ReadScript(longest + "x"), ScriptError);
+}
+
+TEST(ScriptText, KeysAndTimesAreWrittenAsTheyAreRead) {
+  for (const KeyCode key : {keys::kUp, keys::kEsc, keys::kF1, KeyCode::Char(97), KeyCode::Char(255),
+                            KeyCode::Scan(0), KeyCode::Scan(83)}) {
+    std::string token = "+";
+    const auto script = ReadScript(token.append(KeyToken(key)));  // appended: GCC 12 -O3 warns falsely on +
+    ASSERT_EQ(script.size(), 1U) << KeyToken(key);
+    EXPECT_EQ(script[0].key, key) << KeyToken(key);
+  }
+  EXPECT_EQ(KeyToken(keys::kEnter), "enter");
+  EXPECT_EQ(FormatTimeOfDay({7, 8, 9, 1}), "07:08:09.01");
+  const auto time = ParseTimeOfDay(FormatTimeOfDay({23, 59, 59, 99}));
+  ASSERT_TRUE(time.has_value());
+  EXPECT_EQ(HundredthsSinceMidnight(*time), kHundredthsPerDay - 1);
+}
+
 TEST(ShotNames, OnlyPlainFileNamesAreAccepted) {
   for (const char* good : {"a", "main_menu", "A-1.b", "x..y", "3"}) EXPECT_TRUE(IsSafeShotName(good)) << good;
   for (const char* bad : {"", ".", "..", ".a", "a/b", "/a", "a\\b", "a b", "ä", "a:b", "a*"}) {

@@ -2,9 +2,6 @@
 #include "platform/headless/headless_platform.h"
 
 namespace bumba {
-namespace {
-constexpr std::uint64_t kHundredthsPerDay = 24ULL * 3600ULL * 100ULL;
-}
 
 void HeadlessPlatform::BeforePoll(const Display& display) {
   settle_.AtPoll(display);
@@ -43,25 +40,16 @@ void HeadlessPlatform::CountPause() {
 }
 
 TimeOfDay HeadlessPlatform::LocalTime() {
-  const std::uint64_t elapsed = (now_ - clock_set_at_) / kUnitsPerHundredth;
-  const std::uint64_t hundredths = (clock_base_hundredths_ + elapsed) % kHundredthsPerDay;
-  TimeOfDay time;
-  time.hundredths = static_cast<int>(hundredths % 100);
-  time.seconds = static_cast<int>(hundredths / 100 % 60);
-  time.minutes = static_cast<int>(hundredths / 6000 % 60);
-  time.hours = static_cast<int>(hundredths / 360000);
-  return time;
+  return TimeOfDayAt(clock_base_hundredths_ + (now_ - clock_set_at_) / kUnitsPerHundredth);
 }
 
 void HeadlessPlatform::SetTimeOfDay(TimeOfDay time) {
-  clock_base_hundredths_ =
-      static_cast<std::uint64_t>(((time.hours * 60 + time.minutes) * 60 + time.seconds) * 100 +
-                                 time.hundredths) %
-      kHundredthsPerDay;
+  clock_base_hundredths_ = HundredthsSinceMidnight(time) % kHundredthsPerDay;
   clock_set_at_ = now_;
 }
 
 void HeadlessPlatform::AdvanceTime(std::uint64_t units) {
+  if (time_listener_ && units > 0) time_listener_(units);
   now_ += units;
   PlayUntil(now_);
 }

@@ -53,6 +53,11 @@ class HeadlessPlatform final : public Platform {
   void set_tone_listener(std::function<void(const PlayedTone&)> listener) {
     tone_listener_ = std::move(listener);
   }
+  /// Told of every stretch of game time just before it passes, with its length in units: the
+  /// screen as it is now stays on for that long.
+  void set_time_listener(std::function<void(std::uint64_t units)> listener) {
+    time_listener_ = std::move(listener);
+  }
   /// Sets the time of day that the clock reads from now on; it then runs on with game time.
   void SetTimeOfDay(TimeOfDay time);
   /// Lets game time pass (tones go on playing).
@@ -76,6 +81,7 @@ class HeadlessPlatform final : public Platform {
   ToneQueue& tones_;
   std::function<void(const Display&)> poll_hook_;
   std::function<void(const PlayedTone&)> tone_listener_;
+  std::function<void(std::uint64_t)> time_listener_;
   std::uint64_t now_ = 0;
   std::uint64_t pauses_ = 0;
   bool playing_ = false;

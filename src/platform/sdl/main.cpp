@@ -2,8 +2,17 @@
 // The windowed game: one window, the keyboard or a gamepad, square-wave tones.
 #include <SDL.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +20,9 @@
 #include "frontend/desktop_config.h"
 #include "frontend/options.h"
 #include "frontend/window_plan.h"
+#include "harness/script.h"
+#include "harness/script_recorder.h"
+#include "harness/session_platforms.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"
@@ -69,7 +81,79 @@ bumba::frontend::PixelRect UsableArea() {
   return {area.x, area.y, area.w, area.h};
 }
 
-int Play(const bumba::sdl::Options& options) {
+/// What a session records into and replays.
+struct Session {
+  std::optional<std::vector<bumba::ScriptToken>> replay;  // read before any window opens
+  std::FILE* record = nullptr;                            // created once the window is open
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session() {
+    if (record != nullptr) std::fclose(record);
+  }
+};
+
+/// Creates the recording: "x" never replaces a file that appeared since it was looked for.
+bool CreateRecording(const bumba::sdl::Options& options, Session& session) {
+  if (options.record_path.empty()) return true;
+  session.record = std::fopen(options.record_path.c_str(), options.record_overwrite ? "w" : "wx");
+  if (session.record != nullptr) return true;
+  std::fprintf(stderr, "bumbarabanovka: cannot write %s (%s)\n", options.record_path.c_str(),
+               std::strerror(errno));
+  return false;
+}
+
+/// Reads the script to replay and makes sure the recording would not replace a file unasked; a
+/// message and false when either fails.
+bool PrepareSession(const bumba::sdl::Options& options, Session& session) {
+  if (!options.replay_path.empty()) {
+    std::error_code size_error;
+    if (std::filesystem::file_size(options.replay_path, size_error) > bumba::kMaxScriptBytes && !size_error) {
+      std::fprintf(stderr, "bumbarabanovka: %s: script of more than %zu MiB\n", options.replay_path.c_str(),
+                   bumba::kMaxScriptBytes >> 20U);
+      return false;
+    }
+    std::ifstream file(options.replay_path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file || file.bad()) {
+      std::fprintf(stderr, "bumbarabanovka: cannot read %s\n", options.replay_path.c_str());
+      return false;
+    }
+    try {
+      session.replay = bumba::ReadScript(text.str());
+    } catch (const bumba::ScriptError& error) {
+      std::fprintf(stderr, "bumbarabanovka: %s: %s\n", options.replay_path.c_str(), error.what());
+      return false;
+    }
+  }
+  std::error_code exists_error;
+  if (!options.record_path.empty() && !options.record_overwrite &&
+      std::filesystem::exists(std::filesystem::symlink_status(options.record_path, exists_error))) {
+    std::fprintf(stderr, "bumbarabanovka: %s already exists (--record-overwrite replaces it)\n",
+                 options.record_path.c_str());
+    return false;
+  }
+  return true;
+}
+
+/// The date and time now, in UTC, for the recording's first line.
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return text;
+}
+
+std::int64_t MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int Play(const bumba::sdl::Options& options, Session& session) {
   namespace frontend = bumba::frontend;
   const std::filesystem::path config_path = frontend::DesktopConfigPath(&std::getenv);
   frontend::LoadedConfig loaded;
@@ -91,6 +175,10 @@ int Play(const bumba::sdl::Options& options) {
     SDL_Quit();
     return 1;
   }
+  if (!CreateRecording(options, session)) {
+    SDL_Quit();
+    return 2;
+  }
   const int volume = options.volume_percent.value_or(loaded.config.volume_percent);
   int status = 0;
   {
@@ -99,14 +187,43 @@ int Play(const bumba::sdl::Options& options) {
     bumba::sdl::ToneOutput tone_output(tones, frontend::kToneAmplitude * static_cast<float>(volume) /
                                                   static_cast<float>(frontend::kLoudestVolume));
     tone_output.Start(options.mute || volume == 0);  // at level 0 no device is even opened
-    bumba::sdl::SdlPlatform platform(*window, tone_output, keys, tones, loaded.config.pause_when_inactive);
-    bumba::Services services(platform, keys, tones);
+    bumba::sdl::SdlPlatform sdl_platform(*window, tone_output, keys, tones,
+                                         loaded.config.pause_when_inactive);
+    bumba::Platform* platform = &sdl_platform;
+    std::unique_ptr<bumba::ReplayingPlatform> replaying;
+    if (session.replay) {
+      replaying = std::make_unique<bumba::ReplayingPlatform>(*platform, keys, std::move(*session.replay),
+                                                             MonotonicMs);
+      sdl_platform.set_replay(replaying.get());
+      platform = replaying.get();
+    }
+    std::unique_ptr<bumba::ScriptRecorder> recorder;
+    std::unique_ptr<bumba::RecordingPlatform> recording;
+    if (session.record != nullptr) {
+      recorder = std::make_unique<bumba::ScriptRecorder>([file = session.record](std::string_view text) {
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+      });
+      recorder->WriteHeader(BUMBA_VERSION, UtcNow());
+      recording = std::make_unique<bumba::RecordingPlatform>(*platform, keys, *recorder);
+      platform = recording.get();
+    }
+    bumba::Services services(*platform, keys, tones);
     bumba::GameState state;
+    services.on_explosion = [&sdl_platform](const bumba::ExplosionRecord& blast) {
+      sdl_platform.NoteExplosion(blast);
+    };
     try {
       status = bumba::RunGame(services, state);
     } catch (const bumba::IllegalFunctionCall& failure) {
       Fatal(failure.what(), window->handle());
       status = 1;
+    }
+    if (recorder) {
+      recorder->Finish();
+      if (recorder->failed()) {
+        std::fprintf(stderr, "bumbarabanovka: the recording %s could not be written in full\n",
+                     options.record_path.c_str());
+      }
     }
   }
   if (!config_path.empty() && loaded.problem.empty()) {  // a broken file stays for its owner to mend
@@ -134,5 +251,7 @@ int main(int argc, char** argv) {
       return 2;
     case bumba::sdl::CommandAction::kPlay: break;
   }
-  return Play(command.options);
+  Session session;
+  if (!PrepareSession(command.options, session)) return 2;
+  return Play(command.options, session);
 }

@@ -44,6 +44,13 @@ void FrameTrace::NoteClock(const TimeOfDay& time) {
   std::fflush(file_);
 }
 
+void FrameTrace::NoteExplosion(const ExplosionRecord& blast) {
+  if (file_ == nullptr) return;
+  std::fprintf(file_, "explosion %.9g %.9g %.9g\n", static_cast<double>(blast.x),
+               static_cast<double>(blast.y), static_cast<double>(blast.radius));
+  std::fflush(file_);
+}
+
 SdlPlatform::SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones,
                          bool pause_when_inactive)
     : window_(window),
@@ -86,7 +93,7 @@ void SdlPlatform::BeforePoll(const Display& display) {
     case PollAction::kWait:
       pause_clock_.Forgive();  // the game waits for a key: no pause is owed any more
       tone_output_.CloseWhenSilent();
-      WaitForEvent(Now() + kIdleWait);
+      WaitForEvent(Now() + (Replaying() ? pacer_.refresh_ns() : kIdleWait));
       ThrowIfClosed();
       break;
   }
@@ -185,7 +192,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_KEYDOWN: HandleKeyDown(event.key); break;
     case SDL_TEXTINPUT:
-      if (!paused_) keyboard_.OnText(event.text, keys_);
+      if (!paused_ && !Replaying()) keyboard_.OnText(event.text, keys_);
       break;
     case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
     case SDL_MOUSEMOTION:
@@ -275,8 +282,22 @@ void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
     default: break;
   }
   if (paused_) return;  // the game stands still: keys pressed meanwhile are not typed ahead
+  if (Replaying()) {
+    HandleReplayKey(event);
+    return;
+  }
   trace_.Note("key", Now());
   keyboard_.OnKeyDown(event, keys_, {keys_.size(), tones_.size()});
+}
+
+void SdlPlatform::HandleReplayKey(const SDL_KeyboardEvent& event) {
+  if (event.repeat != 0) return;
+  const bool escape = event.keysym.scancode == SDL_SCANCODE_ESCAPE;
+  if (escape && escape_pressed_) {
+    replay_->Stop();  // the game goes on under the keys from here
+    std::fputs("bumbarabanovka: replay stopped\n", stderr);
+  }
+  escape_pressed_ = escape && !escape_pressed_;
 }
 
 void SdlPlatform::Show(const Display& display) {

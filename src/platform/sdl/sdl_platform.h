@@ -9,6 +9,7 @@
 #include "frontend/frame.h"
 #include "frontend/pacing.h"
 #include "frontend/window_status.h"
+#include "harness/session_platforms.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_video.h"
@@ -16,6 +17,7 @@
 #include "services/platform.h"
 #include "services/screen_watch.h"
 #include "services/tone_queue.h"
+#include "services/services.h"
 
 namespace bumba::sdl {
 
@@ -24,8 +26,8 @@ using namespace frontend;  // NOLINT(google-build-using-namespace)
 
 /// When BUMBA_TRACE_FRAMES names a file, one line per key received and per frame shown, with the
 /// monotonic clock in nanoseconds ("key NS", "show NS" as a frame starts, "present NS" when it is
-/// up), and every time of day the game reads ("clock HH:MM:SS.CC"): what the benchmark script
-/// measures, and what lets the end-to-end test replay a battle's random draws headless.
+/// up), every time of day the game reads ("clock HH:MM:SS.CC") and every explosion: what the
+/// benchmark script measures, and what the end-to-end tests compare with the headless game.
 class FrameTrace {
  public:
   /// Opens the file the environment names, if any.
@@ -37,6 +39,8 @@ class FrameTrace {
   void Note(const char* what, Nanoseconds at_ns);
   /// Writes the time of day the game read, if tracing.
   void NoteClock(const TimeOfDay& time);
+  /// Writes an explosion of the game ("explosion X Y RADIUS"), if tracing.
+  void NoteExplosion(const ExplosionRecord& blast);
 
  private:
   std::FILE* file_ = nullptr;
@@ -59,7 +63,16 @@ class SdlPlatform final : public Platform {
   void WaitForTonesPlayed() override;
   TimeOfDay LocalTime() override;
 
+  /// While `replay` is active the keyboard does not reach the game (Esc twice stops the replay;
+  /// Alt+Enter and F12 work as ever) and a poll with nothing to do waits at most a refresh, so
+  /// the script's polls go on.
+  void set_replay(ReplayingPlatform* replay) { replay_ = replay; }
+  /// Notes an explosion of the game in the frame trace.
+  void NoteExplosion(const ExplosionRecord& blast) { trace_.NoteExplosion(blast); }
+
  private:
+  [[nodiscard]] bool Replaying() const { return replay_ != nullptr && replay_->active(); }
+  void HandleReplayKey(const SDL_KeyboardEvent& event);
   static Nanoseconds Now();
   void DrainEvents();
   void WaitForEvent(Nanoseconds until_ns);
@@ -94,6 +107,8 @@ class SdlPlatform final : public Platform {
   Nanoseconds held_ns_ = 0;       // time spent paused so far: the game's own time skips it
   TitleNotice notice_{};
   PointerIdle pointer_{};
+  ReplayingPlatform* replay_ = nullptr;
+  bool escape_pressed_ = false;  // the last key pressed in a replay was Esc
 };
 
 }  // namespace bumba::sdl

@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: bumbarabanovka-headless draw [--at X,Y] [--out FILE.png] [--] STRING...\n"
     "       bumbarabanovka-headless play STRING...\n"
-    "       bumbarabanovka-headless run [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE] [--state FILE] "
-    "SCRIPT\n"
+    "       bumbarabanovka-headless run [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE] [--state FILE]\n"
+    "                                   [--gif FILE.gif [--gif-scale N] [--gif-aspect]] SCRIPT\n"
     "       bumbarabanovka-headless -h | --help\n";
 
 constexpr const char* kHelp =

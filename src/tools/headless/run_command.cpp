@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The run sub-command: the whole game over the headless platform, played by a script.
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -8,10 +9,14 @@
 #include <string>
 
 #include "harness/headless_game.h"
+#include "harness/screen_movie.h"
 #include "harness/script.h"
 #include "harness/script_driver.h"
 #include "harness/state_report.h"
 #include "image/atomic_file.h"
+#ifdef BUMBA_WITH_GIF
+#include "image/gif_writer.h"
+#endif
 #include "image/png_writer.h"
 #include "services/services.h"
 #include "shell/game.h"
@@ -25,17 +30,41 @@ struct RunOptions {
   std::string shots_dir = ".";
   std::string tones_path;
   std::string state_path;
+  std::string gif_path;
+  MovieSize gif_size;
   std::string_view script;
 };
+
+bool ReadGifScale(std::string_view text, int& scale) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < 1 ||
+      value > ScreenMovie::kLargestScale) {
+    return false;
+  }
+  scale = value;
+  return true;
+}
 
 std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
   RunOptions options;
   if (arguments.empty()) return std::nullopt;
   const std::size_t script_at = arguments.size() - 1;  // the last argument is always the script
   std::size_t i = 0;
-  while (const auto option = NextOption(arguments, i, script_at)) {
+  for (;;) {
+    if (i < script_at && arguments[i] == "--gif-aspect") {  // the one option without a value
+      options.gif_size.aspect = true;
+      ++i;
+      continue;
+    }
+    const auto option = NextOption(arguments, i, script_at);
+    if (!option) break;
     const std::string value(option->value);
-    if (option->name == "--clock") {
+    if (option->name == "--gif") {
+      options.gif_path = value;
+    } else if (option->name == "--gif-scale") {
+      if (!ReadGifScale(value, options.gif_size.scale)) return std::nullopt;
+    } else if (option->name == "--clock") {
       const auto time = ParseTimeOfDay(value);
       if (!time) return std::nullopt;
       options.clock = *time;
@@ -124,8 +153,38 @@ int RunRun(Arguments arguments) {
       game->platform, std::move(script), [&shots_dir](const std::string& name, const Display& display) {
         return WriteFileBytes((shots_dir / (name + ".png")).string(), EncodeScreenPng(display));
       });
+  std::unique_ptr<ScreenMovie> movie;
+#ifdef BUMBA_WITH_GIF
+  const auto gif_file = OpenForWriting(options->gif_path);
+  if (gif_file && gif_file->file() == nullptr) return UsageError("cannot write " + options->gif_path);
+  std::unique_ptr<GifWriter> gif;
+  if (gif_file) {
+    std::string gif_error;
+    gif = GifWriter::Create(gif_file->file(), ScreenMovie::Width(options->gif_size),
+                            ScreenMovie::Height(options->gif_size), game->services.display.palette(),
+                            gif_error);
+    if (!gif) return UsageError("cannot write " + options->gif_path + " (" + gif_error + ")");
+    movie =
+        std::make_unique<ScreenMovie>(HeadlessPlatform::kUnitsPerHundredth, options->gif_size,
+                                      [&gif](std::span<const std::uint8_t> indices, std::uint32_t delay_cs) {
+                                        return gif->AddFrame(indices, delay_cs);
+                                      });
+    game->platform.set_time_listener(
+        [&movie, &display = game->services.display](std::uint64_t units) { movie->Show(display, units); });
+  }
+#else
+  if (!options->gif_path.empty()) return UsageError("this build writes no GIF pictures");
+#endif
   const RunEnd end = driver.Run(RunGame, game->services, game->state);
   int status = Finish(end, driver, *options, summary);
+#ifdef BUMBA_WITH_GIF
+  std::string gif_error;
+  const bool gif_made = movie && movie->Finish(game->services.display) && gif->Close(gif_error);
+  if (movie && !gif_made) {
+    summary.error = "cannot write " + options->gif_path + (gif_error.empty() ? "" : " (" + gif_error + ")");
+    status = kExitUsage;
+  }
+#endif
   if (summary.error) {
     std::fputs(summary.error->c_str(), stderr);
     if (!driver.error_where().empty()) std::fprintf(stderr, " %s", driver.error_where().c_str());
@@ -141,6 +200,9 @@ int RunRun(Arguments arguments) {
   };
   commit(tones_file, options->tones_path);
   commit(state_file, options->state_path);
+#ifdef BUMBA_WITH_GIF
+  if (gif_made) commit(gif_file, options->gif_path);  // else the unfinished file goes
+#endif
   return status;
 }
 

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/key_code.h"
+#include "services/platform.h"
+
+namespace bumba {
+
+/// Writes, as a game is played, the run script that replays it exactly: every key at the poll at
+/// which the game took it (`polls:N +KEY`) and every time of day the game read (`clock:` at the
+/// poll just before the reading). A replay acts on tokens at a poll; `polls:N` moves it on by N + 1
+/// polls (none for N = 0), so a key taken at the very next poll goes in together with the one
+/// before it and waits in the key queue. Each line goes to the sink as it is made.
+class ScriptRecorder {
+ public:
+  /// Writes a piece of the script out (and flushes it); false when it could not.
+  using Sink = std::function<bool(std::string_view text)>;
+
+  /// A recorder writing to `sink`.
+  explicit ScriptRecorder(Sink sink) : sink_(std::move(sink)) {}
+
+  /// The first line: a comment naming the game's version and the date the recording began.
+  void WriteHeader(std::string_view version, std::string_view date);
+  /// At every PollKey: the key this poll hands to the game, if any.
+  void AtPoll(std::optional<KeyCode> key_taken);
+  /// The game read the time of day `time` after its latest poll.
+  void ClockRead(const TimeOfDay& time);
+  /// The last line: a comment with the number of polls the game made.
+  void Finish();
+
+  /// Polls so far.
+  [[nodiscard]] std::uint64_t polls() const { return poll_; }
+  /// True once the sink failed: what followed is not in the file.
+  [[nodiscard]] bool failed() const { return failed_; }
+
+ private:
+  void Write(const std::string& line);
+
+  Sink sink_;
+  std::uint64_t poll_ = 0;        // the number of the current poll, from 1
+  std::uint64_t at_ = 1;          // the poll at which a replay acts on the next token
+  std::uint64_t last_taken_ = 0;  // the poll at which the game takes the last key written
+  bool failed_ = false;
+};
+
+}  // namespace bumba
