@@ -324,6 +324,7 @@ async function touchSession(browser, url) {
 
 // A held key's repeats reach the game only when it can act on them at once: ten repeats fired while
 // the first press's beep still sounds are all dropped, so the cursor moves once, not to the end.
+// Then full screen and back, the game's picture unchanged by either key.
 async function heldKeySession(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 700 });
@@ -334,6 +335,17 @@ async function heldKeySession(browser, url) {
   for (let i = 0; i < 10; i++) await page.keyboard.down('ArrowDown');  // already down: a repeat
   await page.keyboard.up('ArrowDown');
   await expectPicture(page, 'menu after a press and ten quick repeats', expected.picture('once'));
+  // Alt+Enter: full screen, the picture redrawn at the screen's size; F11 leaves it again.
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => document.fullscreenElement !== null && bumbaPage.canvas.height === window.innerHeight,
+    { timeout: 5000 });
+  await expectPicture(page, 'the same menu full screen', expected.picture('once'));
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+  await expectPicture(page, 'the same menu after full screen', expected.picture('once'));
+  log('ok: Alt+Enter enters full screen and F11 leaves it; neither reaches the game');
   await page.close();
 }
 
