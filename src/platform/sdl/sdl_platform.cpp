@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/sdl/sdl_platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -155,9 +156,12 @@ TimeOfDay SdlPlatform::LocalTime() {
 void SdlPlatform::DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  if (!paused_) gamepad_.PumpRepeats(Now(), keys_, {keys_.size(), tones_.size()});
 }
 
 void SdlPlatform::WaitForEvent(Nanoseconds until_ns) {
+  const Nanoseconds repeat_ns = gamepad_.next_repeat_ns();  // a held gamepad direction repeats
+  if (repeat_ns >= 0) until_ns = std::min(until_ns, repeat_ns);
   const Nanoseconds remaining = until_ns - Now();
   if (remaining <= 0) {
     DrainEvents();
@@ -204,7 +208,11 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_AUDIODEVICEREMOVED:
       if (event.adevice.iscapture == 0) tone_output_.DeviceLost(event.adevice.which);
       break;
-    default: break;
+    default: {
+      bool pause = false;
+      if (gamepad_.HandleEvent(event, Now(), !paused_, keys_, pause) && pause) SetPaused(!paused_);
+      break;
+    }
   }
   if (paused_ && !holding_) HoldWhilePaused();
 }

@@ -11,6 +11,7 @@
 #include "frontend/window_status.h"
 #include "harness/session_platforms.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_video.h"
 #include "services/key_queue.h"
@@ -92,6 +93,7 @@ class SdlPlatform final : public Platform {
   KeyQueue& keys_;
   ToneQueue& tones_;
   KeyboardInput keyboard_{};
+  GamepadInput gamepad_{};
   FrameTrace trace_{};
   FramePacer pacer_;
   PauseClock pause_clock_;

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#include "platform/sdl/sdl_gamepad.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace bumba::sdl {
+namespace {
+
+std::optional<PadButton> ToPadButton(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::kA;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::kB;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::kY;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::kBack;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::kStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::kUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::kDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::kLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::kRight;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+GamepadInput::GamepadInput() { started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+
+GamepadInput::~GamepadInput() {
+  for (SDL_GameController* controller : open_) SDL_GameControllerClose(controller);
+  if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool GamepadInput::HandleEvent(const SDL_Event& event, Nanoseconds now_ns, bool deliver, KeyQueue& keys,
+                               bool& pause) {
+  pause = false;
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+        // A controller already open (added at the start and announced again) is not kept twice.
+        if (std::find(open_.begin(), open_.end(), controller) == open_.end()) {
+          open_.push_back(controller);
+        } else {
+          SDL_GameControllerClose(controller);
+        }
+      }
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      const auto gone = std::find_if(open_.begin(), open_.end(), [&](SDL_GameController* controller) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == event.cdevice.which;
+      });
+      if (gone != open_.end()) {
+        SDL_GameControllerClose(*gone);
+        open_.erase(gone);
+      }
+      pad_.ReleaseAll();
+      stick_x_ = stick_y_ = 0;
+      return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (const std::optional<PadButton> button = ToPadButton(event.cbutton.button)) {
+        const PadPress press = pad_.Press(*button, now_ns);
+        pause = press.pause;
+        if (press.key && deliver) keys.Push(*press.key);  // a press: the queue decides, as for keys
+      }
+      return true;
+    case SDL_CONTROLLERBUTTONUP:
+      if (const std::optional<PadButton> button = ToPadButton(event.cbutton.button)) pad_.Release(*button);
+      return true;
+    case SDL_CONTROLLERAXISMOTION:
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = event.caxis.value;
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_y_ = event.caxis.value;
+      if (const std::optional<KeyCode> key = pad_.StickMoved(stick_x_, stick_y_, now_ns); key && deliver) {
+        keys.Push(*key);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+void GamepadInput::PumpRepeats(Nanoseconds now_ns, KeyQueue& keys, const Backlog& backlog) {
+  const std::optional<KeyCode> key = pad_.RepeatDue(now_ns);
+  if (key && DeliversKeyEvent(true, backlog)) keys.Push(*key);
+}
+
+}  // namespace bumba::sdl

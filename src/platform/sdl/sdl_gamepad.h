@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "frontend/gamepad_keys.h"
+#include "frontend/held_keys.h"
+#include "services/key_queue.h"
+
+namespace bumba::sdl {
+
+// The platform-free half of the front-end (frames, pacing, keys, scaling, sound, options).
+using namespace frontend;  // NOLINT(google-build-using-namespace)
+
+/// Gamepads as the host library's game controllers, plugged in before the start or while playing:
+/// their buttons and left stick become the game's keys (GamepadKeys), their repeats pass the
+/// held-key rule, and Start asks for the pause.
+class GamepadInput {
+ public:
+  /// Opens the game controller subsystem; without it there are simply no gamepads.
+  GamepadInput();
+  ~GamepadInput();
+  GamepadInput(const GamepadInput&) = delete;
+  GamepadInput& operator=(const GamepadInput&) = delete;
+
+  /// Takes a controller event (false for any other). With `deliver` its key goes into `keys`;
+  /// returns with `pause` set when Start was pressed.
+  bool HandleEvent(const SDL_Event& event, Nanoseconds now_ns, bool deliver, KeyQueue& keys, bool& pause);
+  /// Gives a held direction's repeat that is due, if the backlog lets it through.
+  void PumpRepeats(Nanoseconds now_ns, KeyQueue& keys, const Backlog& backlog);
+  /// When the next repeat is due; -1 when none is held.
+  [[nodiscard]] Nanoseconds next_repeat_ns() const { return pad_.next_repeat_ns(); }
+  /// Number of controllers open.
+  [[nodiscard]] std::size_t open_count() const { return open_.size(); }
+
+ private:
+  bool started_ = false;
+  std::vector<SDL_GameController*> open_;
+  GamepadKeys pad_{};
+  int stick_x_ = 0;
+  int stick_y_ = 0;
+};
+
+}  // namespace bumba::sdl
