@@ -61,7 +61,7 @@ void ScreenMovie::Look(const Display& display) {
 void ScreenMovie::Emit(bool even_if_brief) {
   const std::uint64_t end_cs = (elapsed_units_ + units_per_hundredth_ / 2) / units_per_hundredth_;
   const std::uint64_t delay_cs = end_cs - emitted_cs_;
-  if (failed_ || (delay_cs == 0 && !even_if_brief)) return;
+  if (failed_ || (delay_cs < static_cast<std::uint64_t>(size_.min_delay_cs) && !even_if_brief)) return;
   Enlarge(*pending_);
   if (!sink_(enlarged_, static_cast<std::uint32_t>(delay_cs))) {
     failed_ = true;

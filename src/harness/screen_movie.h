@@ -13,14 +13,16 @@ namespace bumba {
 
 /// How a movie enlarges the 320 x 200 screen.
 struct MovieSize {
-  int scale = 1;        // N x in both directions
-  bool aspect = false;  // rows stretched to 4:3 (N x 240 rows) as the window shows them
+  int scale = 1;         // N x in both directions
+  bool aspect = false;   // rows stretched to 4:3 (N x 240 rows) as the window shows them
+  int min_delay_cs = 1;  // a frame shorter than this gives way to the one after it
 };
 
 /// Turns what a headless game shows over its own time into frames: each picture the screen held
 /// while game time passed becomes one frame lasting as long, in hundredths of a second. Delays are
 /// the differences of the rounded times at which frames end, so they never drift from the game's
-/// time; a picture on screen too briefly to get a hundredth of its own is left out, and pictures
+/// time; a picture on screen too briefly to get `min_delay_cs` of its own is left out (its time
+/// goes to the frame after it, as a display that refreshes that often would show it), and pictures
 /// that equal the one before are one frame. Frames leave one by one: memory stays flat.
 class ScreenMovie {
  public:
@@ -30,8 +32,9 @@ class ScreenMovie {
   /// Game time units in a hundredth of a second, and a movie of `size` into `sink`.
   ScreenMovie(std::uint64_t units_per_hundredth, MovieSize size, FrameSink sink);
 
-  /// The largest scale accepted.
+  /// The largest scale and the longest least delay accepted.
   static constexpr int kLargestScale = 8;
+  static constexpr int kLongestMinDelayCs = 100;
   /// The frames' width and height for `size`.
   static int Width(const MovieSize& size);
   static int Height(const MovieSize& size);

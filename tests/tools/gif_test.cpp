@@ -149,6 +149,13 @@ TEST_F(GifRun, AShotsFlightHasAFrameAStepAndDelaysThatAddUpToTheGameTime) {
   const int total_cs = std::accumulate(gif.delays_cs.begin(), gif.delays_cs.end(), 0);
   const double game_cs = static_cast<double>(GameTimeOf(script)) / HeadlessPlatform::kUnitsPerHundredth;
   EXPECT_LE(std::abs(total_cs - game_cs), 0.5) << total_cs << " cs against " << game_cs;
+
+  // At least 2 cs a frame, as browsers play them: every other step, the same time in all.
+  const DecodedGif slower = Run(script, {"--gif-min-delay=2"});
+  EXPECT_LT(slower.frames.size(), gif.frames.size() * 2 / 3);
+  EXPECT_EQ(slower.frames.back(), gif.frames.back());
+  for (std::size_t i = 0; i + 1 < slower.delays_cs.size(); ++i) EXPECT_GE(slower.delays_cs[i], 2) << i;
+  EXPECT_EQ(std::accumulate(slower.delays_cs.begin(), slower.delays_cs.end(), 0), total_cs);
 }
 
 TEST_F(GifRun, ScaleAndAspectEnlargeEachPixelAndStretchRowsToFourThirds) {
@@ -192,7 +199,8 @@ TEST_F(GifRun, ABadGifOptionOrPlaceIsAUsageErrorAndLeavesNoFile) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"run", "--gif", (dir_ / "no-such-folder" / "x.gif").string(), "enter"},
         std::vector<std::string>{"run", "--gif", (dir_ / "x.gif").string(), "--gif-scale", "9", "enter"},
-        std::vector<std::string>{"run", "--gif", (dir_ / "x.gif").string(), "--gif-scale=0", "enter"}}) {
+        std::vector<std::string>{"run", "--gif", (dir_ / "x.gif").string(), "--gif-scale=0", "enter"},
+        std::vector<std::string>{"run", "--gif", (dir_ / "x.gif").string(), "--gif-min-delay=0", "enter"}}) {
     const auto result = RunHeadlessTool(arguments);
     EXPECT_EQ(result.status, 2) << arguments[2] << " " << arguments[3];
   }

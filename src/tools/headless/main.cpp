@@ -16,7 +16,8 @@ constexpr const char* kUsage =
     "usage: bumbarabanovka-headless draw [--at X,Y] [--out FILE.png] [--] STRING...\n"
     "       bumbarabanovka-headless play STRING...\n"
     "       bumbarabanovka-headless run [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE] [--state FILE]\n"
-    "                                   [--gif FILE.gif [--gif-scale N] [--gif-aspect]] SCRIPT\n"
+    "                                   [--gif FILE.gif [--gif-scale N] [--gif-aspect] [--gif-min-delay CS]] "
+    "SCRIPT\n"
     "       bumbarabanovka-headless -h | --help\n";
 
 constexpr const char* kHelp =
@@ -34,6 +35,13 @@ constexpr const char* kHelp =
     "        shot:NAME pictures go (the current folder); --tones FILE lists every tone played as\n"
     "        \"START_TICK HZ TICKS\". The run ends when the game has settled after the last\n"
     "        token, or when the game ends by itself.\n"
+    "        --gif FILE.gif writes every picture the game showed as an animated GIF, each for\n"
+    "        as long as game time kept it on screen (in hundredths of a second, rounded so that\n"
+    "        they add up to the game's time; the last picture always ends it); --gif-scale N\n"
+    "        enlarges it N times (1-8); --gif-aspect stretches its rows to 4:3 as the window\n"
+    "        shows them; --gif-min-delay CS gives a picture shown for less than CS hundredths\n"
+    "        (1-100, default 1) to the one after it (2 for browsers, which slow 1 down).\n"
+    "        A script the window recorded (bumbarabanovka --record FILE) replays as @FILE.\n"
     "\n"
     "An option takes its value as the next argument or after '=': --out=FILE.png.\n"
     "\n"

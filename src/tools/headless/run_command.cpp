@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The run sub-command: the whole game over the headless platform, played by a script.
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/options.h"
 #include "harness/headless_game.h"
 #include "harness/screen_movie.h"
 #include "harness/script.h"
@@ -35,15 +35,11 @@ struct RunOptions {
   std::string_view script;
 };
 
-bool ReadGifScale(std::string_view text, int& scale) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 1 ||
-      value > ScreenMovie::kLargestScale) {
-    return false;
-  }
-  scale = value;
-  return true;
+/// A whole number from `low` to `high` into `number`; false if `text` is not one.
+bool ReadNumber(std::string_view text, int low, int high, int& number) {
+  const std::optional<int> value = frontend::ParseWholeNumber(text, low, high);
+  if (value) number = *value;
+  return value.has_value();
 }
 
 std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
@@ -63,7 +59,11 @@ std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
     if (option->name == "--gif") {
       options.gif_path = value;
     } else if (option->name == "--gif-scale") {
-      if (!ReadGifScale(value, options.gif_size.scale)) return std::nullopt;
+      if (!ReadNumber(value, 1, ScreenMovie::kLargestScale, options.gif_size.scale)) return std::nullopt;
+    } else if (option->name == "--gif-min-delay") {
+      if (!ReadNumber(value, 1, ScreenMovie::kLongestMinDelayCs, options.gif_size.min_delay_cs)) {
+        return std::nullopt;
+      }
     } else if (option->name == "--clock") {
       const auto time = ParseTimeOfDay(value);
       if (!time) return std::nullopt;
