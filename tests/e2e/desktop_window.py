@@ -11,17 +11,21 @@ window manager (evilwm), the sound on (the disk audio driver, which plays at the
 - Pause during a flight: the picture stands still for a second and the title says "paused";
   pressed again, the flight goes on and the shell lands where the headless game puts it.
 - The window's place and size come back after a restart.
+- F11 goes fullscreen and back.
 - Holding Down on the change-log pages for 3 s: 0.3 s and 1.5 s after the release the window
   shows the same page (the pages do not run on behind the key).
+- --volume 50 plays at half the level, --volume 0 opens no audio device.
 
 Standard library only. Exit 77 (skipped) when a tool is missing.
 """
 
 import argparse
+import array
 import os
 import shutil
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -31,6 +35,7 @@ from x_game import (SKIP, battle_clock, capture, expect_picture, fail, find_wind
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "xprop", "xwininfo", "evilwm"]
 SCREEN_W, SCREEN_H = 1280, 1024
 GAME_NAME = "Бумбарабановка ||"
+TONE_AMPLITUDE = 0.19952623  # the full level of a tone, -14 dBFS
 
 
 class Game:
@@ -39,12 +44,27 @@ class Game:
     def __init__(self, args, work, run, *options):
         self.trace = os.path.join(work, "trace-%d.txt" % run)
         self.stderr_path = os.path.join(work, "game-%d.log" % run)
-        env = private_dirs(dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.devnull,
+        # The disk driver starts its file afresh each time the device opens: through a pipe the
+        # whole session's sound is kept.
+        env = private_dirs(dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/stdout",
                                 BUMBA_TRACE_FRAMES=self.trace), work)
         env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
-        self.process = subprocess.Popen([args.game, *options], cwd=work, env=env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen([args.game, *options], cwd=work, env=env, stdout=subprocess.PIPE,
                                         stderr=open(self.stderr_path, "w"))
+        self.audio = bytearray()
+        self.copier = threading.Thread(target=self._keep_audio)
+        self.copier.start()
         self.window = find_window(self.process)
+
+    def _keep_audio(self):
+        for block in iter(lambda: self.process.stdout.read(65536), b""):
+            self.audio.extend(block)
+
+    def peak(self):
+        """The loudest sample played so far."""
+        samples = array.array("f")
+        samples.frombytes(bytes(self.audio[:len(self.audio) // 4 * 4]))
+        return max((abs(s) for s in samples), default=0.0)
 
     def stderr_lines(self):
         return [line for line in open(self.stderr_path).read().splitlines()
@@ -62,11 +82,13 @@ class Game:
             fail("the game did not end after the credits")
         if status != 0:
             fail("the game ended with status %d" % status)
+        self.copier.join(timeout=10)
 
     def kill(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self.copier.join(timeout=10)
 
 
 def prop(window, name):
@@ -217,21 +239,26 @@ def check_screenshot(path, headless_path):
 
 
 def second_run(args, work, left):
-    """The window comes back where and as large as it was left."""
+    """The window comes back where and as large as it was left; F11 toggles fullscreen."""
     game = Game(args, work, 2)
     try:
         came = geometry(game.window)
         if came != left:
             fail("the window came back at %d,%d, %dx%d, not where it was left (%d,%d, %dx%d)" % (came + left))
         log("ok: after a restart the window is back at %d,%d, %dx%d" % came)
+        press(["F11"])
+        wait_for("fullscreen", lambda: geometry(game.window) == (0, 0, SCREEN_W, SCREEN_H))
+        press(["F11"])
+        wait_for("the window again", lambda: geometry(game.window) == left)
+        log("ok: F11 went fullscreen and back")
         game.end()
     finally:
         game.kill()
 
 
 def held_key(args, work):
-    """Holding Down on the change-log pages for 3 s, with the sound on."""
-    game = Game(args, work, 3)
+    """Holding Down on the change-log pages for 3 s, with the sound on at half the level."""
+    game = Game(args, work, 3, "--volume", "50")
     try:
         window = game.window
         still_picture(window)
@@ -257,6 +284,25 @@ def held_key(args, work):
         press(["Escape"])
         time.sleep(0.3)
         game.end()
+        half = TONE_AMPLITUDE / 2
+        if not half * 0.99 <= game.peak() <= half * 1.01:
+            fail("--volume 50 played at a peak of %.4f, not %.4f" % (game.peak(), half))
+        log("ok: --volume 50 peaks at %.4f (full level %.4f)" % (game.peak(), TONE_AMPLITUDE))
+    finally:
+        game.kill()
+
+
+def silent(args, work):
+    """--volume 0 plays nothing: no audio device is even opened."""
+    game = Game(args, work, 4, "--volume", "0")
+    try:
+        still_picture(game.window)
+        press(["Down", "Up"], delay_ms=150)
+        time.sleep(0.5)
+        game.end()
+        if game.audio:
+            fail("--volume 0 played %d bytes of audio" % len(game.audio))
+        log("ok: --volume 0 opened no audio device")
     finally:
         game.kill()
 
@@ -274,6 +320,7 @@ def session(args):
         left = first_run(args, work, shots)
         second_run(args, work, left)
         held_key(args, work)
+        silent(args, work)
     finally:
         wm.kill()
         wm.wait()
