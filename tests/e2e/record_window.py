@@ -163,16 +163,27 @@ def session(args):
         fail("the headless replay made %s (exit %s), the window %s" % (blasts, final["exit_status"], window_blasts))
     log("ok: the headless replay makes the window's explosions %s and ends the game with status 0" % blasts)
 
-    # The same recording in the window: it plays by itself to the end of the game.
+    # The same recording in the window: it plays by itself to the end of the game, whatever keys
+    # are pressed meanwhile.
     replay_trace = os.path.join(work, "replay-trace.txt")
     env["BUMBA_TRACE_FRAMES"] = replay_trace
-    replay = subprocess.run([args.game, "--scale", "1", "--replay", recording], cwd=work, env=env,
-                            capture_output=True, text=True, timeout=120)
-    if replay.returncode != 0:
-        fail("the window's replay ended with status %d: %s" % (replay.returncode, replay.stderr))
+    replay = subprocess.Popen([args.game, "--scale", "1", "--replay", recording], cwd=work, env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        find_window(replay)
+        time.sleep(1.0)
+        press(["Up", "Right", "Return", "F1", "Down"])
+        status = replay.wait(timeout=120)
+    finally:
+        if replay.poll() is None:
+            replay.kill()
+            replay.wait()
+    if status != 0:
+        fail("the window's replay ended with status %d: %s" % (status, replay.stderr.read()))
     if explosions_in_trace(replay_trace) != window_blasts:
         fail("the window's replay made %s" % explosions_in_trace(replay_trace))
-    log("ok: replayed in the window, the game makes the same explosions and ends by itself")
+    log("ok: replayed in the window, keys pressed meanwhile ignored, the game makes the same explosions "
+        "and ends by itself")
 
 
 if __name__ == "__main__":

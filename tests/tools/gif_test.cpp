@@ -119,15 +119,15 @@ TEST_F(GifRun, AMenuWalkIsItsPicturesInOrderEachForItsWait) {
   // first of two keys in a row is on screen for no time and is no frame.
   const DecodedGif gif =
       Run("wait:500 shot:m0 down wait:300 shot:m1 down wait:250 shot:m2 up up wait:120 shot:m3 "
-          "enter wait:400 shot:s0 esc wait:70 shot:m4");
+          "enter wait:400 shot:s0 esc wait:70 shot:m4 esc wait:60 shot:credits");
   ASSERT_EQ(gif.width, 320);
   ASSERT_EQ(gif.height, 200);
   EXPECT_TRUE(gif.loops);
-  ASSERT_EQ(gif.frames.size(), 6U);
-  const std::vector<std::string> shots = {"m0", "m1", "m2", "m3", "s0", "m4"};
+  ASSERT_EQ(gif.frames.size(), 7U);
+  const std::vector<std::string> shots = {"m0", "m1", "m2", "m3", "s0", "m4", "credits"};  // the last as text
   for (std::size_t i = 0; i < shots.size(); ++i)
     EXPECT_EQ(gif.frames[i], ShotPixels(dir_, shots[i])) << shots[i];
-  EXPECT_EQ(gif.delays_cs, (std::vector<int>{50, 30, 25, 12, 40, 7}));
+  EXPECT_EQ(gif.delays_cs, (std::vector<int>{50, 30, 25, 12, 40, 7, 6}));
   // The palette is the game's, as the shots store it.
   const auto shot = ReadPngFile(dir_ / "m0.png");
   ASSERT_TRUE(shot.has_value());

@@ -156,7 +156,7 @@ TimeOfDay SdlPlatform::LocalTime() {
 void SdlPlatform::DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
-  if (!paused_) gamepad_.PumpRepeats(Now(), keys_, {keys_.size(), tones_.size()});
+  if (!paused_ && !Replaying()) gamepad_.PumpRepeats(Now(), keys_, {keys_.size(), tones_.size()});
 }
 
 void SdlPlatform::WaitForEvent(Nanoseconds until_ns) {
@@ -210,7 +210,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       break;
     default: {
       bool pause = false;
-      if (gamepad_.HandleEvent(event, Now(), !paused_, keys_, pause) && pause) SetPaused(!paused_);
+      // A replay takes no game keys from the gamepad either; Start still pauses.
+      if (gamepad_.HandleEvent(event, Now(), !paused_ && !Replaying(), keys_, pause) && pause)
+        SetPaused(!paused_);
       break;
     }
   }

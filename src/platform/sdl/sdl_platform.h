@@ -17,8 +17,8 @@
 #include "services/key_queue.h"
 #include "services/platform.h"
 #include "services/screen_watch.h"
-#include "services/tone_queue.h"
 #include "services/services.h"
+#include "services/tone_queue.h"
 
 namespace bumba::sdl {
 
@@ -64,9 +64,9 @@ class SdlPlatform final : public Platform {
   void WaitForTonesPlayed() override;
   TimeOfDay LocalTime() override;
 
-  /// While `replay` is active the keyboard does not reach the game (Esc twice stops the replay;
-  /// Alt+Enter and F12 work as ever) and a poll with nothing to do waits at most a refresh, so
-  /// the script's polls go on.
+  /// While `replay` is active neither the keyboard nor a gamepad reaches the game (Esc twice stops
+  /// the replay; Pause, Alt+Enter, F11, F12 and Start work as ever), and a poll with nothing to do
+  /// waits at most a refresh, so the script's polls go on.
   void set_replay(ReplayingPlatform* replay) { replay_ = replay; }
   /// Notes an explosion of the game in the frame trace.
   void NoteExplosion(const ExplosionRecord& blast) { trace_.NoteExplosion(blast); }
