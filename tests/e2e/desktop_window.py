@@ -15,6 +15,8 @@ window manager (evilwm), the sound on (the disk audio driver, which plays at the
 - Holding Down on the change-log pages for 3 s: 0.3 s and 1.5 s after the release the window
   shows the same page (the pages do not run on behind the key).
 - --volume 50 plays at half the level, --volume 0 opens no audio device.
+- A broken settings file is passed over with one warning and left as it is;
+  pause_when_inactive=1 pauses the game while another window has the focus.
 
 Standard library only. Exit 77 (skipped) when a tool is missing.
 """
@@ -30,9 +32,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x_game import (SKIP, battle_clock, capture, expect_picture, fail, find_window, headless_run,  # noqa: E402
-                    log, mismatches, png_chunks, press, private_dirs, read_png_rgb, xdotool)
+                    log, mismatches, png_chunks, pointer_visible, press, private_dirs, read_png_rgb, xdotool)
 
-TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "xprop", "xwininfo", "evilwm"]
+TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "xprop", "xwininfo", "evilwm", "xlogo"]
 SCREEN_W, SCREEN_H = 1280, 1024
 GAME_NAME = "Бумбарабановка ||"
 TONE_AMPLITUDE = 0.19952623  # the full level of a tone, -14 dBFS
@@ -246,14 +248,38 @@ def second_run(args, work, left):
         if came != left:
             fail("the window came back at %d,%d, %dx%d, not where it was left (%d,%d, %dx%d)" % (came + left))
         log("ok: after a restart the window is back at %d,%d, %dx%d" % came)
+        check_pointer(game.window, left)
         press(["F11"])
         wait_for("fullscreen", lambda: geometry(game.window) == (0, 0, SCREEN_W, SCREEN_H))
+        xdotool("mousemove", "640", "512")
+        time.sleep(0.3)
+        if pointer_visible():
+            fail("the pointer shows in fullscreen")
         press(["F11"])
         wait_for("the window again", lambda: geometry(game.window) == left)
-        log("ok: F11 went fullscreen and back")
+        log("ok: F11 went fullscreen and back; no pointer in fullscreen")
         game.end()
     finally:
         game.kill()
+
+
+def check_pointer(window, at):
+    """Over the window the pointer shows while it moves and hides after two seconds still."""
+    if pointer_visible() is None:
+        log("pointer not checked: no XFixes")
+        return
+    x, y, w, h = at
+    xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+    xdotool("mousemove_relative", "5", "5")
+    wait_for("the pointer to show over the window", lambda: pointer_visible(), timeout_s=2)
+    moved = time.monotonic()
+    wait_for("the pointer to hide", lambda: not pointer_visible(), timeout_s=4)
+    still_s = time.monotonic() - moved
+    if still_s < 1.8:
+        fail("the pointer hid after %.1f s, not two" % still_s)
+    xdotool("mousemove_relative", "--", "-5", "-5")
+    wait_for("the pointer to show again", lambda: pointer_visible(), timeout_s=2)
+    log("ok: the pointer hid %.1f s after it stopped over the window, and came back when moved" % still_s)
 
 
 def held_key(args, work):
@@ -292,8 +318,16 @@ def held_key(args, work):
         game.kill()
 
 
+def settings_file(work):
+    return os.path.join(work, "config", "bumbarabanovka", "bumbarabanovka.ini")
+
+
 def silent(args, work):
-    """--volume 0 plays nothing: no audio device is even opened."""
+    """--volume 0 plays nothing: no audio device is even opened. A broken settings file is passed
+    over with one warning and left as it was."""
+    broken = "volume=loud\nwindow_x=150\n"
+    with open(settings_file(work), "w") as out:
+        out.write(broken)
     game = Game(args, work, 4, "--volume", "0")
     try:
         still_picture(game.window)
@@ -303,7 +337,34 @@ def silent(args, work):
         if game.audio:
             fail("--volume 0 played %d bytes of audio" % len(game.audio))
         log("ok: --volume 0 opened no audio device")
+        warnings = [line for line in game.stderr_lines() if "is broken" in line]
+        if len(warnings) != 1 or "line 1" not in warnings[0]:
+            fail("expected one warning about the broken settings file, got %r" % game.stderr_lines())
+        if open(settings_file(work)).read() != broken:
+            fail("the broken settings file was written over")
+        log("ok: %r; the file was left as it was" % warnings[0])
     finally:
+        game.kill()
+
+
+def inactive(args, work):
+    """With pause_when_inactive=1 the game pauses while another window has the focus."""
+    with open(settings_file(work), "w") as out:
+        out.write("pause_when_inactive=1\n")
+    game = Game(args, work, 5)
+    other = subprocess.Popen(["xlogo"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        other_window = wait_for("the other window", lambda: xdotool(
+            "search", "--onlyvisible", "--class", "xlogo").stdout.split(), timeout_s=10)[-1]
+        xdotool("windowfocus", "--sync", other_window)
+        wait_for("the title to say paused", lambda: ("paused - " + GAME_NAME) in title(game.window))
+        xdotool("windowfocus", "--sync", game.window)
+        wait_for("the title to lose paused", lambda: "paused" not in title(game.window))
+        log("ok: pause_when_inactive=1 paused while another window had the focus")
+        game.end()
+    finally:
+        other.kill()
+        other.wait()
         game.kill()
 
 
@@ -321,6 +382,7 @@ def session(args):
         second_run(args, work, left)
         held_key(args, work)
         silent(args, work)
+        inactive(args, work)
     finally:
         wm.kill()
         wm.wait()

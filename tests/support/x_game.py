@@ -4,6 +4,8 @@ finding and focusing the game's window, typing keys, reading its picture (xwd) a
 tool's PNG files, comparing the two."""
 
 import argparse
+import ctypes
+import ctypes.util
 import os
 import shutil
 import struct
@@ -31,6 +33,45 @@ def private_dirs(env, work):
     env["XDG_CONFIG_HOME"] = os.path.join(work, "config")
     env["XDG_PICTURES_DIR"] = os.path.join(work, "pictures")
     return env
+
+
+class _CursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+def pointer_visible():
+    """Whether the mouse pointer shows where it is (some pixel of its image is not transparent),
+    read through XFixes; None when that cannot be told."""
+    xlib_path, xfixes_path = ctypes.util.find_library("X11"), ctypes.util.find_library("Xfixes")
+    if not xlib_path or not xfixes_path:
+        return None
+    xlib, xfixes = ctypes.CDLL(xlib_path), ctypes.CDLL(xfixes_path)
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xfixes.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+    xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        return None
+    try:
+        major, minor = ctypes.c_int(6), ctypes.c_int(0)
+        if not xfixes.XFixesQueryVersion(display, ctypes.byref(major), ctypes.byref(minor)):
+            return None
+        image = xfixes.XFixesGetCursorImage(display)
+        if not image:
+            return None
+        cursor = image.contents
+        visible = any(cursor.pixels[i] >> 24 for i in range(cursor.width * cursor.height))
+        xlib.XFree(image)
+        return visible
+    finally:
+        xlib.XCloseDisplay(display)
 
 
 def xdotool(*args, timeout=20):
