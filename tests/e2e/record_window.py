@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x_game import (capture, fail, find_window, log, mismatches, press, private_dirs, read_png_rgb,  # noqa: E402
-                    window_and_tool_main, write_ppm)
+                    window_and_tool_main, write_ppm, xdotool)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd"]
 FLIGHT_S = 3.5  # the longest flight of these shots and its explosion, with room to spare
@@ -184,6 +184,30 @@ def session(args):
         fail("the window's replay made %s" % explosions_in_trace(replay_trace))
     log("ok: replayed in the window, keys pressed meanwhile ignored, the game makes the same explosions "
         "and ends by itself")
+
+    # Esc twice stops a replay: from there the keys play. Esc goes back from any screen to the
+    # credits, and one key more ends the game long before the replay would have.
+    stopped = subprocess.Popen([args.game, "--scale", "1", "--replay", recording], cwd=work, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        find_window(stopped)
+        time.sleep(1.0)
+        press(["Escape", "Escape"])
+        started = time.monotonic()
+        for _ in range(6):
+            if stopped.poll() is not None:
+                break
+            xdotool("key", "Escape")
+            time.sleep(0.5)
+        status = stopped.wait(timeout=10)
+    finally:
+        if stopped.poll() is None:
+            stopped.kill()
+            stopped.wait()
+    err = stopped.stderr.read()
+    if status != 0 or "replay stopped" not in err:
+        fail("Esc twice in a replay: status %d, stderr %r" % (status, err))
+    log("ok: Esc twice stops a replay; the keys then ended the game %.1f s later" % (time.monotonic() - started))
 
 
 if __name__ == "__main__":
