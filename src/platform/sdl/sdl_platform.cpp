@@ -211,8 +211,9 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     default: {
       bool pause = false;
       // A replay takes no game keys from the gamepad either; Start still pauses.
-      if (gamepad_.HandleEvent(event, Now(), !paused_ && !Replaying(), keys_, pause) && pause)
+      if (gamepad_.HandleEvent(event, Now(), !paused_ && !Replaying(), keys_, pause) && pause) {
         SetPaused(!paused_);
+      }
       break;
     }
   }
