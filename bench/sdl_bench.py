@@ -105,8 +105,11 @@ class Program:
 
     def __init__(self, argv, work):
         self.trace = os.path.join(work, "trace-%d.txt" % time.monotonic_ns())
+        # Settings and screenshots of its own: a remembered window of the player's (fullscreen, a
+        # place) must not change what is measured, nor the runs write to the player's file.
         env = dict(os.environ, BUMBA_TRACE_FRAMES=self.trace, SDL_AUDIODRIVER="disk",
-                   SDL_DISKAUDIOFILE=os.devnull)
+                   SDL_DISKAUDIOFILE=os.devnull, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   XDG_PICTURES_DIR=os.path.join(work, "pictures"))
         self.launched_ns = time.monotonic_ns()
         self.process = subprocess.Popen(argv, cwd=work, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
