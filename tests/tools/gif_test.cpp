@@ -195,6 +195,20 @@ TEST_F(GifRun, AFiveShotBattleStaysSmall) {
   EXPECT_LT(std::filesystem::file_size(dir_ / "run.gif"), 200U * 1024U);
 }
 
+TEST_F(GifRun, TheReadmesPictureIsWhatItsScriptMakes) {
+  // As scripts/readme_gif.sh makes it; after a change to the game's pictures, run that script.
+  const auto result =
+      RunHeadlessTool({"run", "--gif", (dir_ / "one-shot.gif").string(), "--gif-scale", "2", "--gif-aspect",
+                       "--gif-min-delay", "2", "--state", (dir_ / "state.json").string(),
+                       "@" BUMBA_SOURCE_DIR "/docs/one-shot.script"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(testing::ReadFileText(dir_ / "one-shot.gif"),
+            testing::ReadFileText(BUMBA_SOURCE_DIR "/docs/one-shot.gif"));
+  const auto gif = DecodeGif(dir_ / "one-shot.gif");
+  ASSERT_TRUE(gif.has_value());
+  EXPECT_GE(gif->delays_cs.back(), 100);  // the crater stays a while before the picture starts again
+}
+
 TEST_F(GifRun, ABadGifOptionOrPlaceIsAUsageErrorAndLeavesNoFile) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"run", "--gif", (dir_ / "no-such-folder" / "x.gif").string(), "enter"},
