@@ -37,6 +37,9 @@ WindowPlan PlanWindow(const Options& options, const DesktopConfig& config, const
     plan.rect.w = scale * kAspectWidth;
     plan.rect.h = scale * kAspectHeight;
   }
+  // Centred, the place is still known: the file keeps it if the game ends in fullscreen.
+  plan.rect.x = usable.x + (usable.w - plan.rect.w) / 2;
+  plan.rect.y = usable.y + (usable.h - plan.rect.h) / 2;
   if (config.window) {
     const PixelRect& at = *config.window;
     const int across = std::min(at.x + plan.rect.w, usable.x + usable.w) - std::max(at.x, usable.x);

@@ -21,7 +21,7 @@ int FitScale(int requested, int usable_w, int usable_h);
 /// Where and how large the window opens, and whether fullscreen.
 struct WindowPlan {
   PixelRect rect{};
-  bool centred = true;  // rect's x and y mean nothing: the window goes in the middle
+  bool centred = true;  // the window goes in the middle (rect's x and y: where that is)
   bool fullscreen = false;
   std::string warning;  // one line for stderr when --scale was cut down, else empty
 };

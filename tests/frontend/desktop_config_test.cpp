@@ -122,8 +122,8 @@ TEST(WindowPlan, RememberedWindowComesBackAndTheCommandLineWins) {
   config.window = PixelRect{5000, 80, 4000, 3000};  // a monitor since unplugged, and too large
   const WindowPlan lost = PlanWindow({}, config, desktop);
   EXPECT_TRUE(lost.centred);
-  EXPECT_EQ(lost.rect.w, 1920 - kFrameAllowanceW);
-  EXPECT_EQ(lost.rect.h, 1080 - kFrameAllowanceH);
+  EXPECT_EQ(lost.rect, (PixelRect{kFrameAllowanceW / 2, kFrameAllowanceH / 2, 1920 - kFrameAllowanceW,
+                                  1080 - kFrameAllowanceH}));
 
   EXPECT_EQ(PlanWindow({}, {}, desktop).rect.w, DefaultWindowScale(1920, 1080) * 320);  // nothing known
 }
