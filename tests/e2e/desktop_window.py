@@ -10,7 +10,7 @@ window manager (evilwm), the sound on (the disk audio driver, which plays at the
 - Keypad 8 with Num Lock on raises the gun as the headless Up does.
 - Pause during a flight: the picture stands still for a second and the title says "paused";
   pressed again, the flight goes on and the shell lands where the headless game puts it.
-- The window's place and size come back after a restart.
+- The window's place and size come back after a restart, and so does fullscreen.
 - F11 goes fullscreen and back.
 - Holding Down on the change-log pages for 3 s: 0.3 s and 1.5 s after the release the window
   shows the same page (the pages do not run on behind the key).
@@ -258,6 +258,8 @@ def second_run(args, work, left):
         press(["F11"])
         wait_for("the window again", lambda: geometry(game.window) == left)
         log("ok: F11 went fullscreen and back; no pointer in fullscreen")
+        press(["F11"])  # and ends in fullscreen
+        wait_for("fullscreen", lambda: geometry(game.window) == (0, 0, SCREEN_W, SCREEN_H))
         game.end()
     finally:
         game.kill()
@@ -282,11 +284,19 @@ def check_pointer(window, at):
     log("ok: the pointer hid %.1f s after it stopped over the window, and came back when moved" % still_s)
 
 
-def held_key(args, work):
+def held_key(args, work, left):
     """Holding Down on the change-log pages for 3 s, with the sound on at half the level."""
     game = Game(args, work, 3, "--volume", "50")
     try:
         window = game.window
+        wait_for("the fullscreen it was left in", lambda: geometry(window) == (0, 0, SCREEN_W, SCREEN_H))
+        press(["F11"])
+
+        def near_left():  # the window manager may put it a border's width off
+            x, y, w, h = geometry(window)
+            return (w, h) == left[2:] and abs(x - left[0]) <= 2 and abs(y - left[1]) <= 2 and (x, y)
+        back = wait_for("the window it had before", near_left)
+        log("ok: the game came back fullscreen, and F11 gave the window it had before (at %d,%d)" % back)
         still_picture(window)
         press(["Down", "Down", "Down", "Return"], delay_ms=150)
         first_page = still_picture(window)
@@ -380,7 +390,7 @@ def session(args):
         time.sleep(0.3)
         left = first_run(args, work, shots)
         second_run(args, work, left)
-        held_key(args, work)
+        held_key(args, work, left)
         silent(args, work)
         inactive(args, work)
     finally:
