@@ -35,8 +35,9 @@ class ScreenMovie {
   /// The largest scale and the longest least delay accepted.
   static constexpr int kLargestScale = 8;
   static constexpr int kLongestMinDelayCs = 100;
-  /// The frames' width and height for `size`.
+  /// The frames' width for `size`.
   static int Width(const MovieSize& size);
+  /// The frames' height for `size`.
   static int Height(const MovieSize& size);
 
   /// `display` shows what it shows now for `units` more game time units.

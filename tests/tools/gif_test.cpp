@@ -196,7 +196,7 @@ TEST_F(GifRun, AFiveShotBattleStaysSmall) {
 }
 
 TEST_F(GifRun, TheReadmesPictureIsWhatItsScriptMakes) {
-  // As scripts/readme_gif.sh makes it; after a change to the game's pictures, run that script.
+  // As scripts/readme_pictures.sh makes it; after a change to the game's pictures, run that script.
   const auto result =
       RunHeadlessTool({"run", "--gif", (dir_ / "one-shot.gif").string(), "--gif-scale", "2", "--gif-aspect",
                        "--gif-min-delay", "2", "--state", (dir_ / "state.json").string(),

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Makes the README's pictures with the headless tool (built here if needed):
+# - docs/main-menu.png: the main menu as the tool shoots it (320 x 200, exact palette indices),
+#   stretched to 640 x 480 so that people see it in 4:3 as the game was meant to be seen; needs
+#   netpbm (apt-get install netpbm);
+# - docs/one-shot.gif: docs/one-shot.script played through, every picture for as long as the game
+#   showed it, 640 x 480 (rows stretched to 4:3 as the window shows them), at least 2 hundredths a
+#   frame (browsers slow shorter frames down).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tool=build/readme/bumbarabanovka-headless
+if [[ ! -x "$tool" ]]; then
+  cmake -S . -B build/readme -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DBUMBA_WITH_SDL=OFF >/dev/null
+fi
+cmake --build build/readme --target bumbarabanovka-headless >/dev/null
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+"$tool" run --shots "$shots" --state /dev/null "shot:main-menu"
+# Whole pixels only (-nomix): each game pixel becomes a 2 x 2 or 2 x 3 block, no blurred edges.
+pngtopnm "$shots/main-menu.png" | pamscale -nomix -xsize 640 -ysize 480 | pnmtopng -compression 9 >docs/main-menu.png
+echo "wrote docs/main-menu.png"
+"$tool" run --gif docs/one-shot.gif --gif-scale 2 --gif-aspect --gif-min-delay 2 --state /dev/null @docs/one-shot.script
+echo "wrote docs/one-shot.gif ($(stat -c %s docs/one-shot.gif) bytes)"
