@@ -72,6 +72,9 @@ def session_files_refused(game):
         if status != 2 or "already exists" not in err or open(kept, "rb").read() != b"enter # a recording worth keeping\n":
             fail("--record onto an existing file: status %d, stderr %r, file now %r" % (status, err, open(kept, "rb").read()))
         log("ok: --record onto an existing file -> status 2, the file unchanged")
+        status, err = run_to_end(game, environment(), args=["--record", os.path.join(work, "no-folder", "a.script")])
+        if status != 2 or "no such folder" not in err:
+            fail("--record into a missing folder: status %d, stderr %r" % (status, err))
         huge = os.path.join(work, "huge.script")
         with open(huge, "wb") as out:
             out.truncate(17 << 20)  # 17 MiB of nothing

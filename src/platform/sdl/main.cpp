@@ -134,6 +134,13 @@ bool PrepareSession(const bumba::sdl::Options& options, Session& session) {
                  options.record_path.c_str());
     return false;
   }
+  if (!options.record_path.empty()) {
+    const std::filesystem::path folder = std::filesystem::path(options.record_path).parent_path();
+    if (!std::filesystem::is_directory(folder.empty() ? "." : folder, exists_error)) {
+      std::fprintf(stderr, "bumbarabanovka: cannot write %s (no such folder)\n", options.record_path.c_str());
+      return false;
+    }
+  }
   return true;
 }
 
