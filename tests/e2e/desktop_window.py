@@ -59,8 +59,20 @@ class Game:
         self.window = find_window(self.process)
 
     def _keep_audio(self):
-        for block in iter(lambda: self.process.stdout.read(65536), b""):
+        self.arrivals = []  # (monotonic time, bytes so far): when the sound came out
+        for block in iter(lambda: self.process.stdout.read1(65536), b""):
             self.audio.extend(block)
+            self.arrivals.append((time.monotonic(), len(self.audio)))
+
+    def last_sound_before(self, end):
+        """When the last sounding sample that came out before `end` did (the monotonic clock)."""
+        received = max((total for t, total in self.arrivals if t < end), default=0)
+        samples = array.array("f")
+        samples.frombytes(bytes(self.audio[:received // 4 * 4]))
+        last = max((i for i in range(len(samples) - 1, -1, -1) if samples[i] != 0.0), default=None)
+        if last is None:
+            return None
+        return next(t for t, total in self.arrivals if total > last * 4)
 
     def peak(self):
         """The loudest sample played so far."""
@@ -317,9 +329,14 @@ def held_key(args, work, left):
             fail("the pages ran on after Down was released (%d pixels changed between 0.3 s and 1.5 s)"
                  % mismatches(soon, later, 0))
         log("ok: %d key events while held; 0.3 s and 1.5 s after the release the same page" % keys)
+        quiet_until = time.monotonic()
         press(["Escape"])
         time.sleep(0.3)
         game.end()
+        beeps_after_s = game.last_sound_before(quiet_until) - released
+        if beeps_after_s > 0.3:
+            fail("the beeps went on %.2f s after Down was released" % beeps_after_s)
+        log("ok: the last beep came out %.0f ms after the release (a beep is 101 ms)" % (beeps_after_s * 1000))
         half = TONE_AMPLITUDE / 2
         if not half * 0.99 <= game.peak() <= half * 1.01:
             fail("--volume 50 played at a peak of %.4f, not %.4f" % (game.peak(), half))
