@@ -106,6 +106,22 @@ ScriptToken ReadToken(std::string_view original) {
   return token;
 }
 
+/// The time of a TimeMark comment (the text after '#'), if it is one.
+std::optional<std::uint64_t> ReadTimeMark(std::string_view comment) {
+  while (!comment.empty() && (comment.front() == ' ' || comment.front() == '\t')) comment.remove_prefix(1);
+  while (!comment.empty() && (comment.back() == ' ' || comment.back() == '\t' || comment.back() == '\r')) {
+    comment.remove_suffix(1);
+  }
+  if (!comment.starts_with("at ") || !comment.ends_with(" s")) return std::nullopt;
+  comment = comment.substr(3, comment.size() - 5);
+  const std::size_t point = comment.find('.');
+  if (point == std::string_view::npos || comment.size() - point != 4) return std::nullopt;
+  const auto seconds = ParseWhole(comment.substr(0, point), UINT32_MAX);
+  const auto thousandths = ParseWhole(comment.substr(point + 1), 999);
+  if (!seconds || !thousandths) return std::nullopt;
+  return *seconds * 1000 + *thousandths;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
@@ -115,13 +131,20 @@ std::vector<ScriptToken> ReadScript(std::string_view text) {
     throw ScriptError("script of more than " + std::to_string(kMaxScriptBytes >> 20U) + " MiB");
   }
   std::vector<ScriptToken> tokens;
+  std::size_t line_first = 0;  // the first token of the current line
   std::size_t at = 0;
   while (at < text.size()) {
-    if (IsBlank(text[at])) {
+    if (text[at] == '\n') {
+      line_first = tokens.size();
+      ++at;
+    } else if (IsBlank(text[at])) {
       ++at;
     } else if (text[at] == '#') {
-      at = text.find('\n', at);
-      if (at == std::string_view::npos) break;
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      if (const auto mark = ReadTimeMark(text.substr(at + 1, end - at - 1))) {
+        for (std::size_t i = line_first; i < tokens.size(); ++i) tokens[i].at_ms = mark;
+      }
+      at = end;
     } else {
       std::size_t end = at;
       while (end < text.size() && !IsBlank(text[end]) && text[end] != '#') ++end;
@@ -168,6 +191,13 @@ bool PollsDone(std::uint64_t amount, bool& started, std::uint64_t& left) {
   if (left == 0) return true;
   --left;
   return false;
+}
+
+std::string TimeMark(std::uint64_t ms) {
+  char text[40];
+  std::snprintf(text, sizeof text, "# at %llu.%03llu s", static_cast<unsigned long long>(ms / 1000),
+                static_cast<unsigned long long>(ms % 1000));
+  return text;
 }
 
 std::string FormatTimeOfDay(const TimeOfDay& time) {

@@ -30,6 +30,7 @@ struct ScriptToken {
   std::uint64_t amount = 0;
   TimeOfDay time{};
   std::string name;
+  std::optional<std::uint64_t> at_ms;  // a recording's "# at S.mmm s" on the token's line: when it came
 };
 
 /// A script that cannot be read: an unknown token or a bad number. The message names the token.
@@ -44,13 +45,16 @@ inline constexpr std::size_t kMaxScriptBytes = 16U << 20U;
 /// Reads a script: tokens separated by white space, `#` to the end of the line is a comment, tokens
 /// are case-insensitive (a shot's name is kept as written). Throws ScriptError, whose message
 /// starts with the line of the token ("line 3: ..."), or says the script is longer than
-/// kMaxScriptBytes.
+/// kMaxScriptBytes. A comment that is a TimeMark gives its time to the tokens before it on its line.
 std::vector<ScriptToken> ReadScript(std::string_view text);
 
 /// Counts down a `polls:N` token at each poll, as every player of scripts does: the poll it starts
 /// at and N more go by (none for N = 0), then the next token acts. True when it is done; `started`
 /// and `left` keep its progress between polls.
 bool PollsDone(std::uint64_t amount, bool& started, std::uint64_t& left);
+
+/// The comment a recording ends a key's line with: "# at S.mmm s", the time since it began.
+std::string TimeMark(std::uint64_t ms);
 
 /// Reads HH:MM:SS.CC (one or two digits each, 0-23, 0-59, 0-59, 0-99).
 std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text);

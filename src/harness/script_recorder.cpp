@@ -32,6 +32,10 @@ void ScriptRecorder::AtPoll(std::optional<KeyCode> key_taken) {
     line.append(std::to_string(poll_)).append(" in the game, one later here");
     at_ += 2;
   }
+  if (now_ms_ && line.find('#') == std::string::npos) {
+    line.append("  ").append(
+        TimeMark(static_cast<std::uint64_t>(std::max<std::int64_t>(now_ms_() - start_ms_, 0))));
+  }
   last_taken_ = std::max(poll_, at_);
   Write(line.append("\n"));
 }

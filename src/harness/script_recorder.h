@@ -22,8 +22,13 @@ class ScriptRecorder {
   /// Writes a piece of the script out (and flushes it); false when it could not.
   using Sink = std::function<bool(std::string_view text)>;
 
-  /// A recorder writing to `sink`.
-  explicit ScriptRecorder(Sink sink) : sink_(std::move(sink)) {}
+  /// A monotonic clock in milliseconds.
+  using Milliseconds = std::function<std::int64_t()>;
+
+  /// A recorder writing to `sink`; with `now_ms`, each key's line ends with a TimeMark of when the
+  /// game took it, counted from now (a replay in a window keeps to it).
+  explicit ScriptRecorder(Sink sink, Milliseconds now_ms = {})
+      : sink_(std::move(sink)), now_ms_(std::move(now_ms)), start_ms_(now_ms_ ? now_ms_() : 0) {}
 
   /// The first line: a comment naming the game's version and the date the recording began.
   void WriteHeader(std::string_view version, std::string_view date);
@@ -43,6 +48,8 @@ class ScriptRecorder {
   void Write(const std::string& line);
 
   Sink sink_;
+  Milliseconds now_ms_;
+  std::int64_t start_ms_ = 0;
   std::uint64_t poll_ = 0;        // the number of the current poll, from 1
   std::uint64_t at_ = 1;          // the poll at which a replay acts on the next token
   std::uint64_t last_taken_ = 0;  // the poll at which the game takes the last key written

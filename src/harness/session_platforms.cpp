@@ -24,8 +24,13 @@ TimeOfDay RecordingPlatform::LocalTime() {
 }
 
 ReplayingPlatform::ReplayingPlatform(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script,
-                                     Milliseconds now_ms)
-    : inner_(inner), keys_(keys), script_(std::move(script)), now_ms_(std::move(now_ms)) {}
+                                     Milliseconds now_ms, WaitUntil wait_until)
+    : inner_(inner),
+      keys_(keys),
+      script_(std::move(script)),
+      now_ms_(std::move(now_ms)),
+      wait_until_(std::move(wait_until)),
+      start_ms_(now_ms_()) {}
 
 void ReplayingPlatform::BeforePoll(const Display& display) {
   if (!active()) clock_.reset();  // the script's clock lasts to the poll after its end
@@ -41,6 +46,11 @@ bool ReplayingPlatform::ActOnToken() {
   switch (token.action) {
     case ScriptAction::kKey:
       if (!token.at_once && !ActWhenSettled()) return false;
+      if (token.at_ms && wait_until_) {
+        const std::int64_t due_ms = start_ms_ + static_cast<std::int64_t>(*token.at_ms);
+        if (now_ms_() < due_ms) wait_until_(due_ms);
+        if (!active()) return false;  // stopped while it waited
+      }
       keys_.Push(token.key);
       break;
     case ScriptAction::kPolls:

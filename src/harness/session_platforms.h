@@ -41,14 +41,21 @@ class RecordingPlatform final : public Platform {
 /// time: keys go into the key queue at the polls the script gives (a plain key once the game has
 /// settled), `clock:` sets the time of day, which then runs on with the game's pauses, `wait:MS`
 /// lets that many milliseconds of the given clock pass, and a shot only waits for the game to
-/// settle. Once the script is used up (or stopped), every call is the other platform's alone.
+/// settle. A key with a recording's time mark is not put in before that time since the replay
+/// began: the poll at which it goes in waits for it, so the replay keeps the recording's pace and
+/// its polls. Once the script is used up (or stopped), every call is the other platform's alone.
 class ReplayingPlatform final : public Platform {
  public:
-  /// A monotonic clock in milliseconds, for `wait:`.
+  /// A monotonic clock in milliseconds, for `wait:` and time marks.
   using Milliseconds = std::function<std::int64_t()>;
+  /// Waits (taking the other platform's events) until the clock reads the given time, or less
+  /// long if the replay is stopped meanwhile.
+  using WaitUntil = std::function<void(std::int64_t until_ms)>;
 
-  /// Plays `script` into the game over `inner`, whose key queue is `keys`.
-  ReplayingPlatform(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script, Milliseconds now_ms);
+  /// Plays `script` into the game over `inner`, whose key queue is `keys`; time marks are kept
+  /// only with `wait_until`.
+  ReplayingPlatform(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script, Milliseconds now_ms,
+                    WaitUntil wait_until = {});
 
   // The platform calls, as services/platform.h documents them.
   void BeforePoll(const Display& display) override;
@@ -75,6 +82,8 @@ class ReplayingPlatform final : public Platform {
   KeyQueue& keys_;
   std::vector<ScriptToken> script_;
   Milliseconds now_ms_;
+  WaitUntil wait_until_;
+  std::int64_t start_ms_ = 0;
   std::size_t next_ = 0;
   bool token_started_ = false;
   std::uint64_t polls_left_ = 0;

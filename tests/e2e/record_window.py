@@ -169,11 +169,13 @@ def session(args):
     env["BUMBA_TRACE_FRAMES"] = replay_trace
     replay = subprocess.Popen([args.game, "--scale", "1", "--replay", recording], cwd=work, env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    replay_start = time.monotonic()
     try:
         find_window(replay)
         time.sleep(1.0)
         press(["Up", "Right", "Return", "F1", "Down"])
         status = replay.wait(timeout=120)
+        replay_s = time.monotonic() - replay_start
     finally:
         if replay.poll() is None:
             replay.kill()
@@ -182,8 +184,11 @@ def session(args):
         fail("the window's replay ended with status %d: %s" % (status, replay.stderr.read()))
     if explosions_in_trace(replay_trace) != window_blasts:
         fail("the window's replay made %s" % explosions_in_trace(replay_trace))
+    marks = [float(line.split("# at ")[1].split()[0]) for line in text.splitlines() if "# at " in line]
+    if not marks or replay_s < marks[-1]:
+        fail("the window's replay took %.1f s, the recording's last key came at %s s" % (replay_s, marks[-1:]))
     log("ok: replayed in the window, keys pressed meanwhile ignored, the game makes the same explosions "
-        "and ends by itself")
+        "and ends by itself after %.1f s (the last key came %.1f s into the recording)" % (replay_s, marks[-1]))
 
     # Esc twice stops a replay: from there the keys play. Esc goes back from any screen to the
     # credits, and one key more ends the game long before the replay would have.

@@ -134,6 +134,43 @@ TEST(SessionRecording, ReplayingStopsWhereAskedAndHandsBackTheClock) {
   EXPECT_EQ(HundredthsSinceMidnight(replay.LocalTime()), HundredthsSinceMidnight({9, 0, 2, 50}));
 }
 
+TEST(SessionRecording, TimeMarksKeepAWindowReplayToTheRecordingsPaceAndPolls) {
+  // Recorded with a clock: each key's line says when the game took it.
+  std::int64_t clock_ms = 1000;
+  std::string text;
+  ScriptRecorder recorder([&text](std::string_view piece) { return text += piece, true; },
+                          [&] { return clock_ms; });
+  for (int poll = 1; poll <= 7; ++poll) {
+    clock_ms += 250;
+    recorder.AtPoll(poll == 4   ? std::optional<KeyCode>(KeyCode::Char(97))
+                    : poll == 7 ? std::optional<KeyCode>(KeyCode::Char(98))
+                                : std::nullopt);
+  }
+  EXPECT_EQ(text, "polls:2 +char:97  # at 1.000 s\npolls:2 +char:98  # at 1.750 s\n");
+
+  // Replayed: the polls are the script's, and the poll at which a key goes in first waits for it.
+  KeyQueue keys;
+  ToneQueue tones;
+  HeadlessPlatform headless(keys, tones);
+  std::int64_t now_ms = 5000;
+  std::vector<std::int64_t> waits;
+  ReplayingPlatform replay(
+      headless, keys, ReadScript(text), [&] { return now_ms; },
+      [&](std::int64_t until_ms) {
+        waits.push_back(until_ms);
+        now_ms = until_ms;
+      });
+  const auto display = std::make_unique<Display>();
+  std::vector<int> taken_at;
+  for (int poll = 1; poll <= 8; ++poll) {
+    now_ms += 10;
+    replay.BeforePoll(*display);
+    if (keys.Pop()) taken_at.push_back(poll);
+  }
+  EXPECT_EQ(taken_at, (std::vector<int>{4, 7}));
+  EXPECT_EQ(waits, (std::vector<std::int64_t>{6000, 6750}));
+}
+
 TEST(ScriptRecorder, PutsEachKeyAndReadingWhereAReplayActsOnIt) {
   struct Case {
     const char* what;

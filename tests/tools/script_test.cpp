@@ -102,6 +102,17 @@ TEST(ReadScript, AnErrorSaysOnWhichLineAndATooLongScriptIsRefused) {
   EXPECT_THROW(ReadScript(longest + "x"), ScriptError);
 }
 
+TEST(ReadScript, ATimeMarkGoesToTheTokensBeforeItOnItsLine) {
+  const auto script = ReadScript("polls:3 +up  " + TimeMark(1500) +
+                                 "\npolls:2 +down # at 2 s\n+enter #at 0.020 s \nesc # at 1.5 s\n");
+  ASSERT_EQ(script.size(), 6U);
+  EXPECT_EQ(script[0].at_ms, 1500U);
+  EXPECT_EQ(script[1].at_ms, 1500U);
+  EXPECT_FALSE(script[2].at_ms || script[3].at_ms);  // "2 s" is no mark: three decimals it takes
+  EXPECT_EQ(script[4].at_ms, 20U);
+  EXPECT_FALSE(script[5].at_ms);
+}
+
 TEST(ScriptText, KeysAndTimesAreWrittenAsTheyAreRead) {
   for (const KeyCode key : {keys::kUp, keys::kEsc, keys::kF1, KeyCode::Char(97), KeyCode::Char(255),
                             KeyCode::Scan(0), KeyCode::Scan(83)}) {

@@ -154,6 +154,7 @@ std::string UtcNow() {
   return text;
 }
 
+/// The monotonic clock in milliseconds (the window's own clock, in its units).
 std::int64_t MonotonicMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -199,17 +200,20 @@ int Play(const bumba::sdl::Options& options, Session& session) {
     bumba::Platform* platform = &sdl_platform;
     std::unique_ptr<bumba::ReplayingPlatform> replaying;
     if (session.replay) {
-      replaying = std::make_unique<bumba::ReplayingPlatform>(*platform, keys, std::move(*session.replay),
-                                                             MonotonicMs);
+      replaying = std::make_unique<bumba::ReplayingPlatform>(
+          *platform, keys, std::move(*session.replay), MonotonicMs,
+          [&sdl_platform](std::int64_t until_ms) { sdl_platform.WaitUntilMs(until_ms); });
       sdl_platform.set_replay(replaying.get());
       platform = replaying.get();
     }
     std::unique_ptr<bumba::ScriptRecorder> recorder;
     std::unique_ptr<bumba::RecordingPlatform> recording;
     if (session.record != nullptr) {
-      recorder = std::make_unique<bumba::ScriptRecorder>([file = session.record](std::string_view text) {
-        return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-      });
+      recorder = std::make_unique<bumba::ScriptRecorder>(
+          [file = session.record](std::string_view text) {
+            return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+          },
+          MonotonicMs);
       recorder->WriteHeader(BUMBA_VERSION, UtcNow());
       recording = std::make_unique<bumba::RecordingPlatform>(*platform, keys, *recorder);
       platform = recording.get();

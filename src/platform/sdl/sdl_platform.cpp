@@ -301,6 +301,14 @@ void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
   keyboard_.OnKeyDown(event, keys_, {keys_.size(), tones_.size()});
 }
 
+void SdlPlatform::WaitUntilMs(std::int64_t until_ms) {
+  const Nanoseconds until_ns = until_ms * kMillisecond;
+  while (Replaying() && Now() < until_ns) {
+    WaitForEvent(std::min(until_ns, Now() + kIdleWait));
+    ThrowIfClosed();
+  }
+}
+
 void SdlPlatform::HandleReplayKey(const SDL_KeyboardEvent& event) {
   if (event.repeat != 0) return;
   const bool escape = event.keysym.scancode == SDL_SCANCODE_ESCAPE;

@@ -68,6 +68,9 @@ class SdlPlatform final : public Platform {
   /// the replay; Pause, Alt+Enter, F11, F12 and Start work as ever), and a poll with nothing to do
   /// waits at most a refresh, so the script's polls go on.
   void set_replay(ReplayingPlatform* replay) { replay_ = replay; }
+  /// Waits, taking events, until the monotonic clock reads `until_ms` (as MonotonicMs counts) or
+  /// the replay is stopped.
+  void WaitUntilMs(std::int64_t until_ms);
   /// Notes an explosion of the game in the frame trace.
   void NoteExplosion(const ExplosionRecord& blast) { trace_.NoteExplosion(blast); }
 
