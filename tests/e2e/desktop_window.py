@@ -21,7 +21,6 @@ window manager (evilwm), the sound on (the disk audio driver, which plays at the
 Standard library only. Exit 77 (skipped) when a tool is missing.
 """
 
-import argparse
 import array
 import os
 import shutil
@@ -31,8 +30,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (SKIP, battle_clock, capture, expect_picture, fail, find_window, headless_run,  # noqa: E402
-                    log, mismatches, png_chunks, pointer_visible, press, private_dirs, read_png_rgb, xdotool)
+from x_game import (battle_clock, capture, expect_picture, fail, find_window, headless_run,  # noqa: E402
+                    log, mismatches, png_chunks, pointer_visible, press, private_dirs, read_png_rgb,
+                    window_and_tool_main, xdotool)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "xprop", "xwininfo", "evilwm", "xlogo"]
 SCREEN_W, SCREEN_H = 1280, 1024
@@ -416,23 +416,7 @@ def session(args):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--game", required=True)
-    parser.add_argument("--headless", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--inside", action="store_true", help="already under the virtual X server")
-    args = parser.parse_args()
-    if args.inside:
-        session(args)
-        return
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        print("SKIP: the desktop test needs %s (bash scripts/install-deps.sh --test)" % ", ".join(missing))
-        sys.exit(SKIP)
-    command = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (SCREEN_W, SCREEN_H), sys.executable,
-               os.path.abspath(__file__), "--inside", "--game", args.game, "--headless", args.headless,
-               "--work", args.work]
-    sys.exit(subprocess.run(command, timeout=170).returncode)
+    window_and_tool_main(__file__, session, TOOLS, timeout_s=170, screen="%dx%d" % (SCREEN_W, SCREEN_H))
 
 
 if __name__ == "__main__":
