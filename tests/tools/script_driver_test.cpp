@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "harness/headless_game.h"
 #include "services/errors.h"
 
 namespace bumba {
@@ -65,11 +67,10 @@ class StandInGame {
 
 /// One driven run of the stand-in game.
 struct DrivenRun {
-  KeyQueue keys;
-  ToneQueue tones;
-  HeadlessPlatform platform{keys, tones};
-  Services services{platform, keys, tones};
-  GameState state;
+  std::unique_ptr<HeadlessGame> bundle = std::make_unique<HeadlessGame>();
+  HeadlessPlatform& platform = bundle->platform;
+  Services& services = bundle->services;
+  GameState& state = bundle->state;
   StandInGame game;
   std::vector<std::string> shots;
   std::vector<int> frames_at_shot;
