@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "harness/headless_game.h"
-#include "harness/script.h"
 #include "harness/script_driver.h"
 #include "services/errors.h"
 #include "services/services.h"
+#include "session/script.h"
 #include "shell/game.h"
 #include "shell/game_state.h"
 

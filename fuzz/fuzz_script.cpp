@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "harness/headless_game.h"
-#include "harness/script.h"
 #include "harness/script_driver.h"
 #include "services/services.h"
+#include "session/script.h"
 #include "shell/game.h"
 #include "shell/game_state.h"
 

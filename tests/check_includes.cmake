@@ -2,7 +2,8 @@
 # Fails when a file includes what its layer must not see: the core (services, shell, battle,
 # settings, help) no platform header and nothing of the backends, the harness, the front-ends,
 # the PNG files or the tools; the services nothing of the game built on them; the headless backend
-# nothing of the game; no backend anything of another.
+# nothing of the game; no backend anything of another; what the players get (the backends, the
+# front-ends' layers, the session) nothing of the test harness or the headless backend.
 set(failures "")
 
 # Appends to `failures` every line of the files under src/<FOLDERS> that matches FORBIDDEN.
@@ -26,11 +27,15 @@ set(core services shell battle settings help)
 forbid_includes(WHY "a platform header outside src/platform" FOLDERS ${core}
   FORBIDDEN "(SDL|unistd\\.h|windows\\.h|emscripten|sys/|X11/|pthread\\.h|thread>|ctime>|time\\.h)")
 forbid_includes(WHY "the core includes what is built on it" FOLDERS ${core}
-  FORBIDDEN "(platform|harness|frontend|image|tools)/")
+  FORBIDDEN "(platform|harness|session|frontend|desktop|page|cli|image|tools)/")
 forbid_includes(WHY "the services include the game" FOLDERS services
   FORBIDDEN "(shell|battle|settings|help)/")
 forbid_includes(WHY "the headless backend includes the game" FOLDERS platform/headless
   FORBIDDEN "(shell|battle|settings|help|harness|tools)/")
+forbid_includes(WHY "a backend includes the test harness" FOLDERS platform
+  FORBIDDEN "(harness|tools)/")
+forbid_includes(WHY "what the players get includes the test harness" FOLDERS frontend desktop page session cli
+  FORBIDDEN "(harness|tools|platform)/")
 set(backends headless sdl web)
 foreach(backend ${backends})
   set(others ${backends})

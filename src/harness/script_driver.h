@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "harness/script.h"
 #include "platform/headless/headless_platform.h"
 #include "services/services.h"
+#include "session/script.h"
 #include "shell/game_state.h"
 
 namespace bumba {

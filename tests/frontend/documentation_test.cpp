@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/desktop_config.h"
-#include "frontend/options.h"
+#include "desktop/desktop_config.h"
+#include "desktop/options.h"
 
 namespace bumba::frontend {
 namespace {
@@ -27,9 +27,9 @@ std::string ReadSource(const std::string& relative) {
 
 // Every settings key the game writes.
 std::vector<std::string> SettingsKeys() {
-  DesktopConfig config;
+  desktop::DesktopConfig config;
   config.window = PixelRect{1, 2, 3, 4};
-  std::istringstream lines(FormatDesktopConfig(config));
+  std::istringstream lines(desktop::FormatDesktopConfig(config));
   std::vector<std::string> keys;
   for (std::string line; std::getline(lines, line);) {
     if (const std::size_t equals = line.find('='); line[0] != '#' && equals != std::string::npos) {
@@ -45,7 +45,7 @@ TEST(Documentation, EveryOptionKeyAndSettingIsDescribedEverywhere) {
                                             "--replay",     "--help",   "--version"};
   for (const std::string& option : options) {
     const std::vector<std::string_view> args = {option, "1"};
-    EXPECT_EQ(ParseCommandLine(args).error.find("unknown argument: " + option), std::string::npos)
+    EXPECT_EQ(desktop::ParseCommandLine(args).error.find("unknown argument: " + option), std::string::npos)
         << option << " is not an option";
   }
   std::vector<std::string> named = options;
@@ -58,7 +58,7 @@ TEST(Documentation, EveryOptionKeyAndSettingIsDescribedEverywhere) {
     const char* name;
     std::string text;
   } documents[] = {
-      {"--help", UsageText()},
+      {"--help", desktop::UsageText()},
       {"the man page", ReadSource("data/bumbarabanovka.6.in")},
       {"the read-me", ReadSource("README.md")},
   };

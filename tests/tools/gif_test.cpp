@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "harness/headless_game.h"
-#include "harness/script.h"
 #include "harness/script_driver.h"
+#include "session/script.h"
 #include "shell/game.h"
 #include "support/headless_tool.h"
 #include "support/png_reader.h"

@@ -17,17 +17,17 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/desktop_config.h"
-#include "frontend/options.h"
-#include "frontend/window_plan.h"
-#include "harness/script.h"
-#include "harness/script_recorder.h"
-#include "harness/session_platforms.h"
+#include "desktop/desktop_config.h"
+#include "desktop/options.h"
+#include "desktop/window_plan.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"
 #include "services/errors.h"
 #include "services/services.h"
+#include "session/script.h"
+#include "session/script_recorder.h"
+#include "session/session_platforms.h"
 #include "shell/game.h"
 
 namespace {
@@ -69,7 +69,7 @@ void Fatal(const std::string& message, SDL_Window* window) {
 }
 
 // The usable desktop area (without panels) of the first display.
-bumba::frontend::PixelRect UsableArea() {
+bumba::desktop::PixelRect UsableArea() {
   SDL_Rect area{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) {
     SDL_DisplayMode desktop{};
@@ -94,7 +94,7 @@ struct Session {
 };
 
 /// Creates the recording: "x" never replaces a file that appeared since it was looked for.
-bool CreateRecording(const bumba::sdl::Options& options, Session& session) {
+bool CreateRecording(const bumba::desktop::Options& options, Session& session) {
   if (options.record_path.empty()) return true;
   session.record = std::fopen(options.record_path.c_str(), options.record_overwrite ? "w" : "wx");
   if (session.record != nullptr) return true;
@@ -105,7 +105,7 @@ bool CreateRecording(const bumba::sdl::Options& options, Session& session) {
 
 /// Reads the script to replay and makes sure the recording would not replace a file unasked; a
 /// message and false when either fails.
-bool PrepareSession(const bumba::sdl::Options& options, Session& session) {
+bool PrepareSession(const bumba::desktop::Options& options, Session& session) {
   if (!options.replay_path.empty()) {
     std::error_code size_error;
     if (std::filesystem::file_size(options.replay_path, size_error) > bumba::kMaxScriptBytes && !size_error) {
@@ -161,11 +161,11 @@ std::int64_t MonotonicMs() {
       .count();
 }
 
-int Play(const bumba::sdl::Options& options, Session& session) {
-  namespace frontend = bumba::frontend;
-  const std::filesystem::path config_path = frontend::DesktopConfigPath(&std::getenv);
-  frontend::LoadedConfig loaded;
-  if (!config_path.empty()) loaded = frontend::LoadDesktopConfig(config_path);
+int Play(const bumba::desktop::Options& options, Session& session) {
+  namespace desktop = bumba::desktop;
+  const std::filesystem::path config_path = desktop::DesktopConfigPath(&std::getenv);
+  desktop::LoadedConfig loaded;
+  if (!config_path.empty()) loaded = desktop::LoadDesktopConfig(config_path);
   if (!loaded.problem.empty()) {
     std::fprintf(stderr, "bumbarabanovka: %s is broken (%s); ignored, and left as it is\n",
                  config_path.c_str(), loaded.problem.c_str());
@@ -174,7 +174,7 @@ int Play(const bumba::sdl::Options& options, Session& session) {
     std::fprintf(stderr, "bumbarabanovka: no display to open a window on (%s)\n", SDL_GetError());
     return 1;
   }
-  const frontend::WindowPlan plan = frontend::PlanWindow(options, loaded.config, UsableArea());
+  const desktop::WindowPlan plan = desktop::PlanWindow(options, loaded.config, UsableArea());
   if (!plan.warning.empty()) std::fprintf(stderr, "bumbarabanovka: %s\n", plan.warning.c_str());
   std::string error;
   const std::unique_ptr<bumba::sdl::Window> window = bumba::sdl::Window::Open(plan, error);
@@ -192,8 +192,8 @@ int Play(const bumba::sdl::Options& options, Session& session) {
   {
     bumba::KeyQueue keys;
     bumba::ToneQueue tones;
-    bumba::sdl::ToneOutput tone_output(tones, frontend::kToneAmplitude * static_cast<float>(volume) /
-                                                  static_cast<float>(frontend::kLoudestVolume));
+    bumba::sdl::ToneOutput tone_output(tones, desktop::kToneAmplitude * static_cast<float>(volume) /
+                                                  static_cast<float>(desktop::kLoudestVolume));
     tone_output.Start(options.mute || volume == 0);  // at level 0 no device is even opened
     bumba::sdl::SdlPlatform sdl_platform(*window, tone_output, keys, tones,
                                          loaded.config.pause_when_inactive);
@@ -238,10 +238,10 @@ int Play(const bumba::sdl::Options& options, Session& session) {
     }
   }
   if (!config_path.empty() && loaded.problem.empty()) {  // a broken file stays for its owner to mend
-    frontend::DesktopConfig remembered = loaded.config;
+    desktop::DesktopConfig remembered = loaded.config;
     remembered.window = window->windowed_rect();
     remembered.fullscreen = window->fullscreen();
-    if (!frontend::SaveDesktopConfig(config_path, remembered)) {
+    if (!desktop::SaveDesktopConfig(config_path, remembered)) {
       std::fprintf(stderr, "bumbarabanovka: could not write %s\n", config_path.c_str());
     }
   }
@@ -253,14 +253,17 @@ int Play(const bumba::sdl::Options& options, Session& session) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const bumba::sdl::CommandLine command = bumba::sdl::ParseCommandLine(args);
+  const bumba::desktop::CommandLine command = bumba::desktop::ParseCommandLine(args);
   switch (command.action) {
-    case bumba::sdl::CommandAction::kHelp: std::fputs(bumba::sdl::UsageText().c_str(), stdout); return 0;
-    case bumba::sdl::CommandAction::kVersion: std::puts("bumbarabanovka " BUMBA_VERSION); return 0;
-    case bumba::sdl::CommandAction::kUsageError:
-      std::fprintf(stderr, "bumbarabanovka: %s\n%s", command.error.c_str(), bumba::sdl::UsageText().c_str());
+    case bumba::desktop::CommandAction::kHelp:
+      std::fputs(bumba::desktop::UsageText().c_str(), stdout);
+      return 0;
+    case bumba::desktop::CommandAction::kVersion: std::puts("bumbarabanovka " BUMBA_VERSION); return 0;
+    case bumba::desktop::CommandAction::kUsageError:
+      std::fprintf(stderr, "bumbarabanovka: %s\n%s", command.error.c_str(),
+                   bumba::desktop::UsageText().c_str());
       return 2;
-    case bumba::sdl::CommandAction::kPlay: break;
+    case bumba::desktop::CommandAction::kPlay: break;
   }
   Session session;
   if (!PrepareSession(command.options, session)) return 2;

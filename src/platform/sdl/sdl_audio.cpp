@@ -49,7 +49,7 @@ bool ToneOutput::OpenDevice() {
   if (device_ == 0) return false;
   // The generator carries on where it stopped (nothing was playing); a new rate needs a new one.
   if (wave_ == nullptr || wave_->sample_rate_hz() != have.freq) {
-    wave_ = std::make_unique<SquareWave>(have.freq, amplitude_);
+    wave_ = std::make_unique<desktop::SquareWave>(have.freq, amplitude_);
   }
   silent_samples_.store(0, std::memory_order_relaxed);
   SDL_PauseAudioDevice(device_, 0);
@@ -114,7 +114,7 @@ void ToneOutput::Freeze(bool frozen) {
 
 void ToneOutput::StartTimer() {
   // The generator outlives a lost device's callback: CloseAudioDevice has stopped it already.
-  if (wave_ == nullptr) wave_ = std::make_unique<SquareWave>(kSampleRateHz, amplitude_);
+  if (wave_ == nullptr) wave_ = std::make_unique<desktop::SquareWave>(kSampleRateHz, amplitude_);
   timer_ = std::thread([this] { RunTimer(); });
 }
 

@@ -10,13 +10,10 @@
 #include <mutex>
 #include <thread>
 
-#include "frontend/square_wave.h"
+#include "desktop/square_wave.h"
 #include "services/tone_queue.h"
 
 namespace bumba::sdl {
-
-// The platform-free half of the front-end (frames, pacing, keys, scaling, sound, options).
-using namespace frontend;  // NOLINT(google-build-using-namespace)
 
 /// The tone output: the tone queue played as a square wave by the audio device's callback, or,
 /// with no device (or muted), drained against the wall clock by a timer thread, so the game's
@@ -26,7 +23,7 @@ using namespace frontend;  // NOLINT(google-build-using-namespace)
 class ToneOutput {
  public:
   /// An output for `queue` at `amplitude` (0-1); nothing plays until Start.
-  explicit ToneOutput(ToneQueue& queue, float amplitude = kToneAmplitude);
+  explicit ToneOutput(ToneQueue& queue, float amplitude = desktop::kToneAmplitude);
   ~ToneOutput();
   ToneOutput(const ToneOutput&) = delete;
   ToneOutput& operator=(const ToneOutput&) = delete;
@@ -57,10 +54,10 @@ class ToneOutput {
   void RunTimer();
 
   ToneQueue& queue_;
-  float amplitude_ = kToneAmplitude;
+  float amplitude_ = desktop::kToneAmplitude;
   std::atomic<bool> frozen_ = false;
-  SquareWave::EntrySource pop_;
-  std::unique_ptr<SquareWave> wave_;
+  desktop::SquareWave::EntrySource pop_;
+  std::unique_ptr<desktop::SquareWave> wave_;
   SDL_AudioDeviceID device_ = 0;
   bool audio_initialised_ = false;
   std::atomic<std::uint64_t> silent_samples_ = 0;  // rendered by the callback since the last entry ended

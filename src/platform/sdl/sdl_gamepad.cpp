@@ -7,17 +7,17 @@
 namespace bumba::sdl {
 namespace {
 
-std::optional<PadButton> ToPadButton(Uint8 button) {
+std::optional<desktop::PadButton> ToPadButton(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return PadButton::kA;
-    case SDL_CONTROLLER_BUTTON_B: return PadButton::kB;
-    case SDL_CONTROLLER_BUTTON_Y: return PadButton::kY;
-    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::kBack;
-    case SDL_CONTROLLER_BUTTON_START: return PadButton::kStart;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::kUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::kDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::kLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::kRight;
+    case SDL_CONTROLLER_BUTTON_A: return desktop::PadButton::kA;
+    case SDL_CONTROLLER_BUTTON_B: return desktop::PadButton::kB;
+    case SDL_CONTROLLER_BUTTON_Y: return desktop::PadButton::kY;
+    case SDL_CONTROLLER_BUTTON_BACK: return desktop::PadButton::kBack;
+    case SDL_CONTROLLER_BUTTON_START: return desktop::PadButton::kStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return desktop::PadButton::kUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return desktop::PadButton::kDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return desktop::PadButton::kLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return desktop::PadButton::kRight;
     default: return std::nullopt;
   }
 }
@@ -58,14 +58,16 @@ bool GamepadInput::HandleEvent(const SDL_Event& event, Nanoseconds now_ns, bool 
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-      if (const std::optional<PadButton> button = ToPadButton(event.cbutton.button)) {
-        const PadPress press = pad_.Press(*button, now_ns);
+      if (const std::optional<desktop::PadButton> button = ToPadButton(event.cbutton.button)) {
+        const desktop::PadPress press = pad_.Press(*button, now_ns);
         pause = press.pause;
         if (press.key && deliver) keys.Push(*press.key);  // a press: the queue decides, as for keys
       }
       return true;
     case SDL_CONTROLLERBUTTONUP:
-      if (const std::optional<PadButton> button = ToPadButton(event.cbutton.button)) pad_.Release(*button);
+      if (const std::optional<desktop::PadButton> button = ToPadButton(event.cbutton.button)) {
+        pad_.Release(*button);
+      }
       return true;
     case SDL_CONTROLLERAXISMOTION:
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = event.caxis.value;
@@ -78,9 +80,9 @@ bool GamepadInput::HandleEvent(const SDL_Event& event, Nanoseconds now_ns, bool 
   }
 }
 
-void GamepadInput::PumpRepeats(Nanoseconds now_ns, KeyQueue& keys, const Backlog& backlog) {
+void GamepadInput::PumpRepeats(Nanoseconds now_ns, KeyQueue& keys, const frontend::Backlog& backlog) {
   const std::optional<KeyCode> key = pad_.RepeatDue(now_ns);
-  if (key && DeliversKeyEvent(true, backlog)) keys.Push(*key);
+  if (key && frontend::DeliversKeyEvent(true, backlog)) keys.Push(*key);
 }
 
 }  // namespace bumba::sdl

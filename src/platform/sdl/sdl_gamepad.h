@@ -5,14 +5,13 @@
 
 #include <vector>
 
-#include "frontend/gamepad_keys.h"
+#include "desktop/gamepad_keys.h"
 #include "frontend/held_keys.h"
 #include "services/key_queue.h"
 
 namespace bumba::sdl {
 
-// The platform-free half of the front-end (frames, pacing, keys, scaling, sound, options).
-using namespace frontend;  // NOLINT(google-build-using-namespace)
+using frontend::Nanoseconds;
 
 /// Gamepads as the host library's game controllers, plugged in before the start or while playing:
 /// their buttons and left stick become the game's keys (GamepadKeys), their repeats pass the
@@ -29,7 +28,7 @@ class GamepadInput {
   /// returns with `pause` set when Start was pressed.
   bool HandleEvent(const SDL_Event& event, Nanoseconds now_ns, bool deliver, KeyQueue& keys, bool& pause);
   /// Gives a held direction's repeat that is due, if the backlog lets it through.
-  void PumpRepeats(Nanoseconds now_ns, KeyQueue& keys, const Backlog& backlog);
+  void PumpRepeats(Nanoseconds now_ns, KeyQueue& keys, const frontend::Backlog& backlog);
   /// When the next repeat is due; -1 when none is held.
   [[nodiscard]] Nanoseconds next_repeat_ns() const { return pad_.next_repeat_ns(); }
   /// Number of controllers open.
@@ -38,7 +37,7 @@ class GamepadInput {
  private:
   bool started_ = false;
   std::vector<SDL_GameController*> open_;
-  GamepadKeys pad_{};
+  desktop::GamepadKeys pad_{};
   int stick_x_ = 0;
   int stick_y_ = 0;
 };

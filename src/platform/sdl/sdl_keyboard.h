@@ -9,15 +9,12 @@
 
 namespace bumba::sdl {
 
-// The platform-free half of the front-end (frames, pacing, keys, scaling, sound, options).
-using namespace frontend;  // NOLINT(google-build-using-namespace)
-
 /// Turns the host's key and text events into the game's waiting keys.
 class KeyboardInput {
  public:
   /// A key went down (or repeated): its KeyCode goes into the queue, or its text will; a repeat
   /// only when nothing waits for the game (DeliversKeyEvent).
-  void OnKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys, const Backlog& backlog);
+  void OnKeyDown(const SDL_KeyboardEvent& event, KeyQueue& keys, const frontend::Backlog& backlog);
   /// The layout typed some text: each character goes into the queue as its code page 866 code.
   void OnText(const SDL_TextInputEvent& event, KeyQueue& keys);
 
@@ -26,6 +23,6 @@ class KeyboardInput {
 };
 
 /// The USB HID usage of a key event, and the modifiers that count for the PC keyboard.
-HostKey ToHostKey(const SDL_KeyboardEvent& event);
+frontend::HostKey ToHostKey(const SDL_KeyboardEvent& event);
 
 }  // namespace bumba::sdl

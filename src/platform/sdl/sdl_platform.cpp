@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "frontend/screenshot_files.h"
+#include "desktop/screenshot_files.h"
 #include "image/png_writer.h"
 #include "services/errors.h"
 
@@ -79,19 +79,19 @@ void SdlPlatform::BeforePoll(const Display& display) {
     window_.Redraw();
   }
   UpdateStatus();
-  PollView view;
+  frontend::PollView view;
   view.differs_from_shown = !shown_->Matches(display);
   view.quiet_polls = settle_->AtPoll(display);
   view.key_waiting = keys_.size() > 0;
 
   switch (pacer_.AtPoll(view, Now())) {
-    case PollAction::kCarryOn: break;
-    case PollAction::kPresent:
+    case frontend::PollAction::kCarryOn: break;
+    case frontend::PollAction::kPresent:
       while (Now() < pacer_.next_present_ns() && !closed_) WaitForEvent(pacer_.next_present_ns());
       ThrowIfClosed();
       Show(display);
       break;
-    case PollAction::kWait:
+    case frontend::PollAction::kWait:
       pause_clock_.Forgive();  // the game waits for a key: no pause is owed any more
       tone_output_.CloseWhenSilent();
       WaitForEvent(Now() + (Replaying() ? pacer_.refresh_ns() : kIdleWait));
@@ -106,7 +106,7 @@ void SdlPlatform::Pause(std::uint32_t counts, const Display& display) {
   display_ = &display;
   const Nanoseconds start = Now();
   const Nanoseconds held_at_start = held_ns_;  // time paused by the player is not the game's
-  const Nanoseconds deadline = pause_clock_.Begin(start, PauseLength(counts));
+  const Nanoseconds deadline = pause_clock_.Begin(start, frontend::PauseLength(counts));
   DrainEvents();
   ThrowIfClosed();
   const Nanoseconds present_at =
@@ -268,7 +268,7 @@ void SdlPlatform::HoldWhilePaused() {
 
 void SdlPlatform::UpdateStatus() {
   const Nanoseconds now = Now();
-  window_.SetTitle(WindowTitle(paused_, notice_.At(now)));
+  window_.SetTitle(desktop::WindowTitle(paused_, notice_.At(now)));
   window_.ShowPointer(pointer_.Visible(now, window_.fullscreen()));
 }
 
@@ -333,7 +333,8 @@ void SdlPlatform::SaveScreenshot() {
   PngOptions options;
   options.pixel_aspect = PixelAspect{5, 6};  // the 320 x 200 picture is seen at 4:3
   const std::vector<std::uint8_t> png = EncodeScreenPng(*display_, options);
-  const SavedScreenshot shot = SaveScreenshotFile(png, ScreenshotFolders(&std::getenv));
+  const desktop::SavedScreenshot shot =
+      desktop::SaveScreenshotFile(png, desktop::ScreenshotFolders(&std::getenv));
   if (shot.saved) {
     std::fprintf(stderr, "bumbarabanovka: screenshot saved: %s\n", shot.path.c_str());
     notice_.Show("screenshot saved: " + shot.path.filename().string(), Now());

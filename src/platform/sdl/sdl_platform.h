@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "desktop/window_status.h"
 #include "frontend/frame.h"
 #include "frontend/pacing.h"
-#include "frontend/window_status.h"
-#include "harness/session_platforms.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keyboard.h"
@@ -19,11 +18,11 @@
 #include "services/screen_watch.h"
 #include "services/services.h"
 #include "services/tone_queue.h"
+#include "session/replay_control.h"
 
 namespace bumba::sdl {
 
-// The platform-free half of the front-end (frames, pacing, keys, scaling, sound, options).
-using namespace frontend;  // NOLINT(google-build-using-namespace)
+using frontend::Nanoseconds;
 
 /// When BUMBA_TRACE_FRAMES names a file, one line per key received and per frame shown, with the
 /// monotonic clock in nanoseconds ("key NS", "show NS" as a frame starts, "present NS" when it is
@@ -67,7 +66,7 @@ class SdlPlatform final : public Platform {
   /// While `replay` is active neither the keyboard nor a gamepad reaches the game (Esc twice stops
   /// the replay; Pause, Alt+Enter, F11, F12 and Start work as ever), and a poll with nothing to do
   /// waits at most a refresh, so the script's polls go on.
-  void set_replay(ReplayingPlatform* replay) { replay_ = replay; }
+  void set_replay(ReplayControl* replay) { replay_ = replay; }
   /// Waits, taking events, until the monotonic clock reads `until_ms` (as MonotonicMs counts) or
   /// the replay is stopped.
   void WaitUntilMs(std::int64_t until_ms);
@@ -98,8 +97,8 @@ class SdlPlatform final : public Platform {
   KeyboardInput keyboard_{};
   GamepadInput gamepad_{};
   FrameTrace trace_{};
-  FramePacer pacer_;
-  PauseClock pause_clock_;
+  frontend::FramePacer pacer_;
+  frontend::PauseClock pause_clock_;
   std::unique_ptr<ScreenSnapshot> shown_ = std::make_unique<ScreenSnapshot>();
   std::unique_ptr<SettleDetector> settle_ = std::make_unique<SettleDetector>();
   const Display* display_ = nullptr;  // the game's one display, as last handed in
@@ -110,9 +109,9 @@ class SdlPlatform final : public Platform {
   bool paused_by_focus_ = false;  // ... and the focus coming back goes on
   bool holding_ = false;          // inside HoldWhilePaused
   Nanoseconds held_ns_ = 0;       // time spent paused so far: the game's own time skips it
-  TitleNotice notice_{};
-  PointerIdle pointer_{};
-  ReplayingPlatform* replay_ = nullptr;
+  desktop::TitleNotice notice_{};
+  desktop::PointerIdle pointer_{};
+  ReplayControl* replay_ = nullptr;
   bool escape_pressed_ = false;  // the last key pressed in a replay was Esc
 };
 

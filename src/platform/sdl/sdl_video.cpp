@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "frontend/tank_icon.h"
-#include "frontend/window_status.h"
+#include "desktop/tank_icon.h"
+#include "desktop/window_status.h"
 #include "platform/sdl/sdl_x11_title.h"
 
 namespace bumba::sdl {
@@ -43,13 +43,13 @@ int Shift(Uint32 mask) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowPlan& plan, std::string& error) {
+std::unique_ptr<Window> Window::Open(const desktop::WindowPlan& plan, std::string& error) {
   std::unique_ptr<Window> window(new Window());
   if (!window->Create(plan, error)) return nullptr;
   return window;
 }
 
-bool Window::Create(const WindowPlan& plan, std::string& error) {
+bool Window::Create(const desktop::WindowPlan& plan, std::string& error) {
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
     desktop = {SDL_PIXELFORMAT_UNKNOWN, 1280, 1024, 0, nullptr};
@@ -61,7 +61,7 @@ bool Window::Create(const WindowPlan& plan, std::string& error) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  title_ = WindowTitle(false, "");
+  title_ = desktop::WindowTitle(false, "");
   const int x = plan.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : plan.rect.x;
   const int y = plan.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : plan.rect.y;
   window_ = SDL_CreateWindow(title_.c_str(), x, y, plan.rect.w, plan.rect.h, flags);
@@ -73,7 +73,7 @@ bool Window::Create(const WindowPlan& plan, std::string& error) {
   NoteGeometry();
   SetX11Title(window_, title_);
   SetIcon();
-  SDL_SetWindowMinimumSize(window_, kAspectWidth, kAspectHeight);
+  SDL_SetWindowMinimumSize(window_, frontend::kAspectWidth, frontend::kAspectHeight);
   if ((HighDpi(window_) || Set("BUMBA_PRESENT_WITH_RENDERER")) && !CreateRenderer(error)) return false;
   if (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr) {
     error = SDL_GetError();
@@ -90,7 +90,7 @@ bool Window::CreateRenderer(std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  AdoptLayout(ChannelLayout{});  // the texture is ARGB8888
+  AdoptLayout(frontend::ChannelLayout{});  // the texture is ARGB8888
   return true;
 }
 
@@ -100,13 +100,13 @@ Window::~Window() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-Nanoseconds Window::present_early_ns() const { return vsync_ ? FramePacer::kVsyncEarly : 0; }
+Nanoseconds Window::present_early_ns() const { return vsync_ ? frontend::FramePacer::kVsyncEarly : 0; }
 
 void Window::Present(const Display& display) {
   display.ShownIndices(*indices_);
   if (display.palette() != palette_) {
     palette_ = display.palette();
-    colours_ = PaletteColours(palette_, layout_);
+    colours_ = frontend::PaletteColours(palette_, layout_);
   }
   Paint(!presented_);
   presented_ = true;
@@ -124,22 +124,23 @@ void Window::Paint(bool everything) {
   }
 }
 
-std::vector<PixelRect> Window::ScaleInto(std::uint32_t* pixels, int width, int height, int pitch_px,
-                                         bool everything) {
-  return scaler_.Scale(*indices_, colours_, black_, ScaleTarget{pixels, width, height, pitch_px}, everything);
+std::vector<frontend::PixelRect> Window::ScaleInto(std::uint32_t* pixels, int width, int height, int pitch_px,
+                                                   bool everything) {
+  return scaler_.Scale(*indices_, colours_, black_, frontend::ScaleTarget{pixels, width, height, pitch_px},
+                       everything);
 }
 
 void Window::AdoptSurfaceFormat(const SDL_PixelFormat& format) {
   surface_direct_ =
       format.BytesPerPixel == kBytesPerPixel && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0;
-  ChannelLayout layout;  // otherwise ARGB8888, converted band by band
+  frontend::ChannelLayout layout;  // otherwise ARGB8888, converted band by band
   if (surface_direct_) layout = {Shift(format.Rmask), Shift(format.Gmask), Shift(format.Bmask), format.Amask};
   AdoptLayout(layout);
 }
 
-void Window::AdoptLayout(const ChannelLayout& layout) {
+void Window::AdoptLayout(const frontend::ChannelLayout& layout) {
   layout_ = layout;
-  colours_ = PaletteColours(palette_, layout_);
+  colours_ = frontend::PaletteColours(palette_, layout_);
   black_ = layout_.opaque_bits;
 }
 
@@ -152,14 +153,14 @@ void Window::PaintSurface(bool everything) {
     everything = true;
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  std::vector<PixelRect> rects;
+  std::vector<frontend::PixelRect> rects;
   if (surface_direct_) {
     rects = ScaleInto(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
                       surface->pitch / kBytesPerPixel, everything);
   } else {
     buffer_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
     rects = ScaleInto(buffer_.data(), surface->w, surface->h, surface->w, everything);
-    for (const PixelRect& rect : rects) {
+    for (const frontend::PixelRect& rect : rects) {
       const std::uint32_t* from = buffer_.data() + static_cast<std::ptrdiff_t>(rect.y) * surface->w + rect.x;
       auto* to = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
                  static_cast<std::ptrdiff_t>(rect.x) * surface->format->BytesPerPixel;
@@ -171,7 +172,7 @@ void Window::PaintSurface(bool everything) {
   if (rects.empty()) return;
   std::vector<SDL_Rect> update;
   update.reserve(rects.size());
-  for (const PixelRect& rect : rects) update.push_back({rect.x, rect.y, rect.w, rect.h});
+  for (const frontend::PixelRect& rect : rects) update.push_back({rect.x, rect.y, rect.w, rect.h});
   SDL_UpdateWindowSurfaceRects(window_, update.data(), static_cast<int>(update.size()));
 }
 
@@ -190,8 +191,8 @@ void Window::PaintTexture(bool everything) {
     everything = true;
   }
   buffer_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const std::vector<PixelRect> rects = ScaleInto(buffer_.data(), width, height, width, everything);
-  for (const PixelRect& rect : rects) {
+  const std::vector<frontend::PixelRect> rects = ScaleInto(buffer_.data(), width, height, width, everything);
+  for (const frontend::PixelRect& rect : rects) {
     const SDL_Rect area{rect.x, rect.y, rect.w, rect.h};
     SDL_UpdateTexture(texture_, &area, buffer_.data() + static_cast<std::ptrdiff_t>(rect.y) * width + rect.x,
                       width * kBytesPerPixel);
@@ -234,8 +235,8 @@ void Window::ShowPointer(bool visible) {
 }
 
 void Window::SetIcon() {
-  const TankIcon icon = DrawTankIcon(kWindowIconSize);
-  std::vector<std::uint32_t> pixels = IconArgb(icon);
+  const desktop::TankIcon icon = desktop::DrawTankIcon(kWindowIconSize);
+  std::vector<std::uint32_t> pixels = desktop::IconArgb(icon);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       pixels.data(), icon.size, icon.size, 32, icon.size * kBytesPerPixel, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return;  // a window without an icon still plays

@@ -8,18 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "desktop/options.h"
+#include "desktop/window_plan.h"
 #include "frontend/frame.h"
 #include "frontend/layout.h"
-#include "frontend/options.h"
 #include "frontend/pacing.h"
 #include "frontend/sharp_scaler.h"
-#include "frontend/window_plan.h"
 #include "services/display.h"
 
 namespace bumba::sdl {
 
-// The platform-free half of the front-end (frames, pacing, keys, scaling, sound, options).
-using namespace frontend;  // NOLINT(google-build-using-namespace)
+using frontend::Nanoseconds;
 
 /// The game's window: the 320 x 200 picture (or the text screen) at 4:3, letterboxed, scaled
 /// sharply on the CPU to the window's own pixels (SharpScaler), so no GPU or software OpenGL
@@ -30,7 +29,7 @@ class Window {
  public:
   /// Opens the window as planned, with the tank as its icon; on failure returns null and says why
   /// in `error`.
-  static std::unique_ptr<Window> Open(const WindowPlan& plan, std::string& error);
+  static std::unique_ptr<Window> Open(const desktop::WindowPlan& plan, std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -46,7 +45,7 @@ class Window {
   /// The window moved or was resized: remembers its place and size while it is not fullscreen.
   void NoteGeometry();
   /// The window's place and size when last it was a window (what the settings file keeps).
-  [[nodiscard]] PixelRect windowed_rect() const { return windowed_; }
+  [[nodiscard]] frontend::PixelRect windowed_rect() const { return windowed_; }
   /// Sets the title (unchanged titles are not sent again).
   void SetTitle(const std::string& title);
   /// Shows or hides the mouse pointer over the window.
@@ -61,19 +60,19 @@ class Window {
 
  private:
   Window() = default;
-  bool Create(const WindowPlan& plan, std::string& error);
+  bool Create(const desktop::WindowPlan& plan, std::string& error);
   void SetIcon();
   bool CreateRenderer(std::string& error);
   void Paint(bool everything);
   void PaintSurface(bool everything);
   void PaintTexture(bool everything);
   void AdoptSurfaceFormat(const SDL_PixelFormat& format);
-  void AdoptLayout(const ChannelLayout& layout);
-  std::vector<PixelRect> ScaleInto(std::uint32_t* pixels, int width, int height, int pitch_px,
-                                   bool everything);
+  void AdoptLayout(const frontend::ChannelLayout& layout);
+  std::vector<frontend::PixelRect> ScaleInto(std::uint32_t* pixels, int width, int height, int pitch_px,
+                                             bool everything);
 
   SDL_Window* window_ = nullptr;
-  PixelRect windowed_{};
+  frontend::PixelRect windowed_{};
   std::string title_;
   int pointer_shown_ = -1;  // unknown at first
   // The surface path.
@@ -87,11 +86,11 @@ class Window {
   int texture_h_ = 0;
 
   Palette palette_ = DefaultPalette();
-  ChannelLayout layout_{};
-  HostColours colours_ = PaletteColours(palette_, layout_);
+  frontend::ChannelLayout layout_{};
+  frontend::HostColours colours_ = frontend::PaletteColours(palette_, layout_);
   std::uint32_t black_ = 0;
   std::vector<std::uint32_t> buffer_;  // the scaled picture when it is not drawn in place
-  SharpScaler scaler_{};
+  frontend::SharpScaler scaler_{};
   std::unique_ptr<PixelBuffer> indices_ = std::make_unique<PixelBuffer>();
   Nanoseconds refresh_ns_ = 16'666'667;
   bool presented_ = false;  // a frame has been shown

@@ -153,7 +153,7 @@ void WebPlatform::TakeEvents() {
 }
 
 void WebPlatform::PumpTones() {
-  for (const frontend::ScheduledTone& tone : tone_schedule_.Pump(tones_, ToneClock())) {
+  for (const page::ScheduledTone& tone : tone_schedule_.Pump(tones_, ToneClock())) {
     bumba_tone(static_cast<int>(tone.entry.frequency_hz), static_cast<int>(tone.entry.ticks),
                static_cast<double>(tone.start_ns) / 1e6, static_cast<double>(tone.end_ns) / 1e6);
   }

@@ -8,7 +8,7 @@
 #include "frontend/frame.h"
 #include "frontend/pacing.h"
 #include "frontend/sharp_scaler.h"
-#include "frontend/tone_schedule.h"
+#include "page/tone_schedule.h"
 #include "services/display.h"
 #include "services/key_queue.h"
 #include "services/platform.h"
@@ -49,7 +49,7 @@ class WebPlatform final : public Platform {
   const Display* display_ = nullptr;
   frontend::FramePacer pacer_;
   frontend::PauseClock pause_clock_;
-  frontend::ToneSchedule tone_schedule_;
+  page::ToneSchedule tone_schedule_;
   frontend::SharpScaler scaler_;
   std::unique_ptr<ScreenSnapshot> shown_;
   std::unique_ptr<SettleDetector> settle_;

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "frontend/options.h"
+#include "cli/whole_number.h"
 #include "harness/headless_game.h"
 #include "harness/screen_movie.h"
-#include "harness/script.h"
 #include "harness/script_driver.h"
 #include "harness/state_report.h"
 #include "image/atomic_file.h"
+#include "session/script.h"
 #ifdef BUMBA_WITH_GIF
 #include "image/gif_writer.h"
 #endif
@@ -37,7 +37,7 @@ struct RunOptions {
 
 /// A whole number from `low` to `high` into `number`; false if `text` is not one.
 bool ReadNumber(std::string_view text, int low, int high, int& number) {
-  const std::optional<int> value = frontend::ParseWholeNumber(text, low, high);
+  const std::optional<int> value = cli::ParseWholeNumber(text, low, high);
   if (value) number = *value;
   return value.has_value();
 }

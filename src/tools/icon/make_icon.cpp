@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "frontend/tank_icon.h"
+#include "desktop/tank_icon.h"
 #include "image/png_writer.h"
 
 int main(int argc, char** argv) {
@@ -14,14 +14,14 @@ int main(int argc, char** argv) {
     std::fputs("usage: bumbarabanovka-icon OUT_DIR\n", stderr);
     return 2;
   }
-  for (const int size : bumba::frontend::kIconSizes) {
+  for (const int size : bumba::desktop::kIconSizes) {
     std::string theme_size = std::to_string(size);
     theme_size += 'x';
     theme_size += std::to_string(size);
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / theme_size / "apps";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const auto png = bumba::frontend::EncodeIconPng(bumba::frontend::DrawTankIcon(size));
+    const auto png = bumba::desktop::EncodeIconPng(bumba::desktop::DrawTankIcon(size));
     if (!bumba::WriteFileBytes((folder / "bumbarabanovka.png").string(), png)) {
       std::fprintf(stderr, "bumbarabanovka-icon: cannot write %s\n", folder.c_str());
       return 1;

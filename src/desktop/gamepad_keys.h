@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "frontend/pacing.h"
+#include "services/key_code.h"
+
+namespace bumba::desktop {
+
+using frontend::Nanoseconds;
+
+/// The gamepad buttons the game answers to.
+enum class PadButton : std::uint8_t { kA, kB, kY, kBack, kStart, kUp, kDown, kLeft, kRight };
+
+/// What a button press does: a key for the game, or the window's pause.
+struct PadPress {
+  std::optional<KeyCode> key;
+  bool pause = false;
+};
+
+/// Turns a gamepad into the game's keys: the d-pad and the left stick are the arrow keys, A is
+/// Enter, B Esc, Y and Back F1, Start the pause. A held direction repeats as a desktop repeats a
+/// held key (after half a second, 25 times a second); the caller passes each repeat through
+/// DeliversKeyEvent like a keyboard's.
+class GamepadKeys {
+ public:
+  /// A held direction's first repeat comes this long after the press ...
+  static constexpr Nanoseconds kRepeatDelayNs = 500'000'000;
+  /// ... and the next ones this often.
+  static constexpr Nanoseconds kRepeatIntervalNs = 40'000'000;
+  /// How far the stick must lean (of 32767) to hold a direction, and how far back to let go.
+  static constexpr int kStickPress = 16000;
+  static constexpr int kStickRelease = 12000;
+
+  /// A button went down at `now_ns`.
+  PadPress Press(PadButton button, Nanoseconds now_ns);
+  /// A button came up.
+  void Release(PadButton button);
+  /// The left stick stands at (x, y), each -32768 to 32767, y growing downwards: the arrow it
+  /// newly holds, if it now holds another one.
+  std::optional<KeyCode> StickMoved(int x, int y, Nanoseconds now_ns);
+  /// The repeat of the held direction that is due at `now_ns`, if any (each is given once).
+  std::optional<KeyCode> RepeatDue(Nanoseconds now_ns);
+  /// When the next repeat is due; -1 when no direction is held.
+  [[nodiscard]] Nanoseconds next_repeat_ns() const { return held_ ? next_repeat_ns_ : -1; }
+  /// Everything let go (the pad was unplugged).
+  void ReleaseAll();
+
+ private:
+  enum class Source : std::uint8_t { kPad, kStick };
+  void Hold(KeyCode key, Source source, Nanoseconds now_ns);
+  void LetGo(Source source);
+
+  std::optional<KeyCode> held_;  // the direction that repeats: the last one pressed
+  Source held_by_ = Source::kPad;
+  Nanoseconds next_repeat_ns_ = 0;
+  std::optional<KeyCode> stick_;  // the direction the stick holds
+  std::optional<PadButton> pad_;  // the d-pad direction held
+};
+
+}  // namespace bumba::desktop

@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: MIT
+#include "session/script.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "cli/whole_number.h"
+
+namespace bumba {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  KeyCode key;
+};
+constexpr std::array<NamedKey, 7> kNamedKeys = {{
+    {"up", keys::kUp},
+    {"down", keys::kDown},
+    {"left", keys::kLeft},
+    {"right", keys::kRight},
+    {"enter", keys::kEnter},
+    {"esc", keys::kEsc},
+    {"f1", keys::kF1},
+}};
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
+/// A whole decimal number of digits only (no sign, no blanks) up to `max`.
+std::optional<std::uint64_t> ParseWhole(std::string_view digits, std::uint64_t max) {
+  return cli::ParseWholeNumber<std::uint64_t>(digits, 0, max);
+}
+
+/// The value after "prefix:" in a lowered token, if the token starts with that prefix.
+std::optional<std::string_view> AfterPrefix(std::string_view token, std::string_view prefix) {
+  if (token.size() <= prefix.size() || token.substr(0, prefix.size()) != prefix) return std::nullopt;
+  return token.substr(prefix.size());
+}
+
+std::uint64_t NumberOrThrow(std::string_view token, std::string_view digits, std::uint64_t min,
+                            std::uint64_t max) {
+  const auto value = ParseWhole(digits, max);
+  if (!value || *value < min) throw ScriptError("bad number in script token '" + std::string(token) + "'");
+  return *value;
+}
+
+ScriptToken ReadKey(std::string_view original, std::string_view lowered) {
+  ScriptToken token;
+  token.action = ScriptAction::kKey;
+  if (!lowered.empty() && lowered.front() == '+') {
+    token.at_once = true;
+    lowered.remove_prefix(1);
+  }
+  for (const NamedKey& named : kNamedKeys) {
+    if (lowered == named.name) {
+      token.key = named.key;
+      return token;
+    }
+  }
+  if (const auto digits = AfterPrefix(lowered, "char:")) {
+    token.key = KeyCode::Char(static_cast<std::uint8_t>(NumberOrThrow(original, *digits, 1, 255)));
+    return token;
+  }
+  if (const auto digits = AfterPrefix(lowered, "scan:")) {
+    token.key = KeyCode::Scan(static_cast<std::uint8_t>(NumberOrThrow(original, *digits, 0, 255)));
+    return token;
+  }
+  throw ScriptError("unknown script token '" + std::string(original) + "'");
+}
+
+ScriptToken ReadToken(std::string_view original) {
+  const std::string lowered = Lowered(original);
+  ScriptToken token;
+  if (const auto digits = AfterPrefix(lowered, "polls:")) {
+    token.action = ScriptAction::kPolls;
+    token.amount = NumberOrThrow(original, *digits, 0, UINT32_MAX);
+  } else if (const auto ms = AfterPrefix(lowered, "wait:")) {
+    token.action = ScriptAction::kWait;
+    token.amount = NumberOrThrow(original, *ms, 0, UINT32_MAX);
+  } else if (const auto time = AfterPrefix(lowered, "clock:")) {
+    token.action = ScriptAction::kClock;
+    const auto parsed = ParseTimeOfDay(*time);
+    if (!parsed) throw ScriptError("bad time of day in script token '" + std::string(original) + "'");
+    token.time = *parsed;
+  } else if (AfterPrefix(lowered, "shot:")) {
+    token.action = ScriptAction::kShot;
+    token.name = std::string(original.substr(5));  // the name keeps its case
+    if (!IsSafeShotName(token.name)) {
+      throw ScriptError("bad shot name in script token '" + std::string(original) + "'");
+    }
+  } else {
+    token = ReadKey(original, lowered);
+  }
+  return token;
+}
+
+/// The time of a TimeMark comment (the text after '#'), if it is one.
+std::optional<std::uint64_t> ReadTimeMark(std::string_view comment) {
+  while (!comment.empty() && (comment.front() == ' ' || comment.front() == '\t')) comment.remove_prefix(1);
+  while (!comment.empty() && (comment.back() == ' ' || comment.back() == '\t' || comment.back() == '\r')) {
+    comment.remove_suffix(1);
+  }
+  if (!comment.starts_with("at ") || !comment.ends_with(" s")) return std::nullopt;
+  comment = comment.substr(3, comment.size() - 5);
+  const std::size_t point = comment.find('.');
+  if (point == std::string_view::npos || comment.size() - point != 4) return std::nullopt;
+  const auto seconds = ParseWhole(comment.substr(0, point), UINT32_MAX);
+  const auto thousandths = ParseWhole(comment.substr(point + 1), 999);
+  if (!seconds || !thousandths) return std::nullopt;
+  return *seconds * 1000 + *thousandths;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+}  // namespace
+
+std::vector<ScriptToken> ReadScript(std::string_view text) {
+  if (text.size() > kMaxScriptBytes) {
+    throw ScriptError("script of more than " + std::to_string(kMaxScriptBytes >> 20U) + " MiB");
+  }
+  std::vector<ScriptToken> tokens;
+  std::size_t line_first = 0;  // the first token of the current line
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == '\n') {
+      line_first = tokens.size();
+      ++at;
+    } else if (IsBlank(text[at])) {
+      ++at;
+    } else if (text[at] == '#') {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      if (const auto mark = ReadTimeMark(text.substr(at + 1, end - at - 1))) {
+        for (std::size_t i = line_first; i < tokens.size(); ++i) tokens[i].at_ms = mark;
+      }
+      at = end;
+    } else {
+      std::size_t end = at;
+      while (end < text.size() && !IsBlank(text[end]) && text[end] != '#') ++end;
+      try {
+        tokens.push_back(ReadToken(text.substr(at, end - at)));
+      } catch (const ScriptError& error) {
+        const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
+        throw ScriptError("line " + std::to_string(line) + ": " + error.what());
+      }
+      at = end;
+    }
+  }
+  return tokens;
+}
+
+std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
+  // Four fields and the separator that ends each of the first three.
+  constexpr std::array<std::pair<char, int>, 4> kFields = {{{':', 23}, {':', 59}, {'.', 59}, {'\0', 99}}};
+  std::array<int, 4> values{};
+  for (std::size_t field = 0; field < kFields.size(); ++field) {
+    const auto [separator, max] = kFields[field];
+    std::size_t length = 0;
+    while (length < text.size() && text[length] >= '0' && text[length] <= '9') ++length;
+    if (length < 1 || length > 2) return std::nullopt;
+    const auto value = ParseWhole(text.substr(0, length), static_cast<std::uint64_t>(max));
+    if (!value) return std::nullopt;
+    values[field] = static_cast<int>(*value);
+    text.remove_prefix(length);
+    if (separator != '\0') {
+      if (text.empty() || text.front() != separator) return std::nullopt;
+      text.remove_prefix(1);
+    }
+  }
+  if (!text.empty()) return std::nullopt;
+  return TimeOfDay{values[0], values[1], values[2], values[3]};
+}
+
+bool PollsDone(std::uint64_t amount, bool& started, std::uint64_t& left) {
+  if (!started) {
+    started = true;
+    left = amount;
+    return left == 0;
+  }
+  if (left == 0) return true;
+  --left;
+  return false;
+}
+
+std::string TimeMark(std::uint64_t ms) {
+  char text[40];
+  std::snprintf(text, sizeof text, "# at %llu.%03llu s", static_cast<unsigned long long>(ms / 1000),
+                static_cast<unsigned long long>(ms % 1000));
+  return text;
+}
+
+std::string FormatTimeOfDay(const TimeOfDay& time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", time.hours, time.minutes, time.seconds,
+                time.hundredths);
+  return text;
+}
+
+std::string KeyToken(KeyCode key) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (key == named.key) return std::string(named.name);
+  }
+  if (key.length() == 1) return "char:" + std::to_string(key[0]);
+  if (key.length() == 2) return "scan:" + std::to_string(key[1]);
+  return {};
+}
+
+bool IsSafeShotName(std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  for (const char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '.' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+}  // namespace bumba

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "services/key_queue.h"
+#include "services/platform.h"
+#include "services/screen_watch.h"
+#include "session/replay_control.h"
+#include "session/script.h"
+#include "session/script_recorder.h"
+
+namespace bumba {
+
+/// A platform that passes every call on to another one and tells a ScriptRecorder what the game
+/// received: the key each poll hands over and each time of day read. Any backend can record so.
+class RecordingPlatform final : public Platform {
+ public:
+  /// Records the game played over `inner`, whose key queue is `keys`.
+  RecordingPlatform(Platform& inner, KeyQueue& keys, ScriptRecorder& recorder)
+      : inner_(inner), keys_(keys), recorder_(recorder) {}
+
+  // The platform calls, as services/platform.h documents them.
+  void BeforePoll(const Display& display) override;
+  void Pause(std::uint32_t counts, const Display& display) override { inner_.Pause(counts, display); }
+  void TonesQueued() override { inner_.TonesQueued(); }
+  void WaitForToneRoom() override { inner_.WaitForToneRoom(); }
+  void WaitForTonesPlayed() override { inner_.WaitForTonesPlayed(); }
+  TimeOfDay LocalTime() override;
+
+ private:
+  Platform& inner_;
+  KeyQueue& keys_;
+  ScriptRecorder& recorder_;
+};
+
+/// A platform that plays a run script into a game over another platform, in that platform's own
+/// time: keys go into the key queue at the polls the script gives (a plain key once the game has
+/// settled), `clock:` sets the time of day, which then runs on with the game's pauses, `wait:MS`
+/// lets that many milliseconds of the given clock pass, and a shot only waits for the game to
+/// settle. A key with a recording's time mark is not put in before that time since the replay
+/// began: the poll at which it goes in waits for it, so the replay keeps the recording's pace and
+/// its polls. Once the script is used up (or stopped), every call is the other platform's alone.
+class ReplayingPlatform final : public Platform, public ReplayControl {
+ public:
+  /// A monotonic clock in milliseconds, for `wait:` and time marks.
+  using Milliseconds = std::function<std::int64_t()>;
+  /// Waits (taking the other platform's events) until the clock reads the given time, or less
+  /// long if the replay is stopped meanwhile.
+  using WaitUntil = std::function<void(std::int64_t until_ms)>;
+
+  /// Plays `script` into the game over `inner`, whose key queue is `keys`; time marks are kept
+  /// only with `wait_until`.
+  ReplayingPlatform(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script, Milliseconds now_ms,
+                    WaitUntil wait_until = {});
+
+  // The platform calls, as services/platform.h documents them.
+  void BeforePoll(const Display& display) override;
+  void Pause(std::uint32_t counts, const Display& display) override;
+  void TonesQueued() override { inner_.TonesQueued(); }
+  void WaitForToneRoom() override;
+  void WaitForTonesPlayed() override;
+  TimeOfDay LocalTime() override;
+
+  // The replay control, as session/replay_control.h documents it.
+  [[nodiscard]] bool active() const override { return next_ < script_.size(); }
+  void Stop() override { next_ = script_.size(); }
+  /// Number of tokens acted on so far.
+  [[nodiscard]] std::size_t tokens_done() const { return next_; }
+
+ private:
+  /// Acts on the current token; false when it must wait for a later poll.
+  bool ActOnToken();
+  /// True when the game has settled (as the headless platform judges it) and no key waits.
+  [[nodiscard]] bool ActWhenSettled() const { return settle_.quiet_polls() >= 4 && keys_.size() == 0; }
+
+  Platform& inner_;
+  KeyQueue& keys_;
+  std::vector<ScriptToken> script_;
+  Milliseconds now_ms_;
+  WaitUntil wait_until_;
+  std::int64_t start_ms_ = 0;
+  std::size_t next_ = 0;
+  bool token_started_ = false;
+  std::uint64_t polls_left_ = 0;
+  std::int64_t wait_end_ms_ = 0;
+  SettleDetector settle_;
+  std::optional<TimeOfDay> clock_;  // the time of day set by the script
+  std::uint64_t counts_since_clock_ = 0;
+};
+
+}  // namespace bumba

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#include "session/script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace bumba {
+namespace {
+
+TEST(ReadScript, ReadsEveryKindOfTokenWhateverItsCase) {
+  const auto script = ReadScript(
+      "Up DOWN left right enter esc F1   # a comment: down up\n"
+      "+esc char:65 CHAR:255 scan:0 scan:59\tpolls:0 polls:7 wait:250\n"
+      "clock:09:05:03.07 CLOCK:23:59:59.99 shot:Main-menu_1.x");
+  const std::vector<KeyCode> keys = {
+      keys::kUp, keys::kDown, keys::kLeft,       keys::kRight,       keys::kEnter,     keys::kEsc,
+      keys::kF1, keys::kEsc,  KeyCode::Char(65), KeyCode::Char(255), KeyCode::Scan(0), KeyCode::Scan(59)};
+  ASSERT_EQ(script.size(), keys.size() + 6);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(script[i].action, ScriptAction::kKey) << i;
+    EXPECT_EQ(script[i].key, keys[i]) << i;
+    EXPECT_EQ(script[i].at_once, i == 7) << i;
+  }
+  EXPECT_EQ(script[12].action, ScriptAction::kPolls);
+  EXPECT_EQ(script[12].amount, 0U);
+  EXPECT_EQ(script[13].amount, 7U);
+  EXPECT_EQ(script[14].action, ScriptAction::kWait);
+  EXPECT_EQ(script[14].amount, 250U);
+  EXPECT_EQ(script[15].action, ScriptAction::kClock);
+  EXPECT_EQ(script[15].time.hours, 9);
+  EXPECT_EQ(script[15].time.minutes, 5);
+  EXPECT_EQ(script[15].time.seconds, 3);
+  EXPECT_EQ(script[15].time.hundredths, 7);
+  EXPECT_EQ(script[16].time.hundredths, 99);
+  EXPECT_EQ(script[17].action, ScriptAction::kShot);
+  EXPECT_EQ(script[17].name, "Main-menu_1.x");  // the name keeps its case
+}
+
+TEST(ReadScript, CommentsEndTokensAndRunToTheEndOfTheLine) {
+  EXPECT_TRUE(ReadScript("").empty());
+  EXPECT_TRUE(ReadScript("  # only a comment\n\t\n").empty());
+  const auto script = ReadScript("enter#esc esc\nup # down\n# esc\n");
+  ASSERT_EQ(script.size(), 2U);
+  EXPECT_EQ(script[0].key, keys::kEnter);
+  EXPECT_EQ(script[1].key, keys::kUp);
+}
+
+TEST(ReadScript, RejectsUnknownTokensAndBadNumbers) {
+  const std::vector<std::string> bad = {
+      "jump",
+      "up2",
+      "+",
+      "++up",
+      "+polls:3",
+      "char:",
+      "char:0",
+      "char:256",
+      "char:-1",
+      "char:+5",
+      "char:6x",
+      "scan:256",
+      "polls:",
+      "polls:-1",
+      "polls:1.5",
+      "polls:99999999999",
+      "wait:",
+      "wait:1e3",
+      "clock:",
+      "clock:24:00:00.00",
+      "clock:12:60:00.00",
+      "clock:12:00:60.00",
+      "clock:12:00:00.100",
+      "clock:12:00:00",
+      "clock:12-00-00.00",
+      "clock:123:00:00.00",
+      "shot:",
+      "shot:../up",
+      "shot:a/b",
+      "shot:.hidden",
+      "shot:.",
+      "shot:a b#",
+      "shot:name\\x",
+      "shot:%2e",
+  };
+  for (const std::string& token : bad) {
+    EXPECT_THROW(ReadScript("up " + token + " down"), ScriptError) << token;
+  }
+}
+
+TEST(ReadScript, AnErrorSaysOnWhichLineAndATooLongScriptIsRefused) {
+  // A recording cut short in the middle of a token: the message names the line and the token.
+  try {
+    ReadScript("# header\npolls:3 +up\npolls:12 +ent");
+    ADD_FAILURE() << "a truncated token was read";
+  } catch (const ScriptError& error) {
+    EXPECT_EQ(std::string(error.what()), "line 3: unknown script token '+ent'");
+  }
+  const std::string longest(kMaxScriptBytes, ' ');
+  EXPECT_TRUE(ReadScript(longest).empty());
+  EXPECT_THROW(ReadScript(longest + "x"), ScriptError);
+}
+
+TEST(ReadScript, ATimeMarkGoesToTheTokensBeforeItOnItsLine) {
+  const auto script = ReadScript("polls:3 +up  " + TimeMark(1500) +
+                                 "\npolls:2 +down # at 2 s\n+enter #at 0.020 s \nesc # at 1.5 s\n");
+  ASSERT_EQ(script.size(), 6U);
+  EXPECT_EQ(script[0].at_ms, 1500U);
+  EXPECT_EQ(script[1].at_ms, 1500U);
+  EXPECT_FALSE(script[2].at_ms || script[3].at_ms);  // "2 s" is no mark: three decimals it takes
+  EXPECT_EQ(script[4].at_ms, 20U);
+  EXPECT_FALSE(script[5].at_ms);
+}
+
+TEST(ScriptText, KeysAndTimesAreWrittenAsTheyAreRead) {
+  for (const KeyCode key : {keys::kUp, keys::kEsc, keys::kF1, KeyCode::Char(97), KeyCode::Char(255),
+                            KeyCode::Scan(0), KeyCode::Scan(83)}) {
+    std::string token = "+";
+    const auto script = ReadScript(token.append(KeyToken(key)));  // appended: GCC 12 -O3 warns falsely on +
+    ASSERT_EQ(script.size(), 1U) << KeyToken(key);
+    EXPECT_EQ(script[0].key, key) << KeyToken(key);
+  }
+  EXPECT_EQ(KeyToken(keys::kEnter), "enter");
+  EXPECT_EQ(FormatTimeOfDay({7, 8, 9, 1}), "07:08:09.01");
+  const auto time = ParseTimeOfDay(FormatTimeOfDay({23, 59, 59, 99}));
+  ASSERT_TRUE(time.has_value());
+  EXPECT_EQ(HundredthsSinceMidnight(*time), kHundredthsPerDay - 1);
+}
+
+TEST(ShotNames, OnlyPlainFileNamesAreAccepted) {
+  for (const char* good : {"a", "main_menu", "A-1.b", "x..y", "3"}) EXPECT_TRUE(IsSafeShotName(good)) << good;
+  for (const char* bad : {"", ".", "..", ".a", "a/b", "/a", "a\\b", "a b", "ä", "a:b", "a*"}) {
+    EXPECT_FALSE(IsSafeShotName(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace bumba
