@@ -17,13 +17,15 @@ Nanoseconds ToneSchedule::RunTime(std::uint64_t ticks) const {
 std::vector<ScheduledTone> ToneSchedule::Pump(ToneQueue& tones, Nanoseconds now_ns) {
   std::vector<ScheduledTone> handed;
   // The run is over once its last entry ended with nothing queued: entries queued since the last
-  // pump left the queue empty start afresh. Entries that waited in the queue join the run even
-  // when this pump comes late, so a game that keeps the queue fed never shifts a beep.
+  // pump left the queue empty start afresh. Entries that waited in the queue join the run when the
+  // pump comes late but before they are due, so a game that keeps the queue fed never shifts a beep.
   if (running_ && now_ns >= end_ns_ && (left_empty_ || tones.size() == 0)) running_ = false;
   while (tones.size() > 0 && (!running_ || now_ns >= end_ns_ - lead_ns_)) {
     const std::optional<ToneEntry> entry = tones.Pop();
     if (!entry) break;
-    if (!running_) {
+    // An entry whose time has already passed when the pump comes (the page's thread was held up)
+    // starts a new run lead from now instead: it sounds late but whole, never cut short or lost.
+    if (!running_ || end_ns_ < now_ns + kLateMarginNs) {
       running_ = true;
       run_start_ns_ = now_ns + lead_ns_;
       run_ticks_ = 0;

@@ -22,10 +22,15 @@ struct ScheduledTone {
 /// sample by sample. An entry leaves the queue `lead_ns` before it is due to sound and is handed on
 /// with its start and end; the times of a run of entries are the run's start plus the exact length
 /// of all ToneTicks before them, so no number of beeps drifts. The queue runs dry at the end of the
-/// last entry; an entry queued after that starts a new run. Pump right after entries are queued, so
-/// the schedule tells entries queued after the end from entries that waited for a late pump.
+/// last entry; an entry queued after that starts a new run, and so does one whose start has passed
+/// by the time a pump hands it on (it is delayed, never shortened). Pump right after entries are
+/// queued, so the schedule tells entries queued after the end from entries that waited for a pump.
 class ToneSchedule {
  public:
+  /// An entry must be handed on at least this long before its start to keep its place in the run:
+  /// the clock moves on while the output takes it.
+  static constexpr Nanoseconds kLateMarginNs = 2'000'000;
+
   /// A schedule that hands entries on `lead_ns` ahead of their start (the output's latency).
   explicit ToneSchedule(Nanoseconds lead_ns) : lead_ns_(lead_ns) {}
 

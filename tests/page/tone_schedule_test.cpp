@@ -80,16 +80,55 @@ TEST(ToneSchedule, RunsOutAtTheLastEndAndALaterEntryStartsAfresh) {
   EXPECT_EQ(third[0].start_ns, just_after + kLead);
 }
 
-TEST(ToneSchedule, AnEntryThatWaitedForALatePumpFollowsStraightOn) {
-  ToneQueue tones;
-  ToneSchedule schedule(kLead);
-  tones.Push({500, 50});
-  tones.Push({600, 50});
-  const auto first = schedule.Pump(tones, 0);
-  ASSERT_EQ(first.size(), 1U);
-  const auto second = schedule.Pump(tones, first[0].end_ns + 5 * kMs);  // woken late
-  ASSERT_EQ(second.size(), 1U);
-  EXPECT_EQ(second[0].start_ns, first[0].end_ns);
+// A pump that comes late: an entry still ahead of its start keeps its place in the run; one whose
+// start has passed (the page's thread was held up) starts lead from now, whole, and the entries
+// behind it follow it straight on.
+TEST(ToneSchedule, ALatePumpKeepsTheRunOrDelaysTheEntryWhole) {
+  struct Case {
+    const char* what;
+    Nanoseconds late_ns;  // how long after its start the second entry is pumped (negative: before)
+    bool keeps_place;
+  };
+  const Case cases[] = {
+      {"woken 10 ms before it is due", -10 * kMs, true},
+      {"woken just inside the margin", -ToneSchedule::kLateMarginNs, true},
+      {"woken just too late", -ToneSchedule::kLateMarginNs + 1, false},
+      {"woken 5 ms after its start", 5 * kMs, false},
+      {"held up 300 ms", 300 * kMs, false},
+      {"held up 600 ms", 600 * kMs, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ToneQueue tones;
+    ToneSchedule schedule(kLead);
+    tones.Push({500, 50});
+    for (int beep = 0; beep < 2; ++beep) {  // two beeps behind it: sounding part and gap
+      tones.Push({600, 52});
+      tones.Push({0, 7});
+    }
+    const auto first = schedule.Pump(tones, 0);
+    ASSERT_EQ(first.size(), 1U);
+    const Nanoseconds now = first[0].end_ns + c.late_ns;
+    const auto second = schedule.Pump(tones, now);
+    ASSERT_EQ(second.size(), 1U);
+    // The run the entry belongs to: the first one's, or a new one from lead after now.
+    const Nanoseconds origin = c.keeps_place ? kLead : now + kLead;
+    std::uint64_t ticks = c.keeps_place ? 50 : 0;
+    EXPECT_EQ(second[0].start_ns, origin + TicksNs(ticks));
+    ticks += 52;
+    EXPECT_EQ(second[0].end_ns, origin + TicksNs(ticks));
+    EXPECT_GE(second[0].start_ns, now);
+    // The rest of the queue follows it without a gap, each at its whole length.
+    Nanoseconds at = second[0].end_ns;
+    while (tones.size() > 0) {
+      const auto next = schedule.Pump(tones, schedule.next_due_ns());
+      ASSERT_EQ(next.size(), 1U);
+      EXPECT_EQ(next[0].start_ns, at);
+      ticks += next[0].entry.ticks;
+      EXPECT_EQ(next[0].end_ns, origin + TicksNs(ticks));
+      at = next[0].end_ns;
+    }
+  }
 }
 
 }  // namespace

@@ -136,7 +136,10 @@ async function tapAudio(page) {
     const code = 'class Tap extends AudioWorkletProcessor { process(inputs) { const c = inputs[0][0];' +
       ' this.port.postMessage(c ? c.slice() : new Float32Array(128)); return true; } }' +
       ' registerProcessor("tap", Tap);';
-    await audio.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: 'application/javascript' })));
+    if (!window.tapReady) {
+      await audio.audioWorklet.addModule(URL.createObjectURL(new Blob([code], { type: 'application/javascript' })));
+      window.tapReady = true;
+    }
     const tap = new AudioWorkletNode(audio, 'tap');
     window.capturedAudio = [];
     tap.port.onmessage = (event) => window.capturedAudio.push(Array.from(event.data));
@@ -167,30 +170,65 @@ function sounds(samples, rate) {
   });
 }
 
-async function checkAudio(page) {
+// Stops the tap once the queued tones have played out; what it heard.
+async function heardSounds(page) {
+  await sleep(1500);  // the longest backlog of the tests plays out in well under a second
   const { chunks, rate } = await page.evaluate(() => {
+    bumbaPage.master.disconnect(window.audioTap);
     window.audioTap.disconnect();
+    window.audioTap.port.onmessage = null;
     return { chunks: window.capturedAudio, rate: bumbaPage.audio.sampleRate };
   });
   const samples = chunks.flat();
-  const heard = sounds(samples, rate);
+  return { samples, rate, heard: sounds(samples, rate) };
+}
+
+// Every sounding tone entry must be heard, in order, at its pitch and its length to a sample or two.
+function checkBeeps(what, { samples, rate, heard }, entries) {
   const tickSamples = 2048 * rate / 1193182;
-  log(`audio: ${samples.length} samples at ${rate} Hz, ${heard.length} sounds`);
-  const peak = samples.reduce((max, s) => Math.max(max, Math.abs(s)), 0);
+  const expected = entries.filter(([frequency]) => frequency !== 0);
+  log(`audio (${what}): ${samples.length} samples at ${rate} Hz, ${heard.length} sounds, ${expected.length} expected`);
+  const list = (sounds) => sounds.map((s) => `${Math.round(s.frequency)} Hz ${(s.length / tickSamples).toFixed(2)} ticks`).join(', ');
+  if (heard.length !== expected.length) fail(`${what}: ${heard.length} sounds heard, not ${expected.length}: ${list(heard)}`);
+  expected.forEach(([frequency, ticks], i) => {
+    const sound = heard[i];
+    if (Math.abs(sound.frequency - frequency) > 2) fail(`${what}: sound ${i + 1} is at ${sound.frequency.toFixed(1)} Hz, not ${frequency}`);
+    if (Math.abs(sound.length - ticks * tickSamples) > 2) {
+      fail(`${what}: sound ${i + 1} lasts ${sound.length} samples, not ${ticks} ticks (${(ticks * tickSamples).toFixed(1)})`);
+    }
+  });
+  log(`ok: ${what}: all ${expected.length} beeps heard, each at its pitch and length`);
+}
+
+async function checkAudio(page, expectedTones) {
+  const captured = await heardSounds(page);
+  const peak = captured.samples.reduce((max, s) => Math.max(max, Math.abs(s)), 0);
   // -14 dBFS is 0.1995; a band-limited square wave overshoots its level by up to 18 % at the edges.
   if (peak < 0.19 || peak > 0.25) fail(`the beeps peak at ${peak.toFixed(3)}, not at -14 dBFS (0.200)`);
-  for (const [name, hz] of [['MoveBeep', 349], ['SelectBeep', 196]]) {
-    const beeps = heard.filter((s) => Math.abs(s.frequency - hz) < 2);
-    if (beeps.length === 0) fail(`no ${name} at ${hz} Hz in the page's audio`);
-    for (const beep of beeps) {
-      // 52 ticks; start and stop fall on whole samples of the audio clock.
-      if (Math.abs(beep.length - 52 * tickSamples) > 2) {
-        fail(`a ${name} lasts ${beep.length} samples, not 52 ticks (${(52 * tickSamples).toFixed(1)})`);
-      }
-    }
-    log(`ok: ${beeps.length} x ${name} at ${hz} Hz, each 52 ticks long`);
-  }
+  checkBeeps('the menu walk', captured, expectedTones);
   log(`ok: the beeps peak at ${peak.toFixed(3)} (-14 dBFS plus the square wave's edge overshoot)`);
+}
+
+// Holds the page's only thread as a busy page would.
+async function stall(page, ms) {
+  await page.evaluate((length) => { const end = performance.now() + length; while (performance.now() < end); }, ms);
+}
+
+// Five quick presses, then the page's thread held up: the beeps waiting their turn sound late, whole.
+async function stallSession(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 700 });
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  await page.mouse.click(5, 5);
+  await page.waitForFunction(() => bumbaPage.audio && bumbaPage.audio.state === 'running', { timeout: 5000 });
+  for (const ms of [300, 600]) {
+    await tapAudio(page);
+    await press(page, ['ArrowDown', 'ArrowUp', 'ArrowDown', 'ArrowUp', 'ArrowDown'], 5);
+    await stall(page, ms);
+    checkBeeps(`five presses over a ${ms} ms stall`, await heardSounds(page), repeat([349, 52], 5));
+  }
+  await page.close();
 }
 
 // --- the sessions --------------------------------------------------------------------------------
@@ -239,7 +277,8 @@ async function keyboardSession(browser, url) {
   }
   await press(page, ['Escape']);
   await expectPicture(page, 'menu after the change log', early.picture('menu'));
-  await checkAudio(page);
+  // The headless game's tone log of the same walk, every tone given time to sound.
+  await checkAudio(page, headless('walk', `${beforeBattle} wait:3000`).tones);
 
   await press(page, ['Enter']);
   await page.waitForFunction(() => bumbaPage.clocks.length > 0, { timeout: 5000 });
@@ -281,32 +320,99 @@ async function keyboardSession(browser, url) {
   if (end.scrollable < 1000) fail('the page was not made taller than the window');
   if (end.scrollY !== 0) fail(`the game's keys scrolled the page to ${end.scrollY}`);
   log(`ok: ${end.scrollable} px to scroll, and the game's keys scrolled none of them`);
+  // After the end, Enter plays again: the page starts afresh at the main menu.
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  await expectPicture(page, 'menu after Enter at the end', early.picture('menu'));
   await page.close();
+}
+
+// The buttons by keyboard alone: Tab and Shift+Tab move through them and never reach the game;
+// Enter and Space press the focused one and give the keys back to the game.
+async function keyboardButtonsSession(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  const expected = headless('buttons', 'shot:menu down shot:moved');
+  const order = [];
+  for (let i = 0; i < 3; i++) { await page.keyboard.press('Tab'); order.push(await focused()); }
+  if (order.join(' ') !== 'mute full shot') fail(`Tab goes through ${order.join(', ')}, not the sound, full screen and screenshot buttons`);
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  if (await focused() !== 'full') fail(`Shift+Tab from the screenshot button goes to ${await focused()}`);
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Space');  // the screenshot button
+  await page.waitForFunction(() => bumbaPage.lastShot !== null, { timeout: 5000 });
+  if (await focused() !== 'BODY') fail(`after Space on a button the focus stays on ${await focused()}`);
+  await page.focus('#mute');
+  await page.keyboard.press('Enter');
+  const muted = await page.evaluate(() => [bumbaPage.muted, document.getElementById('mute').getAttribute('aria-pressed')]);
+  if (!muted[0] || muted[1] !== 'false') fail(`Enter on the sound button left the sound on (${muted.join(', ')})`);
+  if (await focused() !== 'BODY') fail(`after Enter on a button the focus stays on ${await focused()}`);
+  await expectPicture(page, 'menu after the buttons were pressed by keys', expected.picture('menu'));
+  await page.keyboard.press('ArrowDown');
+  await expectPicture(page, 'menu moved by the first key after the buttons', expected.picture('moved'));
+  log('ok: Tab and Shift+Tab move through the buttons, Enter and Space press them, then the keys are the game\'s');
+  await page.close();
+}
+
+// A phone's screen, upright or on its side: the picture as large as the issue's sizes ask, nothing
+// to scroll, the pad of seven thumb-sized keys whole on the screen and covering none of the picture.
+const phones = [
+  { width: 320, height: 568, minWidth: 300, minHeight: 225 },
+  { width: 360, height: 640, minWidth: 340, minHeight: 0 },
+  { width: 390, height: 844, minWidth: 360, minHeight: 0 },
+  { width: 844, height: 390, minWidth: 0, minHeight: 0.9 * 390 },
+];
+
+async function phoneLayout(page, phone) {
+  await page.setViewport({ width: phone.width, height: phone.height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.goto(page.url());
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  // The picture fills the canvas one way: the page has settled at the new size.
+  await page.waitForFunction(() => bumbaPage.box !== null && (bumbaPage.box.w === bumbaPage.canvas.width ||
+    bumbaPage.box.h === bumbaPage.canvas.height), { timeout: 5000 });
+  const layout = await page.evaluate(() => {
+    const stage = bumbaPage.canvas.getBoundingClientRect();
+    const box = bumbaPage.box, ratio = window.devicePixelRatio;
+    const picture = { left: stage.left + box.x / ratio, top: stage.top + box.y / ratio,
+      right: stage.left + (box.x + box.w) / ratio, bottom: stage.top + (box.y + box.h) / ratio };
+    const buttons = Array.from(document.querySelectorAll('.pad button, #bar button')).filter((b) => b.offsetParent)
+      .map((b) => {
+        const r = b.getBoundingClientRect();
+        return { code: b.dataset.code || b.id, pad: !!b.dataset.code, x: r.left + r.width / 2, y: r.top + r.height / 2,
+          w: r.width, h: r.height, inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+          overlaps: r.left < picture.right && r.right > picture.left && r.top < picture.bottom && r.bottom > picture.top };
+      });
+    const root = document.documentElement;
+    return { picture: { w: box.w / ratio, h: box.h / ratio }, buttons,
+      scroll: [root.scrollWidth - innerWidth, root.scrollHeight - innerHeight, innerWidth, innerHeight] };
+  });
+  const name = `${phone.width} x ${phone.height}`;
+  const { w, h } = layout.picture;
+  if (w < phone.minWidth || h < phone.minHeight) fail(`${name}: the picture is ${w} x ${h} CSS px`);
+  if (layout.scroll[0] > 0 || layout.scroll[1] > 0 || layout.scroll[2] !== phone.width || layout.scroll[3] !== phone.height) {
+    fail(`${name}: the page scrolls (${layout.scroll.join(', ')})`);
+  }
+  const pad = layout.buttons.filter((b) => b.pad);
+  if (pad.length !== 7) fail(`${name}: ${pad.length} keys of the on-screen pad shown, not 7`);
+  for (const b of layout.buttons) {
+    if (b.overlaps) fail(`${name}: the ${b.code} button covers the picture`);
+    if (!b.inside) fail(`${name}: the ${b.code} button is not wholly on the screen`);
+    if (b.w < 40 || b.h < 40 || (b.pad && (b.w < 44 || b.h < 44))) fail(`${name}: the ${b.code} button is ${b.w} x ${b.h} px`);
+  }
+  log(`ok: ${name}: the picture ${w} x ${h} CSS px, nothing to scroll, the pad and the buttons on screen beside it`);
+  return layout;
 }
 
 async function touchSession(browser, url) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 412, height: 860, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await page.goto(url);
-  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
-  const layout = await page.evaluate(() => {
-    const stage = document.getElementById('stage').getBoundingClientRect();
-    const box = bumbaPage.box, ratio = window.devicePixelRatio;
-    const picture = { left: stage.left + box.x / ratio, top: stage.top + box.y / ratio,
-      right: stage.left + (box.x + box.w) / ratio, bottom: stage.top + (box.y + box.h) / ratio };
-    const buttons = Array.from(document.querySelectorAll('#pad button')).map((b) => {
-      const r = b.getBoundingClientRect();
-      return { code: b.dataset.code, x: r.left + r.width / 2, y: r.top + r.height / 2, w: r.width, h: r.height,
-        overlaps: r.left < picture.right && r.right > picture.left && r.top < picture.bottom && r.bottom > picture.top };
-    });
-    return { shown: getComputedStyle(document.getElementById('pad')).display !== 'none', buttons };
-  });
-  if (!layout.shown || layout.buttons.length !== 7) fail('no on-screen pad of seven keys on a touch screen');
-  for (const b of layout.buttons) {
-    if (b.overlaps) fail(`the pad's ${b.code} covers the picture`);
-    if (b.w < 44 || b.h < 44) fail(`the pad's ${b.code} is ${b.w} x ${b.h} px, too small for a thumb`);
-  }
-  log('ok: on a touch screen the pad of seven thumb-sized keys sits beside the picture, covering none of it');
+  for (const phone of phones.slice(1)) await phoneLayout(page, phone);
+  const layout = await phoneLayout(page, phones[0]);
   const button = (code) => layout.buttons.find((b) => b.code === code);
   const tap = async (code) => { await page.touchscreen.tap(button(code).x, button(code).y); await sleep(60); };
 
@@ -377,6 +483,8 @@ const browser = await openBrowser();
 let status = 0;
 try {
   await keyboardSession(browser, url);
+  await stallSession(browser, url);
+  await keyboardButtonsSession(browser, url);
   await touchSession(browser, url);
   await heldKeySession(browser, url);
   await failureSession(browser, args.site);
