@@ -25,7 +25,7 @@ std::vector<ScheduledTone> ToneSchedule::Pump(ToneQueue& tones, Nanoseconds now_
     if (!entry) break;
     // An entry whose time has already passed when the pump comes (the page's thread was held up)
     // starts a new run lead from now instead: it sounds late but whole, never cut short or lost.
-    if (!running_ || end_ns_ < now_ns + kLateMarginNs) {
+    if (!running_ || end_ns_ < now_ns + margin_ns_) {
       running_ = true;
       run_start_ns_ = now_ns + lead_ns_;
       run_ticks_ = 0;

@@ -27,12 +27,10 @@ struct ScheduledTone {
 /// queued, so the schedule tells entries queued after the end from entries that waited for a pump.
 class ToneSchedule {
  public:
-  /// An entry must be handed on at least this long before its start to keep its place in the run:
-  /// the clock moves on while the output takes it.
-  static constexpr Nanoseconds kLateMarginNs = 2'000'000;
-
-  /// A schedule that hands entries on `lead_ns` ahead of their start (the output's latency).
-  explicit ToneSchedule(Nanoseconds lead_ns) : lead_ns_(lead_ns) {}
+  /// A schedule that hands entries on `lead_ns` ahead of their start (the output's latency). An
+  /// entry handed on less than `margin_ns` before its start may already be past for the output
+  /// (it renders ahead of its clock), so it starts a new run.
+  ToneSchedule(Nanoseconds lead_ns, Nanoseconds margin_ns) : lead_ns_(lead_ns), margin_ns_(margin_ns) {}
 
   /// Takes from `tones` every entry that is due to start by `now_ns` + lead and returns them.
   std::vector<ScheduledTone> Pump(ToneQueue& tones, Nanoseconds now_ns);
@@ -48,6 +46,7 @@ class ToneSchedule {
   [[nodiscard]] Nanoseconds RunTime(std::uint64_t ticks) const;
 
   Nanoseconds lead_ns_ = 0;
+  Nanoseconds margin_ns_ = 0;
   bool running_ = false;
   Nanoseconds run_start_ns_ = 0;
   std::uint64_t run_ticks_ = 0;  // ToneTicks of the run up to the end of the last entry

@@ -7,7 +7,8 @@ namespace bumba::page {
 namespace {
 
 constexpr Nanoseconds kMs = 1'000'000;
-constexpr Nanoseconds kLead = 30 * kMs;
+constexpr Nanoseconds kLead = 60 * kMs;
+constexpr Nanoseconds kMargin = 30 * kMs;
 
 // ticks x 2048 / 1193182 s, rounded down to the nanosecond, from exact integers.
 Nanoseconds TicksNs(std::uint64_t ticks) {
@@ -16,7 +17,7 @@ Nanoseconds TicksNs(std::uint64_t ticks) {
 
 TEST(ToneSchedule, EntriesLeaveTheQueueOnlyWhenTheyAreAboutToSound) {
   ToneQueue tones;
-  ToneSchedule schedule(kLead);
+  ToneSchedule schedule(kLead, kMargin);
   for (int i = 0; i < 3; ++i) tones.Push({440, 100});  // 171.6 ms each
   const auto first = schedule.Pump(tones, 0);
   ASSERT_EQ(first.size(), 1U);
@@ -33,7 +34,7 @@ TEST(ToneSchedule, EntriesLeaveTheQueueOnlyWhenTheyAreAboutToSound) {
 
 TEST(ToneSchedule, AThousandBeepsPumpedLateByVaryingAmountsDoNotDrift) {
   ToneQueue tones;
-  ToneSchedule schedule(kLead);
+  ToneSchedule schedule(kLead, kMargin);
   std::uint64_t queued_ticks = 0;
   std::uint64_t started_ticks = 0;
   int handed = 0;
@@ -60,7 +61,7 @@ TEST(ToneSchedule, AThousandBeepsPumpedLateByVaryingAmountsDoNotDrift) {
 
 TEST(ToneSchedule, RunsOutAtTheLastEndAndALaterEntryStartsAfresh) {
   ToneQueue tones;
-  ToneSchedule schedule(kLead);
+  ToneSchedule schedule(kLead, kMargin);
   tones.Push({500, 50});
   const auto first = schedule.Pump(tones, 0);
   ASSERT_EQ(first.size(), 1U);
@@ -90,9 +91,9 @@ TEST(ToneSchedule, ALatePumpKeepsTheRunOrDelaysTheEntryWhole) {
     bool keeps_place;
   };
   const Case cases[] = {
-      {"woken 10 ms before it is due", -10 * kMs, true},
-      {"woken just inside the margin", -ToneSchedule::kLateMarginNs, true},
-      {"woken just too late", -ToneSchedule::kLateMarginNs + 1, false},
+      {"woken 40 ms before its start", -40 * kMs, true},
+      {"woken just inside the margin", -kMargin, true},
+      {"woken just too late", -kMargin + 1, false},
       {"woken 5 ms after its start", 5 * kMs, false},
       {"held up 300 ms", 300 * kMs, false},
       {"held up 600 ms", 600 * kMs, false},
@@ -100,7 +101,7 @@ TEST(ToneSchedule, ALatePumpKeepsTheRunOrDelaysTheEntryWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ToneQueue tones;
-    ToneSchedule schedule(kLead);
+    ToneSchedule schedule(kLead, kMargin);
     tones.Push({500, 50});
     for (int beep = 0; beep < 2; ++beep) {  // two beeps behind it: sounding part and gap
       tones.Push({600, 52});

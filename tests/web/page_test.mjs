@@ -372,9 +372,13 @@ async function phoneLayout(page, phone) {
   await page.setViewport({ width: phone.width, height: phone.height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await page.goto(page.url());
   await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
-  // The picture fills the canvas one way: the page has settled at the new size.
-  await page.waitForFunction(() => bumbaPage.box !== null && (bumbaPage.box.w === bumbaPage.canvas.width ||
-    bumbaPage.box.h === bumbaPage.canvas.height), { timeout: 5000 });
+  // Settled: the canvas has its box's size in device pixels and the picture shown was drawn for it.
+  await page.waitForFunction(() => {
+    const canvas = bumbaPage.canvas, r = canvas.getBoundingClientRect(), ratio = devicePixelRatio, box = bumbaPage.box;
+    return box !== null && box.canvas[0] === canvas.width && box.canvas[1] === canvas.height &&
+      canvas.width === Math.round(r.right * ratio) - Math.round(r.left * ratio) &&
+      canvas.height === Math.round(r.bottom * ratio) - Math.round(r.top * ratio);
+  }, { timeout: 5000 });
   const layout = await page.evaluate(() => {
     const stage = bumbaPage.canvas.getBoundingClientRect();
     const box = bumbaPage.box, ratio = window.devicePixelRatio;

@@ -24,6 +24,9 @@ constexpr Nanoseconds kRefresh = 16'666'667;
 // A tone entry goes to the audio clock this long before it sounds: more than a late timer's delay
 // plus how far ahead of its clock a browser renders sound (up to 30 ms seen).
 constexpr Nanoseconds kToneLead = 60 * kMillisecond;
+// An entry handed on later than this before its start may fall where the browser has rendered
+// already: it is moved to a new run rather than cut short.
+constexpr Nanoseconds kToneMargin = 40 * kMillisecond;
 
 // Canvas pixels are R, G, B, A bytes: little-endian words with red lowest.
 constexpr frontend::ChannelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
@@ -54,7 +57,7 @@ WebPlatform::WebPlatform(KeyQueue& keys, ToneQueue& tones)
       tones_(tones),
       pacer_(kRefresh, 0),
       pause_clock_(kMaxPauseDebt),
-      tone_schedule_(kToneLead),
+      tone_schedule_(kToneLead, kToneMargin),
       shown_(std::make_unique<ScreenSnapshot>()),
       settle_(std::make_unique<SettleDetector>()),
       indices_(std::make_unique<PixelBuffer>()) {}
