@@ -1,21 +1,44 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages the game needs (--play), the web page needs (--web) or the game, the
-# page and all their tests need (--test).
-# Runs apt-get as root, or through sudo, and says what it installs.
+# Installs the Debian packages the game needs (--play), the web page needs (--web), the Windows
+# build and the Debian package need (--windows) or the game, the page, both packages and all their
+# tests need (--test).
+# Runs apt-get as root, or through sudo, and says what it installs. The Windows build takes SDL2,
+# libpng and giflib from Debian's source packages: --windows (and --test) add a deb-src twin of the
+# system's Debian sources (same suites, same Signed-By) when there is none.
 set -euo pipefail
 build=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev)
 test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy xvfb xauth xdotool x11-apps python3 clang
   libclang-rt-14-dev x11-utils evilwm appstream desktop-file-utils)
 web=(cmake ninja-build emscripten python3)
+windows=(cmake ninja-build g++ libpng-dev libgif-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
+  dpkg-dev zip wine wine64 debhelper lintian devscripts)
 # The page's browser tests: Chromium, and npm for their pinned packages (a node that brings its
 # own npm needs no package).
 browser=(chromium)
 command -v npm >/dev/null || browser+=(npm)
 case "${1:-}" in
   --web) packages=("${web[@]}") ;;
-  --test) packages=("${build[@]}" "${test[@]}" "${web[@]}" "${browser[@]}") ;;
+  --windows) packages=("${windows[@]}") ;;
+  --test) packages=("${build[@]}" "${test[@]}" "${web[@]}" "${browser[@]}" "${windows[@]}") ;;
   *) packages=("${build[@]}") ;;
+esac
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+
+# A deb-src twin of every deb stanza of the Debian sources, unless deb-src is already there.
+add_source_packages() {
+  local list=/etc/apt/sources.list.d/debian.sources
+  local twin=/etc/apt/sources.list.d/bumbarabanovka-deb-src.sources
+  grep -rqs -e '^Types:.*deb-src' -e '^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/ && return 0
+  [[ -f $list ]] || { echo "install-deps.sh: no $list to take deb-src sources from" >&2; return 1; }
+  echo "adding $twin (deb-src of $list)" >&2
+  sed 's/^Types: deb$/Types: deb-src/' "$list" | "${sudo[@]}" tee "$twin" >/dev/null
+  "${sudo[@]}" apt-get update -qq
+}
+case "${1:-}" in
+  --windows | --test) add_source_packages ;;
 esac
 
 missing=()
@@ -25,7 +48,5 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "installing: ${missing[*]}" >&2
-sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -113,7 +113,12 @@ std::filesystem::path DesktopConfigPath(const EnvironmentLookup& env) {
   } else {
     return {};
   }
-  return base / "bumbarabanovka" / "bumbarabanovka.ini";
+  return ConfigPathIn(base);
+}
+
+std::filesystem::path ConfigPathIn(const std::filesystem::path& settings) {
+  if (settings.empty()) return {};
+  return settings / "bumbarabanovka" / "bumbarabanovka.ini";
 }
 
 LoadedConfig LoadDesktopConfig(const std::filesystem::path& path) {

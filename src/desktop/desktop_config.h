@@ -43,6 +43,10 @@ std::string FormatDesktopConfig(const DesktopConfig& config);
 /// $HOME/.config; empty when neither variable is set.
 std::filesystem::path DesktopConfigPath(const EnvironmentLookup& env);
 
+/// The file in a folder of settings: `settings`/bumbarabanovka/bumbarabanovka.ini ($XDG_CONFIG_HOME,
+/// or %APPDATA% on Windows); empty when `settings` is.
+std::filesystem::path ConfigPathIn(const std::filesystem::path& settings);
+
 /// Reads the file; a missing one gives the defaults with no problem.
 LoadedConfig LoadDesktopConfig(const std::filesystem::path& path);
 

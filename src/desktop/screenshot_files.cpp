@@ -34,7 +34,7 @@ enum class Written { kSaved, kTaken, kFailed };
 
 Written WriteNew(const std::filesystem::path& path, std::span<const std::uint8_t> png, std::string& error) {
   // "x": never over a picture that is already there, even one another run just made.
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  std::FILE* file = std::fopen(path.string().c_str(), "wbx");
   if (file == nullptr) {
     if (errno == EEXIST) return Written::kTaken;
     error = path.parent_path().string() + ": " + std::strerror(errno);
@@ -44,7 +44,8 @@ Written WriteNew(const std::filesystem::path& path, std::span<const std::uint8_t
   const bool closed = std::fclose(file) == 0;
   if (written && closed) return Written::kSaved;
   error = path.string() + ": could not be written whole";
-  std::remove(path.c_str());
+  std::error_code removed;
+  std::filesystem::remove(path, removed);
   return Written::kFailed;
 }
 
@@ -90,6 +91,10 @@ std::vector<std::filesystem::path> ScreenshotFolders(const EnvironmentLookup& en
     if (!user_dirs.empty()) pictures = PicturesDirFromUserDirs(ReadText(user_dirs), home);
     if (pictures.empty() && !home.empty()) pictures = std::filesystem::path(home) / "Pictures";
   }
+  return ScreenshotFoldersIn(pictures);
+}
+
+std::vector<std::filesystem::path> ScreenshotFoldersIn(const std::filesystem::path& pictures) {
   std::vector<std::filesystem::path> folders;
   if (!pictures.empty()) folders.push_back(pictures / kFolderName);
   folders.emplace_back(".");

@@ -21,6 +21,10 @@ std::filesystem::path PicturesDirFromUserDirs(std::string_view text, std::string
 /// last the current folder.
 std::vector<std::filesystem::path> ScreenshotFolders(const EnvironmentLookup& env);
 
+/// Where screenshots go, given the user's pictures folder (the XDG one, or the Pictures known folder
+/// on Windows): bumbarabanovka/ in it, when it is known, and last the current folder.
+std::vector<std::filesystem::path> ScreenshotFoldersIn(const std::filesystem::path& pictures);
+
 /// The outcome of saving a screenshot.
 struct SavedScreenshot {
   bool saved = false;

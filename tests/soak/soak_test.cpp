@@ -30,10 +30,15 @@
 #ifdef BUMBA_SOAK_SANITIZED
 // The sanitizer runtimes count the bytes the program holds (GCC ships no header for it).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(_WIN32)
+#include <malloc.h>
+#include <windows.h>
+// windows.h first: psapi.h builds on it.
+#include <psapi.h>
 #else
 #include <malloc.h>
-#endif
 #include <unistd.h>
+#endif
 
 namespace bumba {
 namespace {
@@ -51,18 +56,33 @@ constexpr std::size_t kMaxResidentGrowthBytes = 1024 * 1024;
 std::size_t HeapInUseBytes() {
 #ifdef BUMBA_SOAK_SANITIZED
   return __sanitizer_get_current_allocated_bytes();
+#elif defined(_WIN32)
+  // The C library's heap, block by block: the blocks in use.
+  std::size_t used = 0;
+  _HEAPINFO block{};
+  while (_heapwalk(&block) == _HEAPOK) {
+    if (block._useflag == _USEDENTRY) used += block._size;
+  }
+  return used;
 #else
   return mallinfo2().uordblks;
 #endif
 }
 
-/// Resident memory of the process, from /proc/self/statm.
+/// Resident memory of the process (its working set on Windows, /proc/self/statm elsewhere).
 std::size_t ResidentBytes() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) == 0) return 0;
+  return counters.WorkingSetSize;
+#else
   std::ifstream statm("/proc/self/statm");
   std::size_t size_pages = 0;
   std::size_t resident_pages = 0;
   statm >> size_pages >> resident_pages;
   return resident_pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
 }
 
 bool IsWhole(float value) { return value == static_cast<float>(static_cast<long>(value)); }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "support/headless_tool.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -29,11 +31,35 @@ ScratchDir::~ScratchDir() {
   if (!keep_) fs::remove_all(path_, ignored);
 }
 
+#ifdef _WIN32
+// cmd.exe: double quotes (no argument of the tests holds one).
+std::string ShellQuoted(const std::string& argument) { return "\"" + argument + "\""; }
+
+std::string ShellInFolder(const std::filesystem::path& folder) {
+  return "cd /d " + ShellQuoted(folder.string()) + " && ";
+}
+
+namespace {
+// cmd /c drops the first and the last quote of a line that starts with one: one more pair for it.
+std::string ForShell(const std::string& command) { return "\"" + command + "\""; }
+int ExitStatus(int raw) { return raw; }
+}  // namespace
+#else
 std::string ShellQuoted(const std::string& argument) {
   std::string quoted = "'";
   for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
+
+std::string ShellInFolder(const std::filesystem::path& folder) {
+  return "cd " + ShellQuoted(folder.string()) + " && ";
+}
+
+namespace {
+std::string ForShell(const std::string& command) { return command; }
+int ExitStatus(int raw) { return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+}  // namespace
+#endif
 
 ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input,
                            const std::string& shell_prefix) {
@@ -45,9 +71,8 @@ ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std:
   command.append(" <").append(ShellQuoted((io / "stdin").string()));
   command.append(" >").append(ShellQuoted((io / "stdout").string()));
   command.append(" 2>").append(ShellQuoted((io / "stderr").string()));
-  const int raw = std::system(command.c_str());
   ToolResult result;
-  result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.status = ExitStatus(std::system(ForShell(command).c_str()));
   result.out = ReadFileText(io / "stdout");
   result.err = ReadFileText(io / "stderr");
   return result;

@@ -37,7 +37,7 @@ struct DecodedGif {
 
 std::optional<DecodedGif> DecodeGif(const std::filesystem::path& path) {
   int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  GifFileType* gif = DGifOpenFileName(path.string().c_str(), &error);
   if (gif == nullptr) return std::nullopt;
   if (DGifSlurp(gif) != GIF_OK || gif->SColorMap == nullptr) {
     DGifCloseFile(gif, &error);

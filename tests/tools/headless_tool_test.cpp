@@ -135,7 +135,7 @@ TEST_F(ToolTest, HelpListsEveryScriptTokenAndItsExampleRuns) {
       words.back() += c;
     }
   }
-  const ToolResult result = Tool(words, "", "cd " + testing::ShellQuoted(dir_.string()) + " && ");
+  const ToolResult result = Tool(words, "", testing::ShellInFolder(dir_));
   EXPECT_EQ(result.status, 0) << line << "\n" << result.err;
   EXPECT_EQ(Png("settings.png").pixels.size(), 320U * 200U) << line;
   EXPECT_EQ(json::parse(ReadFileText(dir_ / "end.json")).at("screen"), "main_menu") << line;
@@ -180,6 +180,9 @@ TEST_F(ToolTest, ABadStringIsNamedWithTheCharacterOfItsBadCommand) {
 }
 
 TEST_F(ToolTest, AFailedWriteLeavesTheFileAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a POSIX shell's file size limit (ulimit -f) to make the writes fail";
+#endif
   // Files of at most a block or two, and writes past it fail instead of killing the tool.
   const std::string limited = "ulimit -f 1 && trap '' XFSZ && ";
   std::ofstream(dir_ / "d.png") << "old picture";

@@ -18,11 +18,15 @@
 #include <vector>
 
 #include "desktop/desktop_config.h"
+#include "desktop/desktop_places.h"
 #include "desktop/options.h"
 #include "desktop/window_plan.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"
+#ifdef _WIN32
+#include "platform/windows/console.h"
+#endif
 #include "services/errors.h"
 #include "services/services.h"
 #include "session/script.h"
@@ -39,15 +43,25 @@ bool Set(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
+// True when no X or Wayland display is named, where that is how a display is found (Windows always
+// has its desktop).
+bool NoDisplayNamed() {
+#ifdef _WIN32
+  return false;
+#else
+  return !Set("DISPLAY") && !Set("WAYLAND_DISPLAY");
+#endif
+}
+
 // Opens the video subsystem on a real display. The host library would otherwise fall back to an
 // invisible off-screen window when there is none; that is only taken when asked for by name.
 bool OpenDisplay() {
   const bool driver_named = Set("SDL_VIDEODRIVER");
-  if (!driver_named && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+  if (!driver_named && NoDisplayNamed()) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");  // a bare console is the only display left
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (!driver_named && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    if (!driver_named && NoDisplayNamed()) {
       SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
     return false;
@@ -146,9 +160,7 @@ bool PrepareSession(const bumba::desktop::Options& options, Session& session) {
 
 /// The date and time now, in UTC, for the recording's first line.
 std::string UtcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
+  const std::tm utc = bumba::desktop::CalendarTime(std::time(nullptr), false);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
   return text;
@@ -163,12 +175,12 @@ std::int64_t MonotonicMs() {
 
 int Play(const bumba::desktop::Options& options, Session& session) {
   namespace desktop = bumba::desktop;
-  const std::filesystem::path config_path = desktop::DesktopConfigPath(&std::getenv);
+  const std::filesystem::path config_path = desktop::SettingsFilePath();
   desktop::LoadedConfig loaded;
   if (!config_path.empty()) loaded = desktop::LoadDesktopConfig(config_path);
   if (!loaded.problem.empty()) {
     std::fprintf(stderr, "bumbarabanovka: %s is broken (%s); ignored, and left as it is\n",
-                 config_path.c_str(), loaded.problem.c_str());
+                 config_path.string().c_str(), loaded.problem.c_str());
   }
   if (!OpenDisplay()) {
     std::fprintf(stderr, "bumbarabanovka: no display to open a window on (%s)\n", SDL_GetError());
@@ -242,7 +254,7 @@ int Play(const bumba::desktop::Options& options, Session& session) {
     remembered.window = window->windowed_rect();
     remembered.fullscreen = window->fullscreen();
     if (!desktop::SaveDesktopConfig(config_path, remembered)) {
-      std::fprintf(stderr, "bumbarabanovka: could not write %s\n", config_path.c_str());
+      std::fprintf(stderr, "bumbarabanovka: could not write %s\n", config_path.string().c_str());
     }
   }
   SDL_Quit();
@@ -252,6 +264,9 @@ int Play(const bumba::desktop::Options& options, Session& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  bumba::windows::WriteToParentConsole();
+#endif
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const bumba::desktop::CommandLine command = bumba::desktop::ParseCommandLine(args);
   switch (command.action) {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "tools/headless/tool.h"
+#ifdef _WIN32
+#include "platform/windows/console.h"
+#endif
 
 namespace bumba::tool {
 namespace {
@@ -114,6 +117,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 int main(int argc, char** argv) {
   using namespace bumba::tool;
+#ifdef _WIN32
+  bumba::windows::UseBinaryStandardStreams();  // pictures and reports byte for byte, as on Linux
+#endif
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (arguments.empty()) return UsageError();
   const std::string_view command = arguments.front();

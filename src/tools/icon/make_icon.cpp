@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder, error);
     const auto png = bumba::desktop::EncodeIconPng(bumba::desktop::DrawTankIcon(size));
     if (!bumba::WriteFileBytes((folder / "bumbarabanovka.png").string(), png)) {
-      std::fprintf(stderr, "bumbarabanovka-icon: cannot write %s\n", folder.c_str());
+      std::fprintf(stderr, "bumbarabanovka-icon: cannot write %s\n", folder.string().c_str());
       return 1;
     }
   }
