@@ -59,6 +59,10 @@ TEST(UserDirs, PicturesFolderOfTheFile) {
 }
 
 TEST_F(ScreenshotFiles, FolderFromTheVariableThenTheUserDirsFileThenPictures) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the XDG places are the Linux desktop's; Windows has its known folders "
+                  "(WindowsPlaces tests)";
+#endif
   const fs::path home = root_ / "home";
   EXPECT_EQ(ScreenshotFolders(Lookup({{"XDG_PICTURES_DIR", "/pics"}, {"HOME", home.string()}})),
             (std::vector<fs::path>{"/pics/bumbarabanovka", "."}));

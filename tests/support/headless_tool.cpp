@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "support/headless_tool.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -32,18 +37,71 @@ ScratchDir::~ScratchDir() {
 }
 
 #ifdef _WIN32
-// cmd.exe: double quotes (no argument of the tests holds one).
-std::string ShellQuoted(const std::string& argument) { return "\"" + argument + "\""; }
+namespace {
 
-std::string ShellInFolder(const std::filesystem::path& folder) {
-  return "cd /d " + ShellQuoted(folder.string()) + " && ";
+// One argument on a command line as the C library of the started program splits it again: in
+// quotes, a quote as \", the backslashes before a quote (or the closing one) doubled.
+std::string CommandLineQuoted(const std::string& argument) {
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');
+  return quoted + "\"";
 }
 
-namespace {
-// cmd /c drops the first and the last quote of a line that starts with one: one more pair for it.
-std::string ForShell(const std::string& command) { return "\"" + command + "\""; }
-int ExitStatus(int raw) { return raw; }
+// Runs the tool straight (no shell: cmd.exe would read quotes and carets of its own) with its
+// standard streams on these files, in `folder` when one is given; its exit status.
+int SpawnTool(const std::vector<std::string>& arguments, const fs::path& io, const fs::path& folder) {
+  std::vector<std::string> quoted = {CommandLineQuoted(BUMBA_HEADLESS_TOOL)};
+  for (const std::string& argument : arguments) quoted.push_back(CommandLineQuoted(argument));
+  std::vector<const char*> argv;
+  for (const std::string& argument : quoted) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  const int streams[3] = {
+      _wopen((io / "stdin").c_str(), _O_RDONLY | _O_BINARY),
+      _wopen((io / "stdout").c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE),
+      _wopen((io / "stderr").c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE)};
+  std::fflush(nullptr);
+  int saved[3];
+  for (int fd = 0; fd < 3; ++fd) {
+    saved[fd] = _dup(fd);
+    _dup2(streams[fd], fd);
+  }
+  const fs::path here = fs::current_path();
+  if (!folder.empty()) fs::current_path(folder);
+  const auto status = _spawnv(_P_WAIT, BUMBA_HEADLESS_TOOL, argv.data());
+  if (!folder.empty()) fs::current_path(here);
+  for (int fd = 0; fd < 3; ++fd) {
+    _dup2(saved[fd], fd);
+    _close(saved[fd]);
+    _close(streams[fd]);
+  }
+  return static_cast<int>(status);
+}
+
 }  // namespace
+
+std::string ShellQuoted(const std::string& argument) { return CommandLineQuoted(argument); }
+
+ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input,
+                           const std::string& shell_prefix, const fs::path& folder) {
+  if (!shell_prefix.empty()) throw std::runtime_error("a shell prefix needs a POSIX shell");
+  const ScratchDir io("tool-io");
+  std::ofstream(io / "stdin", std::ios::binary) << input;
+  ToolResult result;
+  result.status = SpawnTool(arguments, io.path(), folder);
+  result.out = ReadFileText(io / "stdout");
+  result.err = ReadFileText(io / "stderr");
+  return result;
+}
 #else
 std::string ShellQuoted(const std::string& argument) {
   std::string quoted = "'";
@@ -51,32 +109,26 @@ std::string ShellQuoted(const std::string& argument) {
   return quoted + "'";
 }
 
-std::string ShellInFolder(const std::filesystem::path& folder) {
-  return "cd " + ShellQuoted(folder.string()) + " && ";
-}
-
-namespace {
-std::string ForShell(const std::string& command) { return command; }
-int ExitStatus(int raw) { return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
-}  // namespace
-#endif
-
 ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input,
-                           const std::string& shell_prefix) {
+                           const std::string& shell_prefix, const fs::path& folder) {
   const ScratchDir io("tool-io");
   std::ofstream(io / "stdin", std::ios::binary) << input;
-  std::string command = shell_prefix + ShellQuoted(BUMBA_HEADLESS_TOOL);
+  std::string command = shell_prefix;
+  if (!folder.empty()) command.append("cd ").append(ShellQuoted(folder.string())).append(" && ");
+  command.append(ShellQuoted(BUMBA_HEADLESS_TOOL));
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string&&.
   for (const std::string& argument : arguments) command.append(" ").append(ShellQuoted(argument));
   command.append(" <").append(ShellQuoted((io / "stdin").string()));
   command.append(" >").append(ShellQuoted((io / "stdout").string()));
   command.append(" 2>").append(ShellQuoted((io / "stderr").string()));
+  const int raw = std::system(command.c_str());
   ToolResult result;
-  result.status = ExitStatus(std::system(ForShell(command).c_str()));
+  result.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   result.out = ReadFileText(io / "stdout");
   result.err = ReadFileText(io / "stderr");
   return result;
 }
+#endif
 
 std::string ReadFileText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

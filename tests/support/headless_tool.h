@@ -40,17 +40,15 @@ class ScratchDir {
 };
 
 /// Runs bumbarabanovka-headless with these arguments (quoted, so each arrives exactly as given) and
-/// this standard input, and collects what it prints. `shell_prefix` runs first in the same shell
-/// (a folder to work in, a limit), e.g. ShellInFolder(dir) or "ulimit -f 1 && " (POSIX only).
+/// this standard input, in `folder` when one is given, and collects what it prints.
+/// `shell_prefix` runs first in the same POSIX shell (a limit: "ulimit -f 1 && "); Windows starts
+/// the tool without a shell and takes none.
 ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input = "",
-                           const std::string& shell_prefix = "");
+                           const std::string& shell_prefix = "", const std::filesystem::path& folder = {});
 
-/// One argument for the shell (POSIX: single-quoted, any quote inside kept literally; Windows:
-/// double-quoted for cmd.exe).
+/// One argument for the shell, single-quoted, any quote inside kept literally (on Windows: for a
+/// command line, as its C library splits it).
 std::string ShellQuoted(const std::string& argument);
-
-/// A `shell_prefix` that runs the tool in `folder`.
-std::string ShellInFolder(const std::filesystem::path& folder);
 
 /// The whole content of a file; empty if it cannot be read.
 std::string ReadFileText(const std::filesystem::path& path);

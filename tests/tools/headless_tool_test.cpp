@@ -26,10 +26,10 @@ using testing::ToolResult;
 class ToolTest : public ::testing::Test {
  protected:
   /// Runs the tool with these arguments (and this standard input), collecting what it prints;
-  /// `shell_prefix` runs before it in the same shell (a folder to work in, a limit).
+  /// `shell_prefix` runs before it in the same POSIX shell (a limit); `folder` is where it runs.
   static ToolResult Tool(const std::vector<std::string>& arguments, const std::string& input = "",
-                         const std::string& shell_prefix = "") {
-    return testing::RunHeadlessTool(arguments, input, shell_prefix);
+                         const std::string& shell_prefix = "", const fs::path& folder = {}) {
+    return testing::RunHeadlessTool(arguments, input, shell_prefix, folder);
   }
 
   /// The run sub-command's state report for a script, parsed.
@@ -135,7 +135,7 @@ TEST_F(ToolTest, HelpListsEveryScriptTokenAndItsExampleRuns) {
       words.back() += c;
     }
   }
-  const ToolResult result = Tool(words, "", testing::ShellInFolder(dir_));
+  const ToolResult result = Tool(words, "", "", dir_);
   EXPECT_EQ(result.status, 0) << line << "\n" << result.err;
   EXPECT_EQ(Png("settings.png").pixels.size(), 320U * 200U) << line;
   EXPECT_EQ(json::parse(ReadFileText(dir_ / "end.json")).at("screen"), "main_menu") << line;
