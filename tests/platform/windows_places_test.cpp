@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "frontend/desktop_config.h"
-#include "frontend/screenshot_files.h"
+#include "desktop/desktop_config.h"
+#include "desktop/screenshot_files.h"
 #include "platform/windows/known_folders.h"
 
 namespace bumba::windows {
@@ -41,15 +41,15 @@ TEST_F(WindowsPlaces, SettingsGoUnderAppDataAndComeBackWhole) {
   const fs::path app_data = root_ / kCyrillic / "AppData" / "Roaming";
   ASSERT_EQ(_wputenv_s(L"APPDATA", app_data.c_str()), 0);
   EXPECT_EQ(RoamingAppData(), app_data);
-  const fs::path file = frontend::ConfigPathIn(RoamingAppData());
+  const fs::path file = desktop::ConfigPathIn(RoamingAppData());
   EXPECT_EQ(file, app_data / "bumbarabanovka" / "bumbarabanovka.ini");
 
-  frontend::DesktopConfig config;
-  config.window = frontend::PixelRect{10, 20, 960, 720};
+  desktop::DesktopConfig config;
+  config.window = desktop::PixelRect{10, 20, 960, 720};
   config.volume_percent = 40;
-  ASSERT_TRUE(frontend::SaveDesktopConfig(file, config));
+  ASSERT_TRUE(desktop::SaveDesktopConfig(file, config));
   EXPECT_TRUE(fs::is_regular_file(file));  // under its own name, not one the code page mangled
-  const frontend::LoadedConfig loaded = frontend::LoadDesktopConfig(file);
+  const desktop::LoadedConfig loaded = desktop::LoadDesktopConfig(file);
   EXPECT_EQ(loaded.problem, "");
   EXPECT_EQ(loaded.config, config);
   EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
@@ -67,15 +67,15 @@ TEST_F(WindowsPlaces, AnAppDataThatIsNoPlaceGivesTheKnownFolder) {
 TEST_F(WindowsPlaces, ScreenshotsGoToThePicturesKnownFolderEachUnderANewName) {
   const fs::path pictures = PicturesFolder();
   ASSERT_TRUE(pictures.is_absolute()) << pictures;
-  EXPECT_EQ(frontend::ScreenshotFoldersIn(pictures),
+  EXPECT_EQ(desktop::ScreenshotFoldersIn(pictures),
             (std::vector<fs::path>{pictures / "bumbarabanovka", "."}));
 
   // Two screenshots into a folder of a Cyrillic name: two files, the first never written over.
   const fs::path folder = root_ / kCyrillic / "bumbarabanovka";
   const std::vector<std::uint8_t> first = {1, 2, 3};
   const std::vector<std::uint8_t> second = {4, 5};
-  const frontend::SavedScreenshot one = frontend::SaveScreenshotFile(first, {folder});
-  const frontend::SavedScreenshot two = frontend::SaveScreenshotFile(second, {folder});
+  const desktop::SavedScreenshot one = desktop::SaveScreenshotFile(first, {folder});
+  const desktop::SavedScreenshot two = desktop::SaveScreenshotFile(second, {folder});
   ASSERT_TRUE(one.saved) << one.error;
   ASSERT_TRUE(two.saved) << two.error;
   EXPECT_EQ(one.path, folder / "bumbarabanovka-001.png");

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "desktop/desktop_config.h"
-#include "desktop/desktop_places.h"
 #include "desktop/options.h"
 #include "desktop/window_plan.h"
+#include "platform/sdl/desktop_places.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"
@@ -160,7 +160,7 @@ bool PrepareSession(const bumba::desktop::Options& options, Session& session) {
 
 /// The date and time now, in UTC, for the recording's first line.
 std::string UtcNow() {
-  const std::tm utc = bumba::desktop::CalendarTime(std::time(nullptr), false);
+  const std::tm utc = bumba::sdl::CalendarTime(std::time(nullptr), false);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
   return text;
@@ -175,7 +175,7 @@ std::int64_t MonotonicMs() {
 
 int Play(const bumba::desktop::Options& options, Session& session) {
   namespace desktop = bumba::desktop;
-  const std::filesystem::path config_path = desktop::SettingsFilePath();
+  const std::filesystem::path config_path = bumba::sdl::SettingsFilePath();
   desktop::LoadedConfig loaded;
   if (!config_path.empty()) loaded = desktop::LoadDesktopConfig(config_path);
   if (!loaded.problem.empty()) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "desktop/desktop_places.h"
+#include "platform/sdl/desktop_places.h"
 
 #include <cstdlib>
 
@@ -9,21 +9,21 @@
 #include "platform/windows/known_folders.h"
 #endif
 
-namespace bumba::desktop {
+namespace bumba::sdl {
 
 std::filesystem::path SettingsFilePath() {
 #ifdef _WIN32
-  return ConfigPathIn(windows::RoamingAppData());
+  return desktop::ConfigPathIn(windows::RoamingAppData());
 #else
-  return DesktopConfigPath(&std::getenv);
+  return desktop::DesktopConfigPath(&std::getenv);
 #endif
 }
 
 std::vector<std::filesystem::path> ScreenshotPlaces() {
 #ifdef _WIN32
-  return ScreenshotFoldersIn(windows::PicturesFolder());
+  return desktop::ScreenshotFoldersIn(windows::PicturesFolder());
 #else
-  return ScreenshotFolders(&std::getenv);
+  return desktop::ScreenshotFolders(&std::getenv);
 #endif
 }
 
@@ -45,4 +45,4 @@ std::tm CalendarTime(std::time_t moment, bool local) {
   return calendar;
 }
 
-}  // namespace bumba::desktop
+}  // namespace bumba::sdl
