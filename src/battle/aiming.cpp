@@ -51,7 +51,7 @@ ScreenId RunAiming(Services& services, GameState& state) {
     }
     // The line shows the value before the clamp, so 71, -1, 610 and -10 flash for one pass.
     if (battle.AngleDeg < kShortAngleDeg) ClearStatusTail(services.display);
-    PrintStatusLine(services.display, battle);
+    PrintStatusLine(services.display, state);
     ClampAim(battle);
     battle.ShotAngleRad = battle.AngleDeg * kPi / 180.0F;
     battle.ShotSpeed = battle.Speed;

@@ -27,8 +27,9 @@ float KeepBetweenFences(float x, float near_shift);
 void DrawBattleScene(Display& display, const GameState& state);
 /// Screen frame, separator under the status line, F1 hint and tank. Erases nothing.
 void DrawBattleFrame(Display& display, const GameState& state);
-/// Angle, speed and shells left on row 2 from column 2; nothing pads it.
-void PrintStatusLine(Display& display, const BattleState& battle);
+/// Angle, speed and shells left on row 2 from column 2, labelled in the game's language; nothing
+/// pads it.
+void PrintStatusLine(Display& display, const GameState& state);
 /// Blacks out the right-hand end of the status line.
 void ClearStatusTail(Display& display);
 

@@ -3,10 +3,10 @@
 #include <array>
 
 #include "battle/battle.h"
-#include "services/cp866.h"
 #include "shell/feedback.h"
 #include "shell/screen_text.h"
 #include "shell/screens.h"
+#include "shell/texts.h"
 
 namespace bumba {
 namespace {
@@ -70,11 +70,10 @@ ScreenId RunExplosion(Services& services, GameState& state) {
 
 ScreenId RunOutOfShells(Services& services, GameState& state) {
   Display& display = services.display;
-  PrintStatusLine(display, state.battle);
+  PrintStatusLine(display, state);
   DrawOutlines(display, kOutOfShellsOutlines);
-  PrintAt(display, {10, 12, 7, "Кончились снаряды"_cp866});
-  PrintAt(display, {11, 15, 7, "Жми [enter]"_cp866});
-  PrintAt(display, {11, 20, 4, "enter"_cp866});  // lands inside the brackets: the key shows in red
+  // The message, the Enter hint, then its key again inside the brackets: it shows in red.
+  for (const PlacedText& piece : TextsOf(state).battle.out_of_shells) PrintAt(display, piece);
   // Only Enter leaves; Esc and F1 are read and ignored like every other key.
   while (services.PollKey() != keys::kEnter) {
   }

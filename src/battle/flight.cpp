@@ -51,7 +51,7 @@ StepEnd FlyOneStep(Services& services, GameState& state, bool falls_at_muzzle) {
     }
     if (key == keys::kF1) return StepEnd::kHelp;
   }
-  PrintStatusLine(display, state.battle);
+  PrintStatusLine(display, state);
   ClampAim(state.battle);
   if (FlightStops(flight, falls_at_muzzle)) return StepEnd::kExplode;
 

@@ -3,10 +3,10 @@
 
 #include "battle/battle.h"
 #include "battle/figures.h"
-#include "services/cp866.h"
 #include "shell/feedback.h"
 #include "shell/screen_text.h"
 #include "shell/screens.h"
+#include "shell/texts.h"
 
 namespace bumba {
 namespace {
@@ -37,21 +37,23 @@ void DrawBattleScene(Display& display, const GameState& state) {
 void DrawBattleFrame(Display& display, const GameState& state) {
   DrawScreenFrame(display);
   for (const Outline& line : kSeparator) display.DrawLine(line.x1, line.y1, line.x2, line.y2, line.colour);
-  PrintAt(display, {23, 12, 7, "Жми [F1] для помощи"_cp866});
-  PrintAt(display, {23, 17, 4, "F1"_cp866});  // lands on the F1 of the hint: the key shows in red
+  // The second piece lands on the F1 of the hint: the key shows in red.
+  for (const PlacedText& piece : TextsOf(state).battle.help_hint) PrintAt(display, piece);
   figures::DrawTank(display, state.settings.PlayerModel, state.battle.TankX, kObjectBaseY);
 }
 
-void PrintStatusLine(Display& display, const BattleState& battle) {
+void PrintStatusLine(Display& display, const GameState& state) {
+  const StatusLabels& labels = TextsOf(state).battle.status;
+  const BattleState& battle = state.battle;
   display.SetTextCursor(2, 2);
   display.SetTextColour(2);
-  display.PrintText("Угол:"_cp866, false);
+  display.PrintText(labels.angle, false);
   display.PrintNumber(battle.AngleDeg);
-  display.PrintText("Скорость:"_cp866, false);
+  display.PrintText(labels.speed, false);
   display.PrintNumber(battle.Speed);
-  display.PrintText("Выстрелы:"_cp866, false);
+  display.PrintText(labels.shots, false);
   display.PrintNumber(battle.Shots);
-  display.PrintText("/ 5"_cp866, true);
+  display.PrintText(labels.of_five, true);
 }
 
 void ClearStatusTail(Display& display) { display.FillBox(287, 3, 316, 19, 0); }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/whole_number.h"
+#include "shell/texts.h"
 
 namespace bumba {
 namespace {
@@ -89,6 +90,13 @@ ScriptToken ReadToken(std::string_view original) {
     const auto parsed = ParseTimeOfDay(*time);
     if (!parsed) throw ScriptError("bad time of day in script token '" + std::string(original) + "'");
     token.time = *parsed;
+  } else if (const auto code = AfterPrefix(lowered, "lang:")) {
+    token.action = ScriptAction::kLanguage;
+    const auto language = ParseLanguage(*code);
+    if (!language) {
+      throw ScriptError("unknown language in script token '" + std::string(original) + "' (en or ru)");
+    }
+    token.language = *language;
   } else if (AfterPrefix(lowered, "shot:")) {
     token.action = ScriptAction::kShot;
     token.name = std::string(original.substr(5));  // the name keeps its case
@@ -145,6 +153,10 @@ std::vector<ScriptToken> ReadScript(std::string_view text) {
       while (end < text.size() && !IsBlank(text[end]) && text[end] != '#') ++end;
       try {
         tokens.push_back(ReadToken(text.substr(at, end - at)));
+        if (tokens.size() > 1 && tokens.back().action == ScriptAction::kLanguage) {
+          throw ScriptError("the language token '" + std::string(text.substr(at, end - at)) +
+                            "' must come before every other token");
+        }
       } catch (const ScriptError& error) {
         const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
         throw ScriptError("line " + std::to_string(line) + ": " + error.what());
@@ -154,6 +166,13 @@ std::vector<ScriptToken> ReadScript(std::string_view text) {
   }
   return tokens;
 }
+
+std::optional<Language> ScriptLanguage(const std::vector<ScriptToken>& script) {
+  if (script.empty() || script.front().action != ScriptAction::kLanguage) return std::nullopt;
+  return script.front().language;
+}
+
+std::string LanguageToken(Language language) { return std::string("lang:").append(LanguageCode(language)); }
 
 std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
   // Four fields and the separator that ends each of the first three.

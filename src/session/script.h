@@ -10,16 +10,18 @@
 
 #include "services/key_code.h"
 #include "services/platform.h"
+#include "shell/game_state.h"
 
 namespace bumba {
 
 /// What one token of a headless script asks for.
 enum class ScriptAction : std::uint8_t {
-  kKey,    // put `key` into the key queue (after the game settled, or at once if `at_once`)
-  kPolls,  // let the game poll `amount` more times
-  kWait,   // let `amount` milliseconds of game time pass while the game polls
-  kClock,  // set the time of day to `time`
-  kShot,   // let the game settle, then save the screen as `name`.png
+  kKey,       // put `key` into the key queue (after the game settled, or at once if `at_once`)
+  kPolls,     // let the game poll `amount` more times
+  kWait,      // let `amount` milliseconds of game time pass while the game polls
+  kClock,     // set the time of day to `time`
+  kShot,      // let the game settle, then save the screen as `name`.png
+  kLanguage,  // the game's texts are in `language`: the first token only, read before the game starts
 };
 
 /// One token of a script, read.
@@ -29,6 +31,7 @@ struct ScriptToken {
   bool at_once = false;
   std::uint64_t amount = 0;
   TimeOfDay time{};
+  Language language = Language::kRussian;
   std::string name;
   std::optional<std::uint64_t> at_ms;  // a recording's "# at S.mmm s" on the token's line: when it came
 };
@@ -46,7 +49,14 @@ inline constexpr std::size_t kMaxScriptBytes = 16U << 20U;
 /// are case-insensitive (a shot's name is kept as written). Throws ScriptError, whose message
 /// starts with the line of the token ("line 3: ..."), or says the script is longer than
 /// kMaxScriptBytes. A comment that is a TimeMark gives its time to the tokens before it on its line.
+/// A `lang:` token may only come first.
 std::vector<ScriptToken> ReadScript(std::string_view text);
+
+/// The language a script names with its first token (`lang:en`), if it names one.
+std::optional<Language> ScriptLanguage(const std::vector<ScriptToken>& script);
+
+/// The token a recording starts with, so that its replay shows the same texts: "lang:en".
+std::string LanguageToken(Language language);
 
 /// Counts down a `polls:N` token at each poll, as every player of scripts does: the poll it starts
 /// at and N more go by (none for N = 0), then the next token acts. True when it is done; `started`

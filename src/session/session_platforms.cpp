@@ -70,6 +70,7 @@ bool ReplayingPlatform::ActOnToken() {
     case ScriptAction::kShot:
       if (!ActWhenSettled()) return false;
       break;
+    case ScriptAction::kLanguage: break;  // read before the game started
   }
   ++next_;
   token_started_ = false;

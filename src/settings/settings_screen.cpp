@@ -7,20 +7,10 @@
 #include "shell/menu_items.h"
 #include "shell/screen_text.h"
 #include "shell/screens.h"
+#include "shell/texts.h"
 
 namespace bumba {
 namespace {
-
-constexpr PlacedText kTitle{2, 14, 7, kText<"Настройки игры"_cp866>};
-
-constexpr float kItemColumn = 17;
-constexpr MenuItems kItems = {{
-    {10, kItemColumn, kText<"Игрок"_cp866>},
-    {11, kItemColumn, kText<"Снаряд"_cp866>},
-    {12, kItemColumn, kText<"Огрождение"_cp866>},
-    {13, kItemColumn, kText<"Звук"_cp866>},
-    {14, kItemColumn, kText<"Выйти "_cp866>},
-}};
 
 // Where each preview is drawn, and the rectangle cleared before a new one.
 struct PreviewArea {
@@ -48,8 +38,6 @@ constexpr float kFenceY = 95;
 constexpr float kSoundLabelRow = 13;
 constexpr float kSoundLabelColumn = 23;
 constexpr float kSoundLabelColour = 140;
-constexpr std::string_view kSoundOn = kText<"Включён"_cp866>;
-constexpr std::string_view kSoundOff = kText<"Выключен"_cp866>;
 
 // A setting stepped past its last value starts again at its first.
 void WrapSetting(float& value, float largest) {
@@ -60,22 +48,23 @@ void ClearPreview(Display& display, const PreviewArea& area) {
   display.FillBox(area.x1, area.y1, area.x2, area.y2, 0);
 }
 
-void DrawTankPreview(Display& display, float player_model) {
+void DrawTankPreview(Display& display, const SettingsTexts& /*texts*/, float player_model) {
   figures::DrawTankPreview(display, player_model, kTankX, kTankY);
 }
 
-void DrawShellPreview(Display& display, float shell_type) {
+void DrawShellPreview(Display& display, const SettingsTexts& /*texts*/, float shell_type) {
   figures::DrawShellPreview(display, shell_type, kShellX, kShellY);
 }
 
-void DrawFencePreview(Display& display, float fence_type) {
+void DrawFencePreview(Display& display, const SettingsTexts& /*texts*/, float fence_type) {
   figures::DrawFence(display, fence_type, fence_type == 3 ? kBushX : kFenceX, kFenceY);
 }
 
-// The label keeps the text colour of the last item painted: 140 while the cursor is on "Звук".
-void PrintSoundLabel(Display& display, float sound) {
+// The label keeps the text colour of the last item painted: 140 while the cursor is on the sound
+// item.
+void PrintSoundLabel(Display& display, const SettingsTexts& texts, float sound) {
   display.SetTextCursor(kSoundLabelRow, kSoundLabelColumn);
-  display.PrintText(sound == 1 ? kSoundOn : kSoundOff, true);
+  display.PrintText(sound == 1 ? texts.sound_on : texts.sound_off, true);
 }
 
 // What Enter on items 1-4 steps: the setting, its largest value, where its preview stands and
@@ -84,7 +73,7 @@ struct SettingItem {
   float GameSettings::*value = nullptr;
   float largest = 0;
   PreviewArea area{};
-  void (*preview)(Display&, float) = nullptr;
+  void (*preview)(Display&, const SettingsTexts&, float) = nullptr;
 };
 
 constexpr std::array<SettingItem, 4> kSettingItems = {{
@@ -97,15 +86,16 @@ constexpr std::array<SettingItem, 4> kSettingItems = {{
 // The entry shows the first choice of every setting, whatever is chosen now.
 void DrawEntry(Services& services, GameState& state) {
   Display& display = services.display;
+  const GameTexts& texts = TextsOf(state);
   display.ClearScreen();
   state.menus.EnterFlag = 0;
   DrawScreenFrame(display);
-  PrintAt(display, kTitle);
-  PrintMenuHints(display);
-  DrawTankPreview(display, 1);
-  DrawShellPreview(display, 1);
-  DrawFencePreview(display, 1);
-  PrintAt(display, {kSoundLabelRow, kSoundLabelColumn, kSoundLabelColour, kSoundOn});
+  PrintAt(display, texts.settings.title);
+  PrintMenuHints(display, texts.menu_hints);
+  DrawTankPreview(display, texts.settings, 1);
+  DrawShellPreview(display, texts.settings, 1);
+  DrawFencePreview(display, texts.settings, 1);
+  PrintAt(display, {kSoundLabelRow, kSoundLabelColumn, kSoundLabelColour, texts.settings.sound_on});
 }
 
 // Steps the setting under the cursor to its next value and shows it.
@@ -118,7 +108,7 @@ void StepSetting(Display& display, GameState& state) {
     state.menus.EnterFlag = 0;
     WrapSetting(value, item.largest);
     ClearPreview(display, item.area);
-    item.preview(display, value);
+    item.preview(display, TextsOf(state).settings, value);
   }
 }
 
@@ -127,14 +117,14 @@ void StepSetting(Display& display, GameState& state) {
 ScreenId RunSettings(Services& services, GameState& state) {
   DrawEntry(services, state);
   for (;;) {
-    PaintMenuItems(services.display, kItems, state.menus.SettingsItemColour);
+    PaintMenuItems(services.display, TextsOf(state).settings.items, state.menus.SettingsItemColour);
     const KeyCode key = services.PollKey();
     if (ApplyMenuKey(services, state, key, state.menus.SettingsCursor)) return ScreenId::kMainMenu;
     RecolourMenuItems(state.menus.SettingsCursor, state.menus.SettingsItemColour);
     ClampMenuCursor(state.menus.SettingsCursor);
     if (state.menus.EnterFlag == 1) {
       if (state.menus.SettingsCursor == kLastMenuItem) {
-        state.menus.EnterFlag = 0;  // "Выйти ": the Enter's SelectBeep has already sounded
+        state.menus.EnterFlag = 0;  // the last item: the Enter's SelectBeep has already sounded
         return ScreenId::kMainMenu;
       }
       StepSetting(services.display, state);

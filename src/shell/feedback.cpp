@@ -14,20 +14,6 @@ constexpr std::array kScreenFrame = {
     Outline{2, 2, 317, 197, kFrameInnerColour},
 };
 
-constexpr std::array kMenuHints = {
-    PlacedText{23, 10, 7, kText<"Жми [esc] для выхода"_cp866>},
-    PlacedText{21, 3, 7, kText<"Клавиши ["_cp866>, false},
-    PlacedText{kContinues, 0, 0, kUpArrowGlyph, false},
-    PlacedText{kContinues, 0, 0, kText<"] и ["_cp866>, false},
-    PlacedText{kContinues, 0, 0, kDownArrowGlyph, false},
-    PlacedText{kContinues, 0, 0, kText<"] для выбора в меню"_cp866>},
-    PlacedText{21, 12, 4, kUpArrowGlyph},
-    PlacedText{21, 18, 4, kDownArrowGlyph},
-    PlacedText{23, 15, 4, kText<"esc"_cp866>},
-    PlacedText{22, 3, 7, kText<" Клавиша [enter] для выбора в меню"_cp866>},
-    PlacedText{22, 13, 4, kText<"enter"_cp866>},
-};
-
 // Both beeps only sound with sounds on, but always settle a pending Enter.
 void Beep(Services& services, GameState& state, std::string_view tones) {
   PlaySound(services, state, tones);
@@ -52,6 +38,6 @@ void DrawOutlines(Display& display, std::span<const Outline> outlines) {
 
 void DrawScreenFrame(Display& display) { DrawOutlines(display, kScreenFrame); }
 
-void PrintMenuHints(Display& display) { PrintPieces(display, kMenuHints); }
+void PrintMenuHints(Display& display, std::span<const PlacedText> hints) { PrintPieces(display, hints); }
 
 }  // namespace bumba

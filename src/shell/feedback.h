@@ -8,6 +8,7 @@
 
 #include "services/services.h"
 #include "shell/game_state.h"
+#include "shell/screen_text.h"
 
 namespace bumba {
 
@@ -44,7 +45,7 @@ struct Outline {
 void DrawOutlines(Display& display, std::span<const Outline> outlines);
 /// The three nested outlines in the frame colours round the edge of the graphics screen.
 void DrawScreenFrame(Display& display);
-/// The key hints at the foot of the main menu and the settings screen.
-void PrintMenuHints(Display& display);
+/// The key hints at the foot of the main menu and the settings screen, in the game's language.
+void PrintMenuHints(Display& display, std::span<const PlacedText> hints);
 
 }  // namespace bumba

@@ -24,6 +24,13 @@ enum class ScreenId : std::uint8_t {
   kEnded,
 };
 
+/// The language of every text on screen, chosen before the game starts; Russian unless a front-end
+/// is told otherwise.
+enum class Language : std::uint8_t {
+  kRussian,
+  kEnglish,
+};
+
 /// The four settings the settings screen changes (all reals, as every value of the game).
 struct GameSettings {
   float PlayerModel = 0;  // 1-3
@@ -72,10 +79,11 @@ struct MenuState {
   float ChangeLogPage = 0;
 };
 
-/// Everything the game keeps, for the life of the process: the screen it is on and the game's own
-/// values, grouped as the game uses them. Every number starts at 0.
+/// Everything the game keeps, for the life of the process: the screen it is on, the language of
+/// its texts and the game's own values, grouped as the game uses them. Every number starts at 0.
 struct GameState {
   ScreenId screen = ScreenId::kStartUp;
+  Language language = Language::kRussian;
   GameSettings settings{};
   BattleState battle{};
   FlightState flight{};

@@ -3,29 +3,20 @@
 #include "shell/menu_items.h"
 #include "shell/screen_text.h"
 #include "shell/screens.h"
+#include "shell/texts.h"
 
 namespace bumba {
 namespace {
 
-constexpr PlacedText kVersionLabel{2, 33, 3, kText<"Beta 7a"_cp866>};
-constexpr PlacedText kTitle{5, 12, 4, kText<"БУМБАРАБАНОВКА ||"_cp866>};
-
-constexpr MenuItems kItems = {{
-    {10, 17, kText<"Начать"_cp866>},
-    {11, 13, kText<"Настройки игры"_cp866>},
-    {12, 12, kText<"Доп. возможности (нет)"_cp866>},
-    {13, 16, kText<"Справка"_cp866>},
-    {14, 14, kText<"Выход из игры"_cp866>},
-}};
-
 void DrawEntry(Services& services, GameState& state) {
   Display& display = services.display;
+  const GameTexts& texts = TextsOf(state);
   display.ClearScreen();
   state.menus.MainMenuCursor = kFirstMenuItem;
   DrawScreenFrame(display);
-  PrintAt(display, kVersionLabel);
-  PrintAt(display, kTitle);
-  PrintMenuHints(display);
+  PrintAt(display, texts.main_menu.version);
+  PrintAt(display, texts.main_menu.title);
+  PrintMenuHints(display, texts.menu_hints);
 }
 
 // The screen Enter on the item under the cursor leads to; the main menu itself for item 3.
@@ -34,11 +25,11 @@ ScreenId ChosenScreen(GameState& state) {
   if (item == 1) return ScreenId::kStartBattle;
   if (item == 2) return ScreenId::kSettings;
   if (item == 4) {
-    state.menus.ChangeLogPage = 1;  // "Справка" always opens on the first page
+    state.menus.ChangeLogPage = 1;  // the notes always open on the first page
     return ScreenId::kChangeLog;
   }
   if (item == 5) return ScreenId::kCredits;
-  return ScreenId::kMainMenu;  // "Доп. возможности (нет)" does nothing
+  return ScreenId::kMainMenu;  // the extras item does nothing
 }
 
 }  // namespace
@@ -61,7 +52,7 @@ ScreenId RunMainMenu(Services& services, GameState& state) {
     const KeyCode key = services.PollKey();
     if (ApplyMenuKey(services, state, key, state.menus.MainMenuCursor)) return ScreenId::kCredits;
     // Every pass repaints the items in the colours of the previous pass.
-    PaintMenuItems(services.display, kItems, state.menus.MainMenuItemColour);
+    PaintMenuItems(services.display, TextsOf(state).main_menu.items, state.menus.MainMenuItemColour);
     RecolourMenuItems(state.menus.MainMenuCursor, state.menus.MainMenuItemColour);
     ClampMenuCursor(state.menus.MainMenuCursor);
     if (state.menus.EnterFlag == 1) {

@@ -26,7 +26,7 @@ std::vector<std::uint8_t> StatusRowFor(float angle, float speed, float shots) {
   reference.state.battle.Speed = speed;
   reference.state.battle.Shots = shots;
   if (angle < 10) ClearStatusTail(reference.services.display);
-  PrintStatusLine(reference.services.display, reference.state.battle);
+  PrintStatusLine(reference.services.display, reference.state);
   const auto& px = reference.services.display.pixels();
   return {px.begin() + 8 * kScreenWidth, px.begin() + 16 * kScreenWidth};
 }

@@ -185,7 +185,7 @@ TEST(OutOfShellsBox, ShowsTheBoxOverTheSceneAndOnlyEnterLeaves) {
 
   BattleRig reference;
   reference.state.battle = rig.state.battle;
-  PrintStatusLine(reference.services.display, reference.state.battle);
+  PrintStatusLine(reference.services.display, reference.state);
   for (int column = 2; column <= 39; ++column) {
     EXPECT_EQ(rig.CellPixels(2, column), reference.CellPixels(2, column)) << "status line, column " << column;
   }

@@ -130,7 +130,7 @@ TEST(ShellFlight, ValuePastItsBoundShowsForOneStep) {
   const auto reference_digit = [](float angle) {
     BattleRig reference;
     reference.state.battle = BattleState{.Shots = 5, .AngleDeg = angle, .Speed = 600};
-    PrintStatusLine(reference.services.display, reference.state.battle);
+    PrintStatusLine(reference.services.display, reference.state);
     return reference.CellPixels(2, 9);
   };
   ASSERT_EQ(units_digit.size(), 2U);

@@ -165,7 +165,7 @@ TEST(StatusLine, NumberLayoutWithoutPadding) {
     rig.state.battle.AngleDeg = c.angle;
     rig.state.battle.Speed = c.speed;
     rig.state.battle.Shots = c.shots;
-    PrintStatusLine(rig.services.display, rig.state.battle);
+    PrintStatusLine(rig.services.display, rig.state);
     const std::string text = StatusText(c.angle_text, c.speed_text, c.shots_text);
     EXPECT_EQ(Row2(rig.services.display), ExpectedRow2(text)) << c.angle << " " << c.speed << " " << c.shots;
     EXPECT_EQ(rig.services.display.text_row(), 3);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,45 +32,6 @@ std::vector<std::string> BattleNames() {
   return names;
 }
 
-/// Where two decoded pictures differ, in words; empty when they are the same picture.
-std::string PictureDifference(const testing::PngPicture& made, const testing::PngPicture& expected) {
-  std::ostringstream out;
-  if (made.width != expected.width || made.height != expected.height) {
-    out << "size " << made.width << " x " << made.height << ", expected " << expected.width << " x "
-        << expected.height;
-    return out.str();
-  }
-  if (made.bit_depth != expected.bit_depth || made.colour_type != expected.colour_type) {
-    out << "bit depth / colour type " << made.bit_depth << " / " << made.colour_type << ", expected "
-        << expected.bit_depth << " / " << expected.colour_type;
-    return out.str();
-  }
-  for (std::size_t i = 0; i < std::max(made.palette.size(), expected.palette.size()); ++i) {
-    if (i >= made.palette.size() || i >= expected.palette.size() || made.palette[i] != expected.palette[i]) {
-      out << "palette entry " << i << " differs (" << made.palette.size() << " entries, expected "
-          << expected.palette.size() << ")";
-      return out.str();
-    }
-  }
-  if (made.alpha != expected.alpha) out << "transparency differs; ";
-  if (made.pixels_per_unit != expected.pixels_per_unit) out << "pixel aspect differs; ";
-  if (made.pixels.size() != expected.pixels.size()) {
-    out << made.pixels.size() << " bytes of rows, expected " << expected.pixels.size();
-    return out.str();
-  }
-  std::size_t differing = 0;
-  std::size_t first = 0;
-  for (std::size_t i = 0; i < made.pixels.size(); ++i) {
-    if (made.pixels[i] == expected.pixels[i]) continue;
-    if (differing++ == 0) first = i;
-  }
-  if (differing > 0) {
-    out << differing << " pixels differ, the first at (" << first % made.width << ", " << first / made.width
-        << "): " << int{made.pixels[first]} << ", expected " << int{expected.pixels[first]};
-  }
-  return out.str();
-}
-
 class RegressionBattle : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RegressionBattle, ReplaysExactlyAsRecorded) {
@@ -92,7 +52,7 @@ TEST_P(RegressionBattle, ReplaysExactlyAsRecorded) {
   const auto expected_picture = testing::ReadPngFile(expected / (name + ".png"));
   ASSERT_TRUE(made_picture) << "the tool's final.png does not decode";
   ASSERT_TRUE(expected_picture) << expected / (name + ".png") << " does not decode";
-  EXPECT_EQ(PictureDifference(*made_picture, *expected_picture), "") << "final.png" << kRerecord;
+  EXPECT_EQ(testing::PictureDifference(*made_picture, *expected_picture), "") << "final.png" << kRerecord;
 
   // The tone log is the data itself: every entry's start, frequency and length.
   EXPECT_EQ(testing::ReadFileText(out / "tones"), testing::ReadFileText(expected / (name + ".tones")))

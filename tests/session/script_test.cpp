@@ -113,6 +113,29 @@ TEST(ReadScript, ATimeMarkGoesToTheTokensBeforeItOnItsLine) {
   EXPECT_FALSE(script[5].at_ms);
 }
 
+TEST(ReadScript, TheLanguageComesFirstOrNotAtAll) {
+  const auto english = ReadScript("# recorded in English\nLANG:en\nclock:12:00:00.00 enter");
+  ASSERT_EQ(english.size(), 3U);
+  EXPECT_EQ(english[0].action, ScriptAction::kLanguage);
+  EXPECT_EQ(ScriptLanguage(english), Language::kEnglish);
+  EXPECT_EQ(ScriptLanguage(ReadScript(LanguageToken(Language::kRussian))), Language::kRussian);
+  EXPECT_EQ(ScriptLanguage(ReadScript(LanguageToken(Language::kEnglish) + " up")), Language::kEnglish);
+  EXPECT_FALSE(ScriptLanguage(ReadScript("up down")));
+  EXPECT_FALSE(ScriptLanguage({}));
+  for (const char* bad : {"lang:", "lang:de", "lang:english", "lang:en,ru"}) {
+    EXPECT_THROW(ReadScript(bad), ScriptError) << bad;
+  }
+  // Read after a key, the texts would change under a game already running: refused, by line.
+  try {
+    ReadScript("lang:en\nup lang:ru");
+    ADD_FAILURE() << "a second language was read";
+  } catch (const ScriptError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "line 2: the language token 'lang:ru' must come before every other token");
+  }
+  EXPECT_THROW(ReadScript("clock:12:00:00.00 lang:en"), ScriptError);
+}
+
 TEST(ScriptText, KeysAndTimesAreWrittenAsTheyAreRead) {
   for (const KeyCode key : {keys::kUp, keys::kEsc, keys::kF1, KeyCode::Char(97), KeyCode::Char(255),
                             KeyCode::Scan(0), KeyCode::Scan(83)}) {

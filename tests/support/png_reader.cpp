@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <sstream>
 
 namespace bumba::testing {
 namespace {
@@ -128,6 +129,44 @@ std::optional<PngPicture> ReadPngFile(const std::filesystem::path& path) {
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
                                         std::istreambuf_iterator<char>()};
   return ReadPng(bytes);
+}
+
+std::string PictureDifference(const PngPicture& made, const PngPicture& expected) {
+  std::ostringstream out;
+  if (made.width != expected.width || made.height != expected.height) {
+    out << "size " << made.width << " x " << made.height << ", expected " << expected.width << " x "
+        << expected.height;
+    return out.str();
+  }
+  if (made.bit_depth != expected.bit_depth || made.colour_type != expected.colour_type) {
+    out << "bit depth / colour type " << made.bit_depth << " / " << made.colour_type << ", expected "
+        << expected.bit_depth << " / " << expected.colour_type;
+    return out.str();
+  }
+  for (std::size_t i = 0; i < std::max(made.palette.size(), expected.palette.size()); ++i) {
+    if (i >= made.palette.size() || i >= expected.palette.size() || made.palette[i] != expected.palette[i]) {
+      out << "palette entry " << i << " differs (" << made.palette.size() << " entries, expected "
+          << expected.palette.size() << ")";
+      return out.str();
+    }
+  }
+  if (made.alpha != expected.alpha) out << "transparency differs; ";
+  if (made.pixels_per_unit != expected.pixels_per_unit) out << "pixel aspect differs; ";
+  if (made.pixels.size() != expected.pixels.size()) {
+    out << made.pixels.size() << " bytes of rows, expected " << expected.pixels.size();
+    return out.str();
+  }
+  std::size_t differing = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < made.pixels.size(); ++i) {
+    if (made.pixels[i] == expected.pixels[i]) continue;
+    if (differing++ == 0) first = i;
+  }
+  if (differing > 0) {
+    out << differing << " pixels differ, the first at (" << first % made.width << ", " << first / made.width
+        << "): " << int{made.pixels[first]} << ", expected " << int{expected.pixels[first]};
+  }
+  return out.str();
 }
 
 }  // namespace bumba::testing

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace bumba::testing {
@@ -35,5 +36,9 @@ std::optional<PngPicture> ReadPng(std::span<const std::uint8_t> bytes);
 
 /// Reads and decodes a PNG file; nothing if it cannot be read or is not a sound PNG.
 std::optional<PngPicture> ReadPngFile(const std::filesystem::path& path);
+
+/// Where two decoded pictures differ, in words (size, format, palette, the pixels that differ and
+/// the first of them); empty when they are the same picture.
+std::string PictureDifference(const PngPicture& made, const PngPicture& expected);
 
 }  // namespace bumba::testing

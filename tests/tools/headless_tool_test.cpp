@@ -104,6 +104,27 @@ TEST_F(ToolTest, PlayPrintsTheQueuedEntriesWithOneToneState) {
   EXPECT_NE(result.err.find("Illegal function call"), std::string::npos);
 }
 
+TEST_F(ToolTest, TheLanguageChangesTheTextsOfRunAndNothingOfDrawAndPlay) {
+  // The same keys in each language: a picture of its own for each, the same state report.
+  const std::string keys = "down enter shot:settings";
+  const std::string ru = Tool({"run", "--shots", dir_.string(), keys}).out;
+  fs::rename(dir_ / "settings.png", dir_ / "ru.png");
+  EXPECT_EQ(Tool({"run", "--lang", "ru", "--shots", dir_.string(), keys}).out, ru);
+  fs::rename(dir_ / "settings.png", dir_ / "ru-again.png");
+  EXPECT_EQ(Tool({"run", "--lang=en", "--shots", dir_.string(), keys}).out, ru);
+  fs::rename(dir_ / "settings.png", dir_ / "en.png");
+  EXPECT_EQ(Tool({"run", "--shots", dir_.string(), "lang:en " + keys}).out, ru);  // as a recording says it
+  EXPECT_EQ(Png("ru.png").pixels, Png("ru-again.png").pixels);
+  EXPECT_NE(Png("ru.png").pixels, Png("en.png").pixels);
+  EXPECT_EQ(Png("settings.png").pixels, Png("en.png").pixels);
+  EXPECT_EQ(Tool({"run", "--lang", "en", "--shots", dir_.string(), "lang:en"}).status, 0);
+
+  EXPECT_EQ(Tool({"draw", "--lang", "en", "C4 R2"}).out, Tool({"draw", "C4 R2"}).out);
+  const ToolResult played = Tool({"play", "--lang=ru", "--lang", "en", "MB L20N20"});
+  EXPECT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(played.out, Tool({"play", "MB L20N20"}).out);
+}
+
 TEST_F(ToolTest, HelpListsEveryScriptTokenAndItsExampleRuns) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"run", "--help"}, {"draw", "-h"}}) {
@@ -113,8 +134,9 @@ TEST_F(ToolTest, HelpListsEveryScriptTokenAndItsExampleRuns) {
     EXPECT_EQ(result.out.rfind("usage: bumbarabanovka-headless draw", 0), 0U) << result.out;
   }
   const std::string help = Tool({"--help"}).out;
-  for (const char* token : {" up ", " down ", " left ", " right ", " enter ", " esc ", " f1 ", "char:N",
-                            "scan:N", "+KEY", "polls:N", "wait:MS", "clock:HH:MM:SS.CC", "shot:NAME"}) {
+  for (const char* token :
+       {" up ", " down ", " left ", " right ", " enter ", " esc ", " f1 ", "char:N", "scan:N", "+KEY",
+        "polls:N", "wait:MS", "clock:HH:MM:SS.CC", "lang:en", "shot:NAME"}) {
     EXPECT_NE(help.find(token), std::string::npos) << token;
   }
 
@@ -235,6 +257,13 @@ TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
       {"run", std::string("@").append((dir_ / "no-such-script").string())},
       {"run", "--shots", (dir_ / "no-such-dir").string(), "up"},
       {"run", "--state", (dir_ / "no-such-dir" / "s.json").string(), "up"},
+      {"run", "--lang", "de", "up"},
+      {"run", "--lang=", "up"},
+      {"run", "--lang", "en", "lang:ru up"},
+      {"run", "up lang:en"},
+      {"draw", "--lang", "fr", "R1"},
+      {"play", "--lang", "xx", "MB L20N20"},
+      {"play", "--lang", "en"},
   };
   for (const auto& arguments : cases) {
     std::string shown;

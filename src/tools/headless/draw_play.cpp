@@ -9,6 +9,7 @@
 #include "services/errors.h"
 #include "services/real_text.h"
 #include "services/tones.h"
+#include "shell/texts.h"
 #include "tools/headless/tool.h"
 
 namespace bumba::tool {
@@ -50,6 +51,8 @@ std::optional<DrawOptions> ReadDrawOptions(Arguments arguments) {
     }
     if (option->name == "--out") {
       options.out = std::string(option->value);
+    } else if (option->name == "--lang") {
+      if (!ParseLanguage(option->value)) return std::nullopt;  // accepted, as by run, and unused
     } else if (option->name != "--at" || !(options.at = ParsePoint(option->value))) {
       return std::nullopt;
     }
@@ -90,6 +93,12 @@ int RunDraw(Arguments arguments) {
 }
 
 int RunPlay(Arguments arguments) {
+  // --lang is accepted, as by run, and unused: tones have no language.
+  std::size_t first = 0;
+  while (const auto option = NextOption(arguments, first, arguments.size())) {
+    if (option->name != "--lang" || !ParseLanguage(option->value)) return UsageError();
+  }
+  arguments = arguments.subspan(first);
   if (arguments.empty()) return UsageError();
   ToneState state;
   try {

@@ -16,9 +16,10 @@ namespace bumba::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: bumbarabanovka-headless draw [--at X,Y] [--out FILE.png] [--] STRING...\n"
-    "       bumbarabanovka-headless play STRING...\n"
-    "       bumbarabanovka-headless run [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE] [--state FILE]\n"
+    "usage: bumbarabanovka-headless draw [--at X,Y] [--out FILE.png] [--lang en|ru] [--] STRING...\n"
+    "       bumbarabanovka-headless play [--lang en|ru] STRING...\n"
+    "       bumbarabanovka-headless run [--lang en|ru] [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE]\n"
+    "                                   [--state FILE]\n"
     "                                   [--gif FILE.gif [--gif-scale N] [--gif-aspect] [--gif-min-delay CS]] "
     "SCRIPT\n"
     "       bumbarabanovka-headless -h | --help\n";
@@ -34,6 +35,9 @@ constexpr const char* kHelp =
     "        all with one tone state.\n"
     "  run   plays the whole game by a SCRIPT (the script itself, @FILE, or - for standard input)\n"
     "        and prints its state report (JSON) at the end, or writes it to --state FILE.\n"
+    "        --lang en shows every text of the game in English (ru, Russian, is the default;\n"
+    "        a script that starts with lang:en or lang:ru says it itself). draw and play take\n"
+    "        --lang too, and ignore it.\n"
     "        --clock sets the time of day at the start (12:00:00.00); --shots DIR is where\n"
     "        shot:NAME pictures go (the current folder); --tones FILE lists every tone played as\n"
     "        \"START_TICK HZ TICKS\". The run ends when the game has settled after the last\n"
@@ -57,6 +61,7 @@ constexpr const char* kHelp =
     "  polls:N                          let the game poll N more times\n"
     "  wait:MS                          let MS milliseconds of game time pass\n"
     "  clock:HH:MM:SS.CC                set the time of day\n"
+    "  lang:en, lang:ru                 the language of the game's texts (first token only)\n"
     "  shot:NAME                        once settled, save the screen as NAME.png in the shots\n"
     "                                   folder (NAME of A-Z a-z 0-9 _ . -, not starting with '.')\n"
     "\n"

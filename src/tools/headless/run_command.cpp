@@ -20,6 +20,7 @@
 #include "image/png_writer.h"
 #include "services/services.h"
 #include "shell/game.h"
+#include "shell/texts.h"
 #include "tools/headless/tool.h"
 
 namespace bumba::tool {
@@ -32,6 +33,7 @@ struct RunOptions {
   std::string state_path;
   std::string gif_path;
   MovieSize gif_size;
+  std::optional<Language> language;
   std::string_view script;
 };
 
@@ -74,6 +76,9 @@ std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
       options.tones_path = value;
     } else if (option->name == "--state") {
       options.state_path = value;
+    } else if (option->name == "--lang") {
+      options.language = ParseLanguage(value);
+      if (!options.language) return std::nullopt;
     } else {
       return std::nullopt;
     }
@@ -127,6 +132,12 @@ int RunRun(Arguments arguments) {
   } catch (const ScriptError& error) {
     return UsageError(error.what());
   }
+  // A recording names the language it was played in; a --lang that says otherwise is a mistake.
+  const std::optional<Language> recorded = ScriptLanguage(script);
+  if (recorded && options->language && recorded != options->language) {
+    return UsageError("the script is in lang:" + std::string(LanguageCode(*recorded)) + ", not " +
+                      std::string(LanguageCode(*options->language)));
+  }
   std::error_code error;
   if (!std::filesystem::is_directory(options->shots_dir, error)) {
     return UsageError("no directory for shots: " + options->shots_dir);
@@ -138,6 +149,7 @@ int RunRun(Arguments arguments) {
 
   const auto game = std::make_unique<HeadlessGame>();
   RunSummary summary;
+  game->state.language = recorded.value_or(options->language.value_or(Language::kRussian));
   game->platform.SetTimeOfDay(options->clock);
   if (tones_file) {
     game->platform.set_tone_listener([file = tones_file->file()](const PlayedTone& tone) {
