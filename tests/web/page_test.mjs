@@ -60,13 +60,13 @@ function headless(name, script) {
 }
 
 // --- the page ------------------------------------------------------------------------------------
-async function openBrowser() {
+async function openBrowser(extraFlags = [], options = {}) {
   const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
+    '--disable-component-update', '--disable-sync', ...extraFlags];
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // Chromium refuses root otherwise
   return puppeteer.launch({
     executablePath: chromium, headless: true, args: flags,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-chromium-')),
+    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-chromium-')), ...options,
   });
 }
 
@@ -459,6 +459,59 @@ async function heldKeySession(browser, url) {
   await page.close();
 }
 
+// On a screen of a real device scale factor the canvas has exactly its box's device pixels: the
+// screen shows each canvas pixel as one device pixel, never blurred across two.
+async function deviceScaleSession(url, ratio) {
+  const browser = await openBrowser([`--force-device-scale-factor=${ratio}`, '--window-size=1001,701'],
+    { defaultViewport: null });
+  try {
+    for (const exact of [true, false]) await deviceScaleCheck(browser, url, ratio, exact);
+  } finally {
+    await browser.close();
+  }
+}
+
+// With the browser's count of device pixels or, as some browsers give none, without it.
+async function deviceScaleCheck(browser, url, ratio, exact) {
+  const page = await browser.newPage();
+  try {
+    if (!exact) await page.evaluateOnNewDocument(() => { delete ResizeObserverEntry.prototype.devicePixelContentBoxSize; });
+    await page.goto(url);
+    await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+    await page.keyboard.press('Shift');  // a key the game ignores takes the sound's prompt off the picture
+    await page.waitForFunction(() => {
+      const box = bumbaPage.box;
+      return box !== null && box.canvas[0] === bumbaPage.canvas.width && box.canvas[1] === bumbaPage.canvas.height;
+    }, { timeout: 5000 });
+    const shown = await page.evaluate(() => {
+      const canvas = bumbaPage.canvas, r = canvas.getBoundingClientRect();
+      return { ratio: devicePixelRatio, left: r.left, top: r.top, width: canvas.width, height: canvas.height,
+        png: canvas.toDataURL('image/png').split(',')[1] };
+    });
+    if (shown.ratio !== ratio) fail(`the page runs at a ratio of ${shown.ratio}, not ${ratio}`);
+    const canvas = readPng(Buffer.from(shown.png, 'base64'));
+    const screen = readPng(Buffer.from(await page.screenshot({ type: 'png' })));
+    const left = Math.round(shown.left * ratio), top = Math.round(shown.top * ratio);
+    let differing = 0;
+    for (let y = 0; y < canvas.height; y++) {
+      for (let x = 0; x < canvas.width; x++) {
+        const a = (y * canvas.width + x) * 3, b = ((top + y) * screen.width + left + x) * 3;
+        if (canvas.rgb[a] !== screen.rgb[b] || canvas.rgb[a + 1] !== screen.rgb[b + 1] || canvas.rgb[a + 2] !== screen.rgb[b + 2]) {
+          differing++;
+        }
+      }
+    }
+    if (differing > 0) {
+      fail(`at a ratio of ${ratio} the screen blurs ${differing} of ${canvas.width * canvas.height} canvas pixels ` +
+           `(canvas ${canvas.width} x ${canvas.height} at ${left}, ${top} of a ${screen.width} x ${screen.height} screen)`);
+    }
+    log(`ok: at a ratio of ${ratio} the ${canvas.width} x ${canvas.height} canvas shows one to one on the screen's pixels` +
+        (exact ? '' : ' (without devicePixelContentBoxSize)'));
+  } finally {
+    await page.close();
+  }
+}
+
 // A page that cannot load its WebAssembly says so in words instead of staying black.
 async function failureSession(browser, dir) {
   const broken = await serve(dir, '.wasm');
@@ -493,6 +546,7 @@ try {
   await heldKeySession(browser, url);
   await failureSession(browser, args.site);
   if (args.single) await singleFileSession(browser, args.single);
+  for (const ratio of [1.25, 1.5, 2, 3]) await deviceScaleSession(url, ratio);
   log('web page: all checks passed');
 } catch (error) {
   console.error('FAIL: ' + error.message);
