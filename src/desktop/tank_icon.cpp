@@ -33,7 +33,7 @@ Box FigureBounds(const Display& display) {
 
 }  // namespace
 
-TankIcon DrawTankIcon(int size) {
+TankIcon DrawTankIcon(int size, const IconFrame& frame) {
   Display display;
   display.EnterGraphicsScreen();
   display.FillBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, kTransparent);
@@ -43,12 +43,15 @@ TankIcon DrawTankIcon(int size) {
   icon.size = size;
   icon.palette = display.palette();
   icon.transparent = kTransparent;
+  icon.opaque = frame.opaque;
   icon.indices.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), kTransparent);
   if (box.right < 0) return icon;
   const int width = box.right - box.left + 1;
   const int height = box.bottom - box.top + 1;
-  // Whole screen pixels across, 1.2 times as tall down, as the game's screen shows them.
-  const double scale = std::min(static_cast<double>(size) / width, size / (height * kPixelAspect));
+  // Whole screen pixels across, 1.2 times as tall down, as the game's screen shows them, inside
+  // the margin.
+  const double room = size * (100.0 - 2.0 * frame.margin_percent) / 100.0;
+  const double scale = std::min(room / width, room / (height * kPixelAspect));
   const double x0 = (size - width * scale) / 2;
   const double y0 = (size - height * kPixelAspect * scale) / 2;
   for (int y = 0; y < size; ++y) {
@@ -69,7 +72,7 @@ std::vector<std::uint32_t> IconArgb(const TankIcon& icon) {
   pixels.reserve(icon.indices.size());
   for (const std::uint8_t index : icon.indices) {
     const Rgb6 colour = icon.palette[index];
-    const std::uint32_t alpha = index == icon.transparent ? 0 : 0xFFU;
+    const std::uint32_t alpha = index == icon.transparent && !icon.opaque ? 0 : 0xFFU;
     pixels.push_back(alpha << 24 | std::uint32_t{ScaleLevelTo8Bits(colour.red)} << 16 |
                      std::uint32_t{ScaleLevelTo8Bits(colour.green)} << 8 | ScaleLevelTo8Bits(colour.blue));
   }
@@ -78,7 +81,7 @@ std::vector<std::uint32_t> IconArgb(const TankIcon& icon) {
 
 std::vector<std::uint8_t> EncodeIconPng(const TankIcon& icon) {
   PngOptions options;
-  options.transparent_index = icon.transparent;
+  if (!icon.opaque) options.transparent_index = icon.transparent;
   return EncodeIndexedPng(icon.size, icon.size, icon.indices, icon.palette, options);
 }
 

@@ -18,15 +18,40 @@ struct TankIcon {
   std::vector<std::uint8_t> indices;  // size x size palette indices, row by row
   Palette palette{};
   std::uint8_t transparent = 0;  // the index of the see-through background
+  bool opaque = false;           // the background is solid black instead
 };
 
-/// The icon at `size` x `size` pixels.
-TankIcon DrawTankIcon(int size);
+/// How the tank sits in its square: the share of each side left clear around it, and whether the
+/// ground is solid black (a maskable icon, which the system cuts to a shape of its own, must keep
+/// the tank inside the middle circle and fill the rest) or see-through.
+struct IconFrame {
+  int margin_percent = 0;
+  bool opaque = false;
+};
+
+/// An icon of the web page: its file name in the page's icons/ folder, its size and its frame.
+struct WebIcon {
+  const char* name = "";
+  int size = 0;
+  IconFrame frame{};
+};
+
+/// The page's icons: the manifest's two (and one maskable), the favicon and the touch icon.
+inline constexpr WebIcon kWebIcons[] = {
+    {"icon-192.png", 192, {}},
+    {"icon-512.png", 512, {}},
+    {"icon-maskable-512.png", 512, {15, true}},
+    {"favicon-32.png", 32, {}},
+    {"apple-touch-icon.png", 180, {8, true}},
+};
+
+/// The icon at `size` x `size` pixels, framed as `frame` says.
+TankIcon DrawTankIcon(int size, const IconFrame& frame = {});
 
 /// The icon as 32-bit pixels, alpha in the top byte, then red, green and blue.
 std::vector<std::uint32_t> IconArgb(const TankIcon& icon);
 
-/// The icon as a PNG file whose background is transparent (a tRNS chunk).
+/// The icon as a PNG file whose background is transparent (a tRNS chunk) unless it is opaque.
 std::vector<std::uint8_t> EncodeIconPng(const TankIcon& icon);
 
 }  // namespace bumba::desktop

@@ -11,6 +11,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 import { readPng } from './png.mjs';
@@ -29,18 +30,29 @@ function fail(text) { throw new Error(text); }
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // --- the static site, as any web server serves it ----------------------------------------------
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+// Each file with its time of change, and "not modified" for a request that already has it.
 function serve(dir, missing = null) {
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://x').pathname;
     if (missing && name.endsWith(missing)) { response.writeHead(404); response.end(); return; }
     const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
-    fs.readFile(file, (error, data) => {
-      if (error) { response.writeHead(404); response.end(); return; }
-      response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(data);
+    fs.stat(file, (missed, stat) => {
+      if (missed || !stat.isFile()) { response.writeHead(404); response.end(); return; }
+      const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+      const since = Date.parse(request.headers['if-modified-since'] || '');
+      if (since >= modified.getTime()) { response.writeHead(304); response.end(); return; }
+      fs.readFile(file, (error, data) => {
+        if (error) { response.writeHead(404); response.end(); return; }
+        response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream',
+          'last-modified': modified.toUTCString() });
+        response.end(data);
+        server.served.push({ name, gzip: zlib.gzipSync(data, { level: 9 }).length });
+      });
     });
   });
+  server.served = [];  // every file sent whole, and its size as a compressing server would send it
   return new Promise((ready) => server.listen(0, '127.0.0.1', () => ready(server)));
 }
 
@@ -512,6 +524,58 @@ async function deviceScaleCheck(browser, url, ratio, exact) {
   }
 }
 
+// Installable and offline: Chromium finds nothing against installing it, the manifest's icons and
+// the favicon are there, a first visit fetches at most 80 KB (gzip), and after it the page reloads
+// and plays with the network gone and the server stopped.
+async function offlineSession(browser, dir) {
+  const site = await serve(dir);
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 700 });
+  await page.goto(`http://127.0.0.1:${site.address().port}/`);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  const client = await page.createCDPSession();
+  const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
+  if (installabilityErrors.length > 0) fail(`Chromium would not install the page: ${JSON.stringify(installabilityErrors)}`);
+  const icons = await page.evaluate(async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    const links = ['icon', 'apple-touch-icon'].map((rel) => ({ src: document.querySelector(`link[rel=${rel}]`).href }));
+    const load = (src) => new Promise((done) => {
+      const image = new Image();
+      image.onload = () => done([image.naturalWidth, image.naturalHeight]);
+      image.onerror = () => done(null);
+      image.src = src;
+    });
+    const all = [...manifest.icons, ...links];
+    for (const icon of all) icon.drawn = await load(new URL(icon.src, location.href).href);
+    return { all, display: manifest.display, name: manifest.name };
+  });
+  for (const icon of icons.all) {
+    if (!icon.drawn) fail(`the icon ${icon.src} does not load`);
+    if (icon.sizes && icon.sizes !== icon.drawn.join('x')) fail(`the icon ${icon.src} is ${icon.drawn.join('x')}, not ${icon.sizes}`);
+  }
+  const purposes = icons.all.map((icon) => icon.purpose).filter(Boolean);
+  if (!purposes.includes('maskable') || !icons.all.some((icon) => icon.sizes === '192x192')) fail('no maskable or no 192 px icon');
+  log(`ok: Chromium finds nothing against installing "${icons.name}" (${icons.display}); ${icons.all.length} icons load`);
+  // Every file kept for offline play: the worker has cached them all.
+  await page.waitForFunction(async () => {
+    const names = (await caches.keys()).filter((name) => name.startsWith('bumbarabanovka-'));
+    return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= 9;
+  }, { timeout: 10000, polling: 100 });
+  const firstVisit = site.served.reduce((sum, file) => sum + file.gzip, 0) / 1024;
+  if (firstVisit > 80) fail(`a first visit fetches ${firstVisit.toFixed(1)} KB (gzip): ${JSON.stringify(site.served)}`);
+  log(`ok: a first visit fetches ${firstVisit.toFixed(1)} KB (gzip) in ${site.served.length} files, the worker's included`);
+  await page.setOfflineMode(true);
+  site.closeAllConnections();
+  await new Promise((done) => site.close(done));
+  await page.reload();
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  const expected = headless('offline', 'shot:menu down shot:moved');
+  await expectPicture(page, 'menu reloaded offline', expected.picture('menu'));
+  await page.keyboard.press('ArrowDown');
+  await expectPicture(page, 'menu played offline', expected.picture('moved'));
+  await page.close();
+}
+
 // A page that cannot load its WebAssembly says so in words instead of staying black.
 async function failureSession(browser, dir) {
   const broken = await serve(dir, '.wasm');
@@ -544,6 +608,7 @@ try {
   await keyboardButtonsSession(browser, url);
   await touchSession(browser, url);
   await heldKeySession(browser, url);
+  await offlineSession(browser, args.site);
   await failureSession(browser, args.site);
   if (args.single) await singleFileSession(browser, args.single);
   for (const ratio of [1.25, 1.5, 2, 3]) await deviceScaleSession(url, ratio);

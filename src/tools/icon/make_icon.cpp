@@ -1,31 +1,48 @@
 // SPDX-License-Identifier: MIT
-// Draws the desktop icons from the game's own tank figure: one PNG a size, into a folder laid out
-// as the icon theme is (SIZExSIZE/apps/bumbarabanovka.png).
+// Draws the icons from the game's own tank figure, one PNG a size: the desktop's into a folder laid
+// out as the icon theme is (SIZExSIZE/apps/bumbarabanovka.png), or with --web the page's into
+// OUT_DIR/icons/.
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "desktop/tank_icon.h"
 #include "image/png_writer.h"
 
+namespace {
+
+namespace desktop = bumba::desktop;
+
+bool WriteIcon(const std::filesystem::path& folder, const char* name, const desktop::TankIcon& icon) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (bumba::WriteFileBytes((folder / name).string(), desktop::EncodeIconPng(icon))) return true;
+  std::fprintf(stderr, "bumbarabanovka-icon: cannot write %s\n", (folder / name).string().c_str());
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: bumbarabanovka-icon OUT_DIR\n", stderr);
+  const bool web = argc == 3 && std::string_view(argv[1]) == "--web";
+  if (argc != 2 && !web) {
+    std::fputs("usage: bumbarabanovka-icon [--web] OUT_DIR\n", stderr);
     return 2;
   }
-  for (const int size : bumba::desktop::kIconSizes) {
+  const std::filesystem::path out(argv[argc - 1]);
+  if (web) {
+    for (const desktop::WebIcon& icon : desktop::kWebIcons) {
+      if (!WriteIcon(out / "icons", icon.name, desktop::DrawTankIcon(icon.size, icon.frame))) return 1;
+    }
+    return 0;
+  }
+  for (const int size : desktop::kIconSizes) {
     std::string theme_size = std::to_string(size);
     theme_size += 'x';
     theme_size += std::to_string(size);
-    const std::filesystem::path folder = std::filesystem::path(argv[1]) / theme_size / "apps";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    const auto png = bumba::desktop::EncodeIconPng(bumba::desktop::DrawTankIcon(size));
-    if (!bumba::WriteFileBytes((folder / "bumbarabanovka.png").string(), png)) {
-      std::fprintf(stderr, "bumbarabanovka-icon: cannot write %s\n", folder.string().c_str());
-      return 1;
-    }
+    if (!WriteIcon(out / theme_size / "apps", "bumbarabanovka.png", desktop::DrawTankIcon(size))) return 1;
   }
   return 0;
 }
