@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what the tests need, then runs every check: the house format (clang-format); the whole
-# suite built in Release, as a distribution builds it; the web page in headless Chromium and the
-# headless tool under node; clang-tidy over src/; the whole suite built
-# with AddressSanitizer and UndefinedBehaviorSanitizer; the two-thread stress tests built with
-# ThreadSanitizer; and the libFuzzer targets (clang++) for a bounded number of inputs each.
+# Installs what the tests need, then runs every check: the house format (clang-format); clang-tidy
+# over src/ and tests/, before anything slow, so a finding fails fast; the whole suite built in
+# Release, as a distribution builds it; the web page in headless Chromium and the headless tool
+# under node; the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer; the
+# two-thread stress tests built with ThreadSanitizer; and the libFuzzer targets (clang++) for a
+# bounded number of inputs each.
 # Compiler warnings are errors here (BUMBA_WERROR); any finding or report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,17 +17,17 @@ step() { echo "== $1 (at ${SECONDS} s)" >&2; }
 step "every C++ file in the house format (clang-format)"
 git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-step "the whole suite built in Release"
+step "clang-tidy over src/ and tests/ (.clang-tidy, tests/.clang-tidy; any finding fails)"
 cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WERROR=ON
+run-clang-tidy -quiet -j "$jobs" -p build/release-tests "$PWD/src/" "$PWD/tests/" >build/release-tests/clang-tidy.log 2>&1 ||
+  { cat build/release-tests/clang-tidy.log >&2; exit 1; }
+
+step "the whole suite built in Release"
 cmake --build build/release-tests -j "$jobs"
 ctest --test-dir build/release-tests -j "$jobs" --output-on-failure
 
 step "the web page and the node tool (emscripten, headless Chromium)"
 bash tests/web/run.sh build/release-tests/bumbarabanovka-headless build/web-tests
-
-step "clang-tidy over src/ (.clang-tidy; any finding fails)"
-run-clang-tidy -quiet -j "$jobs" -p build/release-tests "$PWD/src/" >build/release-tests/clang-tidy.log 2>&1 ||
-  { cat build/release-tests/clang-tidy.log >&2; exit 1; }
 
 step "the whole suite under ASan and UBSan"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_SANITIZE=ON -DBUMBA_WERROR=ON

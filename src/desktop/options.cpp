@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "cli/options.h"
 #include "cli/whole_number.h"
 
 namespace bumba::desktop {
@@ -13,32 +14,28 @@ struct NumberOption {
   std::string_view name;
   int low;
   int high;
+  void (*set)(Options& options, int value);
 };
-constexpr NumberOption kNumberOptions[] = {{"--scale", 1, kLargestScale}, {"--volume", 0, kLoudestVolume}};
+constexpr NumberOption kNumberOptions[] = {
+    {"--scale", 1, kLargestScale, [](Options& options, int value) { options.scale = value; }},
+    {"--volume", 0, kLoudestVolume, [](Options& options, int value) { options.volume_percent = value; }}};
 
-const NumberOption* FindNumberOption(std::string_view arg) {
-  for (const NumberOption& option : kNumberOptions) {
-    if (arg == option.name ||
-        (arg.starts_with(option.name) && arg.size() > option.name.size() && arg[option.name.size()] == '=')) {
-      return &option;
-    }
-  }
-  return nullptr;
-}
+// The options that take a file name, as "--name FILE" or "--name=FILE".
+struct FileOption {
+  std::string_view name;
+  std::string Options::*field;
+};
+constexpr FileOption kFileOptions[] = {{"--record", &Options::record_path},
+                                       {"--replay", &Options::replay_path}};
 
-/// The value of option `name` at `args[i]`, given as `--name VALUE` or `--name=VALUE` (moving `i`
-/// past it); nothing if `args[i]` is another option; an empty value if it is missing.
-std::optional<std::string_view> OptionValue(std::span<const std::string_view> args, std::size_t& i,
-                                            std::string_view name) {
-  const std::string_view arg = args[i];
-  if (!arg.starts_with(name)) return std::nullopt;
-  if (arg.size() > name.size()) {
-    if (arg[name.size()] != '=') return std::nullopt;
-    return arg.substr(name.size() + 1);
-  }
-  if (i + 1 == args.size()) return std::string_view{};
-  return args[++i];
-}
+// The options that stand alone.
+struct SwitchOption {
+  std::string_view name;
+  bool Options::*field;
+};
+constexpr SwitchOption kSwitchOptions[] = {{"--fullscreen", &Options::fullscreen},
+                                           {"--mute", &Options::mute},
+                                           {"--record-overwrite", &Options::record_overwrite}};
 
 CommandLine UsageError(std::string message) {
   CommandLine line;
@@ -47,44 +44,65 @@ CommandLine UsageError(std::string message) {
   return line;
 }
 
+/// Sets the switch `arg` names; false when it names none.
+bool ApplySwitch(std::string_view arg, Options& options) {
+  for (const SwitchOption& option : kSwitchOptions) {
+    if (arg != option.name) continue;
+    options.*option.field = true;
+    return true;
+  }
+  return false;
+}
+
+/// Sets what `option` gives; what was wrong with it, or nothing when it is fine.
+std::optional<std::string> ApplyValue(const cli::Option& option, std::string_view arg, Options& options) {
+  for (const NumberOption& number : kNumberOptions) {
+    if (option.name != number.name) continue;
+    const std::optional<int> parsed = cli::ParseWholeNumber(option.value, number.low, number.high);
+    if (!parsed) {
+      return std::string(number.name) + " takes a whole number from " + std::to_string(number.low) + " to " +
+             std::to_string(number.high);
+    }
+    number.set(options, *parsed);
+    return std::nullopt;
+  }
+  for (const FileOption& file : kFileOptions) {
+    if (option.name != file.name) continue;
+    if (option.value.empty()) return std::string(file.name) + " needs a file name";
+    options.*file.field = std::string(option.value);
+    return std::nullopt;
+  }
+  return "unknown argument: " + std::string(arg);
+}
+
+/// Why `arg`, which is not followed by a value, is wrong.
+std::string MissingValue(std::string_view arg) {
+  for (const NumberOption& number : kNumberOptions) {
+    if (arg == number.name) return std::string(number.name) + " needs a number";
+  }
+  for (const FileOption& file : kFileOptions) {
+    if (arg == file.name) return std::string(file.name) + " needs a file name";
+  }
+  return "unknown argument: " + std::string(arg);
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   CommandLine line;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  std::size_t i = 0;
+  while (i < args.size()) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") return {CommandAction::kHelp, line.options, {}};
     if (arg == "--version") return {CommandAction::kVersion, line.options, {}};
-    if (arg == "--fullscreen") {
-      line.options.fullscreen = true;
-    } else if (arg == "--mute") {
-      line.options.mute = true;
-    } else if (arg == "--record-overwrite") {
-      line.options.record_overwrite = true;
-    } else if (const NumberOption* number = FindNumberOption(arg)) {
-      const bool inline_value = arg.size() > number->name.size();
-      if (!inline_value && i + 1 == args.size()) {
-        return UsageError(std::string(number->name) + " needs a number");
-      }
-      const std::string_view value = inline_value ? arg.substr(number->name.size() + 1) : args[++i];
-      const std::optional<int> parsed = cli::ParseWholeNumber(value, number->low, number->high);
-      if (!parsed) {
-        return UsageError(std::string(number->name) + " takes a whole number from " +
-                          std::to_string(number->low) + " to " + std::to_string(number->high));
-      }
-      if (number->name == "--scale") {
-        line.options.scale = *parsed;
-      } else {
-        line.options.volume_percent = *parsed;
-      }
-    } else if (const auto record = OptionValue(args, i, "--record")) {
-      if (record->empty()) return UsageError("--record needs a file name");
-      line.options.record_path = std::string(*record);
-    } else if (const auto replay = OptionValue(args, i, "--replay")) {
-      if (replay->empty()) return UsageError("--replay needs a file name");
-      line.options.replay_path = std::string(*replay);
-    } else {
-      return UsageError("unknown argument: " + std::string(arg));
+    if (ApplySwitch(arg, line.options)) {
+      ++i;
+      continue;
+    }
+    const std::optional<cli::Option> option = cli::NextOption(args, i, args.size());
+    if (!option) return UsageError(MissingValue(arg));
+    if (std::optional<std::string> problem = ApplyValue(*option, arg, line.options)) {
+      return UsageError(std::move(*problem));
     }
   }
   return line;

@@ -94,24 +94,10 @@ std::vector<PixelRect> SharpScaler::Scale(const PixelBuffer& indices, const Host
   }
   if (!drawn_ || colours != colours_) everything = true;
   colours_ = colours;
-  std::array<bool, kScreenHeight> changed{};
-  for (int row = 0; row < kScreenHeight; ++row) {
-    const std::size_t at = static_cast<std::size_t>(row) * kScreenWidth;
-    changed[static_cast<std::size_t>(row)] =
-        everything || std::memcmp(indices.data() + at, drawn_indices_->data() + at, kScreenWidth) != 0;
-    if (changed[static_cast<std::size_t>(row)] && box_.w > 0) ExpandRow(indices, row);
-  }
-  *drawn_indices_ = indices;
-  drawn_ = true;
-
+  const RowFlags changed = ExpandChangedRows(indices, everything);
   std::vector<PixelRect> bands;
   if (everything) {
-    for (int y = 0; y < height_; ++y) {
-      std::uint32_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch_px;
-      const bool in_box = y >= box_.y && y < box_.y + box_.h;
-      std::fill(line, line + (in_box ? box_.x : width_), black);
-      if (in_box) std::fill(line + box_.x + box_.w, line + width_, black);
-    }
+    FillBars(target, black);
     if (height_ > 0) bands.push_back({0, 0, width_, height_});
   }
   for (int y = 0; y < box_.h; ++y) {
@@ -128,6 +114,28 @@ std::vector<PixelRect> SharpScaler::Scale(const PixelBuffer& indices, const Host
     }
   }
   return bands;
+}
+
+SharpScaler::RowFlags SharpScaler::ExpandChangedRows(const PixelBuffer& indices, bool everything) {
+  RowFlags changed{};
+  for (int row = 0; row < kScreenHeight; ++row) {
+    const std::size_t at = static_cast<std::size_t>(row) * kScreenWidth;
+    changed[static_cast<std::size_t>(row)] =
+        everything || std::memcmp(indices.data() + at, drawn_indices_->data() + at, kScreenWidth) != 0;
+    if (changed[static_cast<std::size_t>(row)] && box_.w > 0) ExpandRow(indices, row);
+  }
+  *drawn_indices_ = indices;
+  drawn_ = true;
+  return changed;
+}
+
+void SharpScaler::FillBars(const ScaleTarget& target, std::uint32_t black) const {
+  for (int y = 0; y < height_; ++y) {
+    std::uint32_t* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch_px;
+    const bool in_box = y >= box_.y && y < box_.y + box_.h;
+    std::fill(line, line + (in_box ? box_.x : width_), black);
+    if (in_box) std::fill(line + box_.x + box_.w, line + width_, black);
+  }
 }
 
 }  // namespace bumba::frontend

@@ -59,7 +59,15 @@ class SharpScaler {
   [[nodiscard]] const PixelRect& box() const { return box_; }
 
  private:
+  /// One flag per screen row.
+  using RowFlags = std::array<bool, kScreenHeight>;
+
   void Layout(int width, int height);
+  /// Expands the rows of `indices` that differ from the picture drawn last (all of them with
+  /// `everything`) and keeps `indices` as the one drawn; which rows those were.
+  RowFlags ExpandChangedRows(const PixelBuffer& indices, bool everything);
+  /// Paints the bars around the picture's box.
+  void FillBars(const ScaleTarget& target, std::uint32_t black) const;
   void ExpandRow(const PixelBuffer& indices, int row);
   void DrawRow(int output_row, const ScaleTarget& target) const;
   [[nodiscard]] const std::uint32_t* ExpandedRow(int row) const;

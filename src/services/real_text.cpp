@@ -89,6 +89,41 @@ Decimal Shortest(float value) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// What a decimal number written in full says before it is converted.
+struct DecimalShape {
+  bool nonzero = false;  // a digit other than 0: the number is not zero
+};
+
+// The shape of `text` if it is a decimal number and nothing else: digits with at most one point
+// among them, then an optional exponent (e or E, an optional sign, digits).
+std::optional<DecimalShape> ReadDecimalShape(std::string_view text) {
+  DecimalShape shape;
+  std::size_t at = 0;
+  bool any_digit = false;
+  const auto take_digits = [&] {
+    for (; at < text.size() && IsDigit(text[at]); ++at) {
+      any_digit = true;
+      shape.nonzero = shape.nonzero || text[at] != '0';
+    }
+  };
+  take_digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    take_digits();
+  }
+  if (!any_digit) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t exponent_at = at + 1;
+    if (exponent_at < text.size() && (text[exponent_at] == '+' || text[exponent_at] == '-')) ++exponent_at;
+    std::size_t end = exponent_at;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    if (end == exponent_at) return std::nullopt;
+    at = end;
+  }
+  if (at != text.size()) return std::nullopt;
+  return shape;
+}
+
 bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -126,33 +161,11 @@ std::optional<float> ParseReal(std::string_view text) {
     return negative ? -INFINITY : INFINITY;
   }
   if (EqualsIgnoringCase(rest, "nan")) return negative ? -NAN : NAN;
-  std::size_t at = 0;
-  bool any_digit = false;
-  bool nonzero = false;
-  const auto take_digits = [&] {
-    for (; at < rest.size() && IsDigit(rest[at]); ++at) {
-      any_digit = true;
-      nonzero = nonzero || rest[at] != '0';
-    }
-  };
-  take_digits();
-  if (at < rest.size() && rest[at] == '.') {
-    ++at;
-    take_digits();
-  }
-  if (!any_digit) return std::nullopt;
-  if (at < rest.size() && (rest[at] == 'e' || rest[at] == 'E')) {
-    std::size_t exponent_at = at + 1;
-    if (exponent_at < rest.size() && (rest[exponent_at] == '+' || rest[exponent_at] == '-')) ++exponent_at;
-    std::size_t end = exponent_at;
-    while (end < rest.size() && IsDigit(rest[end])) ++end;
-    if (end == exponent_at) return std::nullopt;
-    at = end;
-  }
-  if (at != rest.size()) return std::nullopt;
+  const std::optional<DecimalShape> shape = ReadDecimalShape(rest);
+  if (!shape) return std::nullopt;
   const std::string copy(text);
   const float value = std::strtof(copy.c_str(), nullptr);
-  if (std::isinf(value) || (value == 0.0F && nonzero)) return std::nullopt;  // out of a float's range
+  if (std::isinf(value) || (value == 0.0F && shape->nonzero)) return std::nullopt;  // out of a float's range
   return value;
 }
 

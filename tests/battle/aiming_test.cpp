@@ -16,7 +16,8 @@ struct StatusWatch {
   std::vector<std::vector<std::uint8_t>> rows;
   void operator()(std::size_t) {
     const auto& px = rig.services.display.pixels();
-    rows.emplace_back(px.begin() + 8 * kScreenWidth, px.begin() + 16 * kScreenWidth);
+    rows.emplace_back(px.begin() + std::ptrdiff_t{8} * kScreenWidth,
+                      px.begin() + std::ptrdiff_t{16} * kScreenWidth);
   }
 };
 
@@ -28,13 +29,13 @@ std::vector<std::uint8_t> StatusRowFor(float angle, float speed, float shots) {
   if (angle < 10) ClearStatusTail(reference.services.display);
   PrintStatusLine(reference.services.display, reference.state);
   const auto& px = reference.services.display.pixels();
-  return {px.begin() + 8 * kScreenWidth, px.begin() + 16 * kScreenWidth};
+  return {px.begin() + std::ptrdiff_t{8} * kScreenWidth, px.begin() + std::ptrdiff_t{16} * kScreenWidth};
 }
 
 struct BoundCase {
-  float angle, speed;
+  float angle{}, speed{};
   KeyCode key;
-  float shown_angle, shown_speed;  // for the one pass after the key
+  float shown_angle{}, shown_speed{};  // for the one pass after the key
 };
 
 TEST(AimingLoop, ValuePastItsBoundShowsForOnePassThenTheBound) {
@@ -89,7 +90,8 @@ TEST(AimingLoop, EnterFiresWithTheClampedAimAndTheGamesPi) {
   EXPECT_EQ(rig.state.battle.ShotAngleRad, 45.0F * 3.14F / 180.0F);
   EXPECT_NE(rig.state.battle.ShotAngleRad, static_cast<float>(3.14159265358979 / 4));
   const auto& px = rig.services.display.pixels();
-  EXPECT_EQ(std::vector<std::uint8_t>(px.begin() + 8 * kScreenWidth, px.begin() + 16 * kScreenWidth),
+  EXPECT_EQ(std::vector<std::uint8_t>(px.begin() + std::ptrdiff_t{8} * kScreenWidth,
+                                      px.begin() + std::ptrdiff_t{16} * kScreenWidth),
             StatusRowFor(45, 600, 5))
       << "the line of the firing pass shows what the shot uses";
 }

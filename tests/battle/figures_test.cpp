@@ -31,8 +31,9 @@ struct Picture {
 
 // The same picture after the eraser: every pixel the figure set is now 0.
 Picture Erased(Picture picture) {
-  for (std::string& row : picture.rows)
+  for (std::string& row : picture.rows) {
     for (char& pixel : row) pixel = pixel == '.' ? '.' : 'o';
+  }
   picture.legend.clear();
   return picture;
 }
@@ -40,16 +41,18 @@ Picture Erased(Picture picture) {
 Display SentinelScreen() {
   Display display;
   display.EnterGraphicsScreen();
-  for (int y = 0; y < kScreenHeight; ++y)
+  for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) display.SetPixel(x, y, kSentinel);
+  }
   return display;
 }
 
 std::uint8_t ExpectedColour(const Picture& picture, char pixel) {
   if (pixel == '.') return kSentinel;
   if (pixel == 'o') return 0;
-  for (const auto& [letter, colour] : picture.legend)
+  for (const auto& [letter, colour] : picture.legend) {
     if (letter == pixel) return colour;
+  }
   ADD_FAILURE() << "letter " << pixel << " missing from the legend";
   return kSentinel;
 }
@@ -63,8 +66,9 @@ std::vector<std::string> Differences(const Display& display, const Picture& pict
   const int width = static_cast<int>(picture.rows.front().size());
   const int height = static_cast<int>(picture.rows.size());
   std::vector<std::string> differences;
-  for (const std::string& row : picture.rows)
+  for (const std::string& row : picture.rows) {
     if (static_cast<int>(row.size()) != width) differences.push_back("picture row \"" + row + "\" is ragged");
+  }
   if (!differences.empty()) return differences;
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
@@ -363,7 +367,7 @@ TEST(FigureRedrawTest, ShellCrossingAFigureLeavesABlackTrail) {
     for (int x = 0; x < kScreenWidth; ++x) {
       // P's row is 95; the type 4 figure covers rows 94-96 at columns x..x+2 and row 93 at x+1.
       const bool in_trail = (y >= 94 && y <= 96 && x >= 214 && x <= 228) || (y == 93 && x >= 215 && x <= 227);
-      const std::uint8_t expected = in_trail ? 0 : before[static_cast<std::size_t>(y * kScreenWidth + x)];
+      const std::uint8_t expected = in_trail ? 0 : before[static_cast<std::size_t>(y) * kScreenWidth + x];
       ASSERT_EQ(display.pixel(x, y), expected) << "at (" << x << "," << y << ")";
     }
   }

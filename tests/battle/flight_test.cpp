@@ -166,8 +166,9 @@ TEST(ShellFlight, EscAndF1AbandonTheShell) {
       EXPECT_EQ(shot.rig.state.menus.EnterFlag, 0);
     }
     // The shell was erased before the poll that left.
-    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
       ASSERT_NE(shot.rig.services.display.pixels()[i], 23);
+    }
   }
 }
 

@@ -15,7 +15,10 @@ namespace {
 std::uint32_t NextState(std::uint32_t state) {
   return static_cast<std::uint32_t>((static_cast<std::uint64_t>(state) * 16598013U + 12820163U) % 16777216U);
 }
-float WholeOf320(std::uint32_t state) { return static_cast<float>(state * 320ULL / 16777216ULL); }
+float WholeOf320(std::uint32_t state) {
+  const std::uint64_t whole = state * 320ULL / 16777216ULL;
+  return static_cast<float>(whole);
+}
 float Adjusted(float r, float near_shift) {
   if (r <= 66) return r + near_shift;
   if (r >= 275) return r - 50;

@@ -55,7 +55,7 @@ TEST(DesktopConfig, ABrokenFileCountsForNothingAndSaysWhere) {
 }
 
 TEST(DesktopConfig, FileLivesInTheConfigHome) {
-  const auto lookup = [](std::map<std::string, const char*> vars) {
+  const auto lookup = [](const std::map<std::string, const char*>& vars) {
     return [vars](const char* name) -> const char* {
       const auto at = vars.find(name);
       return at == vars.end() ? nullptr : at->second;

@@ -12,9 +12,9 @@ constexpr Nanoseconds kMs = 1'000'000;
 
 TEST(GamepadKeys, ButtonsAreTheGameKeysAndStartPauses) {
   struct Case {
-    PadButton button;
+    PadButton button{};
     std::optional<KeyCode> key;
-    bool pause;
+    bool pause{};
   };
   const Case cases[] = {
       {PadButton::kA, keys::kEnter, false},     {PadButton::kB, keys::kEsc, false},

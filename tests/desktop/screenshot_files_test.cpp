@@ -54,8 +54,9 @@ TEST(UserDirs, PicturesFolderOfTheFile) {
       {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},    // unquoted
       {"", ""},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(PicturesDirFromUserDirs(c.text, "/home/p"), fs::path(c.expected)) << c.text;
+  }
 }
 
 TEST_F(ScreenshotFiles, FolderFromTheVariableThenTheUserDirsFileThenPictures) {

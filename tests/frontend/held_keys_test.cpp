@@ -98,9 +98,9 @@ int BeepMs() {
 
 TEST(HeldKeys, ARepeatReachesTheGameOnlyWhenNothingWaits) {
   struct Case {
-    bool repeat;
+    bool repeat{};
     Backlog backlog;
-    bool delivered;
+    bool delivered{};
   };
   const Case cases[] = {
       {false, {0, 0}, true}, {false, {14, 38}, true},  // presses: the queue decides

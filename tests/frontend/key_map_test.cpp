@@ -7,9 +7,9 @@ namespace bumba::frontend {
 namespace {
 
 struct KeyCase {
-  const char* name;
+  const char* name{};
   HostKey key;
-  KeyRoute route;
+  KeyRoute route{};
   KeyCode code;
 };
 

@@ -44,10 +44,11 @@ TEST(AxisTaps, EverySourcePixelCoversTheSameShareAndNoneLooksThicker) {
         ASSERT_LT(tap.source + (tap.weight == kFullWeight ? 0 : 1), source);
         previous = tap.source;
         coverage[static_cast<std::size_t>(tap.source)] += tap.weight;
-        if (tap.weight == kFullWeight)
+        if (tap.weight == kFullWeight) {
           ++whole[static_cast<std::size_t>(tap.source)];
-        else
+        } else {
           coverage[static_cast<std::size_t>(tap.source) + 1] += kFullWeight - tap.weight;
+        }
       }
       const double share = 256.0 * output / source;
       for (int i = 0; i < source; ++i) {
@@ -80,8 +81,9 @@ TEST(MixPixels, MixesEachEightBitLaneOnItsOwn) {
       {0x00FF00FFU, 0xFF00FF00U, 64, 0xBF40BF40U},   // 63.75 -> 64, 191.25 -> 191
       {0xFF000000U, 0xFF000000U, 77, 0xFF000000U},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(MixPixels(c.a, c.b, c.weight), c.mixed) << std::hex << c.a << " " << c.b;
+  }
 }
 
 // A picture with a different index at every place and colours that tell the indices apart.
@@ -94,8 +96,9 @@ struct Fixture {
       colours[i] = kBlack | static_cast<std::uint32_t>(i * 0x010307U);
     }
     for (int y = 0; y < kScreenHeight; ++y) {
-      for (int x = 0; x < kScreenWidth; ++x)
+      for (int x = 0; x < kScreenWidth; ++x) {
         (*indices)[y * kScreenWidth + x] = static_cast<std::uint8_t>(x * 7 + y * 3);
+      }
     }
   }
   [[nodiscard]] std::uint32_t Source(int x, int y) const { return colours[(*indices)[y * kScreenWidth + x]]; }
@@ -173,10 +176,11 @@ TEST(SharpScaler, RedrawsOnlyTheRowsOfWhatChangedAndEndsAsAFreshDrawing) {
   std::vector<PixelRect> expected;
   for (int y = 0; y < box.h; ++y) {
     if (!touches(y, 100) && !touches(y, 3) && !touches(y, 4)) continue;
-    if (!expected.empty() && expected.back().y + expected.back().h == box.y + y)
+    if (!expected.empty() && expected.back().y + expected.back().h == box.y + y) {
       ++expected.back().h;
-    else
+    } else {
       expected.push_back({box.x, box.y + y, box.w, 1});
+    }
   }
   EXPECT_EQ(rects, expected);
   ASSERT_EQ(expected.size(), 2U);

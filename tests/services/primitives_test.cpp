@@ -212,8 +212,9 @@ TEST(PlotPoint, SetsOnePixelAndMovesThePenEvenOffTheScreen) {
 /// The plain answer: every pixel four-connected to the seed through non-border pixels.
 PointSet ReferenceRegion(const Display& display, int x, int y, std::uint8_t border) {
   PointSet region;
-  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight || display.pixel(x, y) == border)
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight || display.pixel(x, y) == border) {
     return region;
+  }
   std::deque<Point> pending = {{x, y}};
   region.insert({x, y});
   while (!pending.empty()) {

@@ -28,8 +28,9 @@ TEST(ShortestReal, WritesWhatTheStandardLibraryWrites) {
     if (std::isnan(value)) continue;
     const std::string expected = StandardShortest(value);
     const std::string written = ShortestReal(value);
-    if (written != expected && ++differ <= 10)
+    if (written != expected && ++differ <= 10) {
       ADD_FAILURE() << std::hex << bits << ": " << written << " vs " << expected;
+    }
   }
   EXPECT_EQ(differ, 0);
 }

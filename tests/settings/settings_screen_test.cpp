@@ -69,7 +69,9 @@ class SettingsTest : public ::testing::Test {
                                    const std::function<void(std::size_t)>& at_settle = {}) {
     return RunScreenWithKeys(game, ScreenId::kSettings, keys, at_settle);
   }
-  GameHarness game;
+
+ public:
+  GameHarness game;  // the tests' own game: they drive it directly
 };
 
 TEST_F(SettingsTest, EntryShowsFrameTitleHintsAndTheFirstChoiceOfEverySetting) {

@@ -55,8 +55,9 @@ TEST(Credits, RedBoxWithTitleRuleCreditAndDateOnTheTextScreen) {
   EXPECT_EQ(display.cell(12, 38).character, ' ');
 
   // Everything else in the box is blank.
-  for (const int row : {8, 11, 13, 14, 16})
+  for (const int row : {8, 11, 13, 14, 16}) {
     EXPECT_EQ(TextScreenRow(display, row, 3, 38), std::string(36, ' '));
+  }
 }
 
 TEST(Credits, AnyKeyEndsTheGameWithStatusZero) {

@@ -51,7 +51,9 @@ class MainMenuTest : public ::testing::Test {
   std::optional<ScreenId> Menu(const std::vector<KeyCode>& keys) {
     return RunScreenWithKeys(game, ScreenId::kMainMenu, keys);
   }
-  GameHarness game;
+
+ public:
+  GameHarness game;  // the tests' own game: they drive it directly
 };
 
 TEST(StartUp, SetsTheFirstValuesAndShowsTheFramedMenu) {
@@ -110,12 +112,10 @@ TEST(StartUp, ItemColoursStartAtZeroAndFollowTheCursorOnePassLate) {
     if (polls == 2) {
       // The first pass painted the items in the colours the process started with: 0.
       EXPECT_TRUE(IsBlack(display, 8 * 11, 8 * 9, 8 * 34 - 1, 8 * 14 - 1));
-    } else if (polls == 3) {
-      ExpectHighlight(display, 1);
+    } else if (polls == 3 || polls == 6) {
+      ExpectHighlight(display, 1);  // at 6 the pass of the key painted the old colours
     } else if (polls == 5) {
       game.keys.Push(kDown);
-    } else if (polls == 6) {
-      ExpectHighlight(display, 1);  // the pass of the key painted the old colours
     } else if (polls == 7) {
       ExpectHighlight(display, 2);
       throw StopRequested(GameHarness::kStoppedByHarness);

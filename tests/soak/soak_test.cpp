@@ -49,8 +49,8 @@ constexpr std::uint32_t kSeed = 20020707;
 constexpr long kMaxPollsBetweenSettles = 2'000'000;  // a flight is a few thousand polls
 constexpr int kStoppedBySoak = -7;
 // Heap growth allowed from battle 100 to battle 1000; a leak of one small block per battle is more.
-constexpr std::size_t kMaxHeapGrowthBytes = 16 * 1024;
-constexpr std::size_t kMaxResidentGrowthBytes = 1024 * 1024;
+constexpr std::size_t kMaxHeapGrowthBytes = std::size_t{16} * 1024;
+constexpr std::size_t kMaxResidentGrowthBytes = std::size_t{1024} * 1024;
 
 /// Bytes of heap in use now (the sanitizers' own count under a sanitizer, glibc's otherwise).
 std::size_t HeapInUseBytes() {
@@ -221,8 +221,9 @@ class SoakPlayer {
       constexpr std::array kArrows = {keys::kUp, keys::kDown, keys::kLeft, keys::kRight};
       const int count = Between(1, 20);
       const KeyCode arrow = kArrows[static_cast<std::size_t>(Between(0, 3))];
-      for (int i = 0; i < count; ++i)
+      for (int i = 0; i < count; ++i) {
         keys_.Push(Chance() < 0.8 ? arrow : kArrows[static_cast<std::size_t>(Between(0, 3))]);
+      }
     } else if (pick < 0.8) {
       keys_.Push(keys::kEnter);
       if (Chance() < 0.5) {  // a key pressed while the shell flies

@@ -56,7 +56,7 @@ std::optional<DecodedGif> DecodeGif(const std::filesystem::path& path) {
     const GifImageDesc& box = image.ImageDesc;
     for (int y = 0; y < box.Height; ++y) {
       for (int x = 0; x < box.Width; ++x) {
-        canvas[static_cast<std::size_t>((box.Top + y) * gif->SWidth + box.Left + x)] =
+        canvas[static_cast<std::size_t>(box.Top + y) * gif->SWidth + box.Left + x] =
             image.RasterBits[y * box.Width + x];
       }
     }
@@ -125,8 +125,9 @@ TEST_F(GifRun, AMenuWalkIsItsPicturesInOrderEachForItsWait) {
   EXPECT_TRUE(gif.loops);
   ASSERT_EQ(gif.frames.size(), 7U);
   const std::vector<std::string> shots = {"m0", "m1", "m2", "m3", "s0", "m4", "credits"};  // the last as text
-  for (std::size_t i = 0; i < shots.size(); ++i)
+  for (std::size_t i = 0; i < shots.size(); ++i) {
     EXPECT_EQ(gif.frames[i], ShotPixels(dir_, shots[i])) << shots[i];
+  }
   EXPECT_EQ(gif.delays_cs, (std::vector<int>{50, 30, 25, 12, 40, 7, 6}));
   // The palette is the game's, as the shots store it.
   const auto shot = ReadPngFile(dir_ / "m0.png");
@@ -169,7 +170,7 @@ TEST_F(GifRun, ScaleAndAspectEnlargeEachPixelAndStretchRowsToFourThirds) {
   // pixel doubled; the first and last rows are the first and last source rows.
   const auto row_is = [&](int y, int s) {
     for (int x = 0; x < 640; ++x) {
-      if (frame[static_cast<std::size_t>(y * 640 + x)] != menu[static_cast<std::size_t>(s * 320 + x / 2)]) {
+      if (frame[static_cast<std::size_t>(y) * 640 + x] != menu[static_cast<std::size_t>(s) * 320 + x / 2]) {
         return false;
       }
     }
@@ -178,8 +179,9 @@ TEST_F(GifRun, ScaleAndAspectEnlargeEachPixelAndStretchRowsToFourThirds) {
   for (int y = 0; y < 480; ++y) {
     const int nearest = (2 * y + 1) * 200 / 960;
     bool found = false;
-    for (int s = std::max(0, nearest - 1); s <= std::min(199, nearest + 1) && !found; ++s)
+    for (int s = std::max(0, nearest - 1); s <= std::min(199, nearest + 1) && !found; ++s) {
       found = row_is(y, s);
+    }
     EXPECT_TRUE(found) << "output row " << y;
   }
   EXPECT_TRUE(row_is(0, 0));
@@ -200,7 +202,7 @@ TEST_F(GifRun, TheReadmesPictureIsWhatItsScriptMakes) {
   const auto result =
       RunHeadlessTool({"run", "--gif", (dir_ / "one-shot.gif").string(), "--gif-scale", "2", "--gif-aspect",
                        "--gif-min-delay", "2", "--state", (dir_ / "state.json").string(),
-                       "@" BUMBA_SOURCE_DIR "/docs/one-shot.script"});
+                       std::string("@").append(BUMBA_SOURCE_DIR).append("/docs/one-shot.script")});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(testing::ReadFileText(dir_ / "one-shot.gif"),
             testing::ReadFileText(BUMBA_SOURCE_DIR "/docs/one-shot.gif"));

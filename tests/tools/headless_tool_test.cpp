@@ -75,7 +75,8 @@ TEST_F(ToolTest, DrawSharesOnePenAndColourAndWritesTheScreen) {
   EXPECT_EQ(result.out, "pen 7 5 colour 0\n");
   result = Tool({"draw", "--at", "-3.5,250", "--out", out, "C297 R6"});
   EXPECT_EQ(result.out, "pen 2 250 colour 41\n");
-  EXPECT_EQ(Png("d.png").pixels, std::vector<std::uint8_t>(320 * 200, 0));  // all of it off the screen
+  EXPECT_EQ(Png("d.png").pixels,
+            std::vector<std::uint8_t>(std::size_t{320} * 200, 0));  // all of it off the screen
 }
 
 TEST_F(ToolTest, DrawStopsAtAMalformedStringAndKeepsWhatWasDrawn) {

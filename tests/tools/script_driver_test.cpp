@@ -42,7 +42,7 @@ class StandInGame {
     for (std::uint64_t poll = 1;; ++poll) {
       const KeyCode key = services.PollKey();
       if (!key.empty()) {
-        taken.push_back({key, poll, platform_->now(), services.ClockSeconds()});
+        taken.push_back({key, poll, platform->now(), services.ClockSeconds()});
         if (key == KeyCode::Char('q')) return 7;
         if (key == KeyCode::Char('x')) throw IllegalFunctionCall();
         frames_left = key == KeyCode::Char('f') ? INT_MAX : frames;
@@ -62,7 +62,7 @@ class StandInGame {
     }
   }
 
-  HeadlessPlatform* platform_ = nullptr;
+  HeadlessPlatform* platform = nullptr;
 };
 
 /// One driven run of the stand-in game.
@@ -77,7 +77,7 @@ struct DrivenRun {
   bool shots_fail = false;
 
   RunEnd Play(const std::string& script, SettleLimits limits = {}) {
-    game.platform_ = &platform;
+    game.platform = &platform;
     ScriptDriver driver(
         platform, ReadScript(script),
         [this](const std::string& name, const Display&) {

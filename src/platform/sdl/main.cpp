@@ -173,25 +173,130 @@ std::int64_t MonotonicMs() {
       .count();
 }
 
-int Play(const bumba::desktop::Options& options, Session& session) {
-  namespace desktop = bumba::desktop;
-  const std::filesystem::path config_path = bumba::sdl::SettingsFilePath();
-  desktop::LoadedConfig loaded;
-  if (!config_path.empty()) loaded = desktop::LoadDesktopConfig(config_path);
-  if (!loaded.problem.empty()) {
+/// The settings file and what it held.
+struct Settings {
+  std::filesystem::path path;  // empty: there is no place for it
+  bumba::desktop::LoadedConfig loaded;
+};
+
+/// Reads the settings file; a broken one is said on stderr and otherwise ignored.
+Settings LoadSettings() {
+  Settings settings;
+  settings.path = bumba::sdl::SettingsFilePath();
+  if (!settings.path.empty()) settings.loaded = bumba::desktop::LoadDesktopConfig(settings.path);
+  if (!settings.loaded.problem.empty()) {
     std::fprintf(stderr, "bumbarabanovka: %s is broken (%s); ignored, and left as it is\n",
-                 config_path.string().c_str(), loaded.problem.c_str());
+                 settings.path.string().c_str(), settings.loaded.problem.c_str());
   }
+  return settings;
+}
+
+/// Writes the window's place and size back into the settings file, unless that was broken (it
+/// stays for its owner to mend).
+void SaveSettings(const Settings& settings, const bumba::sdl::Window& window) {
+  if (settings.path.empty() || !settings.loaded.problem.empty()) return;
+  bumba::desktop::DesktopConfig remembered = settings.loaded.config;
+  remembered.window = window.windowed_rect();
+  remembered.fullscreen = window.fullscreen();
+  if (!bumba::desktop::SaveDesktopConfig(settings.path, remembered)) {
+    std::fprintf(stderr, "bumbarabanovka: could not write %s\n", settings.path.string().c_str());
+  }
+}
+
+/// Opens the window the options and the settings ask for, cut to the desktop; null (said) if none.
+std::unique_ptr<bumba::sdl::Window> OpenWindow(const bumba::desktop::Options& options,
+                                               const Settings& settings) {
+  const bumba::desktop::WindowPlan plan =
+      bumba::desktop::PlanWindow(options, settings.loaded.config, UsableArea());
+  if (!plan.warning.empty()) std::fprintf(stderr, "bumbarabanovka: %s\n", plan.warning.c_str());
+  std::string error;
+  std::unique_ptr<bumba::sdl::Window> window = bumba::sdl::Window::Open(plan, error);
+  if (!window) Fatal("bumbarabanovka: cannot open a window (" + error + ")", nullptr);
+  return window;
+}
+
+/// The platforms the game plays over: the window's, a replay over it and a recording over that,
+/// as the session asks.
+class PlatformStack {
+ public:
+  PlatformStack(bumba::sdl::SdlPlatform& window_platform, bumba::KeyQueue& keys, Session& session)
+      : top_(&window_platform) {
+    if (session.replay) {
+      replaying_ = std::make_unique<bumba::ReplayingPlatform>(
+          *top_, keys, std::move(*session.replay), MonotonicMs,
+          [&window_platform](std::int64_t until_ms) { window_platform.WaitUntilMs(until_ms); });
+      window_platform.set_replay(replaying_.get());
+      top_ = replaying_.get();
+    }
+    if (session.record != nullptr) {
+      recorder_ = std::make_unique<bumba::ScriptRecorder>(
+          [file = session.record](std::string_view text) {
+            return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+          },
+          MonotonicMs);
+      recorder_->WriteHeader(BUMBA_VERSION, UtcNow());
+      recording_ = std::make_unique<bumba::RecordingPlatform>(*top_, keys, *recorder_);
+      top_ = recording_.get();
+    }
+  }
+
+  /// The platform the game plays over.
+  bumba::Platform& top() { return *top_; }
+
+  /// Ends the recording, if any; says on stderr when it could not be written in full to `path`.
+  void FinishRecording(const std::string& path) {
+    if (!recorder_) return;
+    recorder_->Finish();
+    if (recorder_->failed()) {
+      std::fprintf(stderr, "bumbarabanovka: the recording %s could not be written in full\n", path.c_str());
+    }
+  }
+
+ private:
+  bumba::Platform* top_;
+  std::unique_ptr<bumba::ReplayingPlatform> replaying_;
+  std::unique_ptr<bumba::ScriptRecorder> recorder_;
+  std::unique_ptr<bumba::RecordingPlatform> recording_;
+};
+
+/// Plays the game in the open window with its sound; the game's exit status.
+int RunInWindow(const bumba::desktop::Options& options, const Settings& settings, Session& session,
+                bumba::sdl::Window& window) {
+  const int volume = options.volume_percent.value_or(settings.loaded.config.volume_percent);
+  bumba::KeyQueue keys;
+  bumba::ToneQueue tones;
+  bumba::sdl::ToneOutput tone_output(tones, bumba::desktop::kToneAmplitude * static_cast<float>(volume) /
+                                                static_cast<float>(bumba::desktop::kLoudestVolume));
+  tone_output.Start(options.mute || volume == 0);  // at level 0 no device is even opened
+  bumba::sdl::SdlPlatform window_platform(window, tone_output, keys, tones,
+                                          settings.loaded.config.pause_when_inactive);
+  PlatformStack platforms(window_platform, keys, session);
+  bumba::Services services(platforms.top(), keys, tones);
+  bumba::GameState state;
+  services.on_explosion = [&window_platform](const bumba::ExplosionRecord& blast) {
+    window_platform.NoteExplosion(blast);
+  };
+  int status = 0;
+  try {
+    status = bumba::RunGame(services, state);
+  } catch (const bumba::IllegalFunctionCall& failure) {
+    Fatal(failure.what(), window.handle());
+    status = 1;
+  }
+  platforms.FinishRecording(options.record_path);
+  return status;
+}
+
+/// The game in a window: the settings, the display, the window, the recording, the game, and the
+/// window's place saved back.
+int Play(const bumba::desktop::Options& options, Session& session) {
+  const Settings settings = LoadSettings();
   if (!OpenDisplay()) {
     std::fprintf(stderr, "bumbarabanovka: no display to open a window on (%s)\n", SDL_GetError());
     return 1;
   }
-  const desktop::WindowPlan plan = desktop::PlanWindow(options, loaded.config, UsableArea());
-  if (!plan.warning.empty()) std::fprintf(stderr, "bumbarabanovka: %s\n", plan.warning.c_str());
-  std::string error;
-  const std::unique_ptr<bumba::sdl::Window> window = bumba::sdl::Window::Open(plan, error);
+  const std::unique_ptr<bumba::sdl::Window> window = OpenWindow(options, settings);
   if (!window) {
-    Fatal("bumbarabanovka: cannot open a window (" + error + ")", nullptr);
     SDL_Quit();
     return 1;
   }
@@ -199,64 +304,8 @@ int Play(const bumba::desktop::Options& options, Session& session) {
     SDL_Quit();
     return 2;
   }
-  const int volume = options.volume_percent.value_or(loaded.config.volume_percent);
-  int status = 0;
-  {
-    bumba::KeyQueue keys;
-    bumba::ToneQueue tones;
-    bumba::sdl::ToneOutput tone_output(tones, desktop::kToneAmplitude * static_cast<float>(volume) /
-                                                  static_cast<float>(desktop::kLoudestVolume));
-    tone_output.Start(options.mute || volume == 0);  // at level 0 no device is even opened
-    bumba::sdl::SdlPlatform sdl_platform(*window, tone_output, keys, tones,
-                                         loaded.config.pause_when_inactive);
-    bumba::Platform* platform = &sdl_platform;
-    std::unique_ptr<bumba::ReplayingPlatform> replaying;
-    if (session.replay) {
-      replaying = std::make_unique<bumba::ReplayingPlatform>(
-          *platform, keys, std::move(*session.replay), MonotonicMs,
-          [&sdl_platform](std::int64_t until_ms) { sdl_platform.WaitUntilMs(until_ms); });
-      sdl_platform.set_replay(replaying.get());
-      platform = replaying.get();
-    }
-    std::unique_ptr<bumba::ScriptRecorder> recorder;
-    std::unique_ptr<bumba::RecordingPlatform> recording;
-    if (session.record != nullptr) {
-      recorder = std::make_unique<bumba::ScriptRecorder>(
-          [file = session.record](std::string_view text) {
-            return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-          },
-          MonotonicMs);
-      recorder->WriteHeader(BUMBA_VERSION, UtcNow());
-      recording = std::make_unique<bumba::RecordingPlatform>(*platform, keys, *recorder);
-      platform = recording.get();
-    }
-    bumba::Services services(*platform, keys, tones);
-    bumba::GameState state;
-    services.on_explosion = [&sdl_platform](const bumba::ExplosionRecord& blast) {
-      sdl_platform.NoteExplosion(blast);
-    };
-    try {
-      status = bumba::RunGame(services, state);
-    } catch (const bumba::IllegalFunctionCall& failure) {
-      Fatal(failure.what(), window->handle());
-      status = 1;
-    }
-    if (recorder) {
-      recorder->Finish();
-      if (recorder->failed()) {
-        std::fprintf(stderr, "bumbarabanovka: the recording %s could not be written in full\n",
-                     options.record_path.c_str());
-      }
-    }
-  }
-  if (!config_path.empty() && loaded.problem.empty()) {  // a broken file stays for its owner to mend
-    desktop::DesktopConfig remembered = loaded.config;
-    remembered.window = window->windowed_rect();
-    remembered.fullscreen = window->fullscreen();
-    if (!desktop::SaveDesktopConfig(config_path, remembered)) {
-      std::fprintf(stderr, "bumbarabanovka: could not write %s\n", config_path.string().c_str());
-    }
-  }
+  const int status = RunInWindow(options, settings, session, *window);
+  SaveSettings(settings, *window);
   SDL_Quit();
   return status;
 }

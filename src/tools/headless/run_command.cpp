@@ -13,14 +13,12 @@
 #include "harness/script_driver.h"
 #include "harness/state_report.h"
 #include "image/atomic_file.h"
-#include "session/script.h"
-#ifdef BUMBA_WITH_GIF
-#include "image/gif_writer.h"
-#endif
 #include "image/png_writer.h"
 #include "services/services.h"
+#include "session/script.h"
 #include "shell/game.h"
 #include "shell/texts.h"
+#include "tools/headless/gif_option.h"
 #include "tools/headless/tool.h"
 
 namespace bumba::tool {
@@ -44,6 +42,33 @@ bool ReadNumber(std::string_view text, int low, int high, int& number) {
   return value.has_value();
 }
 
+/// Sets what `option` gives; false when it is no option of run or its value is not acceptable.
+bool ApplyRunOption(const cli::Option& option, RunOptions& options) {
+  const std::string value(option.value);
+  if (option.name == "--gif-scale") {
+    return ReadNumber(value, 1, ScreenMovie::kLargestScale, options.gif_size.scale);
+  }
+  if (option.name == "--gif-min-delay") {
+    return ReadNumber(value, 1, ScreenMovie::kLongestMinDelayCs, options.gif_size.min_delay_cs);
+  }
+  if (option.name == "--clock") {
+    const auto time = ParseTimeOfDay(value);
+    if (time) options.clock = *time;
+    return time.has_value();
+  }
+  if (option.name == "--lang") {
+    options.language = ParseLanguage(value);
+    return options.language.has_value();
+  }
+  std::string* const path = option.name == "--gif"     ? &options.gif_path
+                            : option.name == "--shots" ? &options.shots_dir
+                            : option.name == "--tones" ? &options.tones_path
+                            : option.name == "--state" ? &options.state_path
+                                                       : nullptr;
+  if (path != nullptr) *path = value;
+  return path != nullptr;
+}
+
 std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
   RunOptions options;
   if (arguments.empty()) return std::nullopt;
@@ -57,31 +82,7 @@ std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
     }
     const auto option = NextOption(arguments, i, script_at);
     if (!option) break;
-    const std::string value(option->value);
-    if (option->name == "--gif") {
-      options.gif_path = value;
-    } else if (option->name == "--gif-scale") {
-      if (!ReadNumber(value, 1, ScreenMovie::kLargestScale, options.gif_size.scale)) return std::nullopt;
-    } else if (option->name == "--gif-min-delay") {
-      if (!ReadNumber(value, 1, ScreenMovie::kLongestMinDelayCs, options.gif_size.min_delay_cs)) {
-        return std::nullopt;
-      }
-    } else if (option->name == "--clock") {
-      const auto time = ParseTimeOfDay(value);
-      if (!time) return std::nullopt;
-      options.clock = *time;
-    } else if (option->name == "--shots") {
-      options.shots_dir = value;
-    } else if (option->name == "--tones") {
-      options.tones_path = value;
-    } else if (option->name == "--state") {
-      options.state_path = value;
-    } else if (option->name == "--lang") {
-      options.language = ParseLanguage(value);
-      if (!options.language) return std::nullopt;
-    } else {
-      return std::nullopt;
-    }
+    if (!ApplyRunOption(*option, options)) return std::nullopt;
   }
   if (i != script_at) return std::nullopt;
   options.script = arguments[script_at];
@@ -103,6 +104,73 @@ std::unique_ptr<AtomicFile> OpenForWriting(const std::string& path) {
   return std::make_unique<AtomicFile>(path);
 }
 
+/// The script a run plays, or why there is none.
+struct LoadedScript {
+  std::vector<ScriptToken> tokens;
+  std::optional<std::string> problem;
+};
+
+LoadedScript LoadScript(std::string_view script) {
+  LoadedScript loaded;
+  const auto text = ScriptText(script);
+  if (!text) {
+    loaded.problem = "cannot read the script " + std::string(script.substr(1));
+    return loaded;
+  }
+  try {
+    loaded.tokens = ReadScript(*text);
+  } catch (const ScriptError& error) {
+    loaded.problem = error.what();
+  }
+  return loaded;
+}
+
+/// Why a script recorded in one language cannot be run in the one --lang asks for, if it cannot.
+std::optional<std::string> LanguageMismatch(std::optional<Language> recorded, std::optional<Language> asked) {
+  if (!recorded || !asked || recorded == asked) return std::nullopt;
+  return "the script is in lang:" + std::string(LanguageCode(*recorded)) + ", not " +
+         std::string(LanguageCode(*asked));
+}
+
+/// The files a run writes besides its shots and its GIF, or why one cannot be written.
+struct RunFiles {
+  std::unique_ptr<AtomicFile> tones;
+  std::unique_ptr<AtomicFile> state;
+  std::optional<std::string> problem;
+};
+
+RunFiles OpenRunFiles(const RunOptions& options) {
+  RunFiles files;
+  std::error_code error;
+  if (!std::filesystem::is_directory(options.shots_dir, error)) {
+    files.problem = "no directory for shots: " + options.shots_dir;
+    return files;
+  }
+  files.tones = OpenForWriting(options.tones_path);
+  if (files.tones && files.tones->file() == nullptr) {
+    files.problem = "cannot write " + options.tones_path;
+    return files;
+  }
+  files.state = OpenForWriting(options.state_path);
+  if (files.state && files.state->file() == nullptr) files.problem = "cannot write " + options.state_path;
+  return files;
+}
+
+/// Sets the game's clock and listens to it: each tone it plays to `tones` (if any), each explosion
+/// into `summary`.
+void ListenToGame(HeadlessGame& game, const RunOptions& options, std::FILE* tones, RunSummary& summary) {
+  game.platform.SetTimeOfDay(options.clock);
+  if (tones != nullptr) {
+    game.platform.set_tone_listener([tones](const PlayedTone& tone) {
+      std::fprintf(tones, "%llu %u %u\n", static_cast<unsigned long long>(tone.start_tick), tone.frequency_hz,
+                   tone.ticks);
+    });
+  }
+  game.services.on_explosion = [&summary](const ExplosionRecord& blast) {
+    summary.explosions.push_back(blast);
+  };
+}
+
 int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, RunSummary& summary) {
   switch (end) {
     case RunEnd::kScriptDone: return kExitOk;
@@ -119,103 +187,58 @@ int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, Ru
   return kExitUsage;
 }
 
+/// Says on stderr what went wrong in the run, if anything, and where.
+void ReportError(const RunSummary& summary, const ScriptDriver& driver) {
+  if (!summary.error) return;
+  std::fputs(summary.error->c_str(), stderr);
+  if (!driver.error_where().empty()) std::fprintf(stderr, " %s", driver.error_where().c_str());
+  std::fputc('\n', stderr);
+}
+
+/// Whether a file the run wrote at `path` was put in its place; said on stderr when not.
+bool Kept(bool committed, const std::string& path) {
+  if (!committed) std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", path.c_str());
+  return committed;
+}
+
 }  // namespace
 
 int RunRun(Arguments arguments) {
   const auto options = ReadRunOptions(arguments);
   if (!options) return UsageError();
-  const auto text = ScriptText(options->script);
-  if (!text) return UsageError("cannot read the script " + std::string(options->script.substr(1)));
-  std::vector<ScriptToken> script;
-  try {
-    script = ReadScript(*text);
-  } catch (const ScriptError& error) {
-    return UsageError(error.what());
-  }
+  LoadedScript script = LoadScript(options->script);
+  if (script.problem) return UsageError(*script.problem);
   // A recording names the language it was played in; a --lang that says otherwise is a mistake.
-  const std::optional<Language> recorded = ScriptLanguage(script);
-  if (recorded && options->language && recorded != options->language) {
-    return UsageError("the script is in lang:" + std::string(LanguageCode(*recorded)) + ", not " +
-                      std::string(LanguageCode(*options->language)));
-  }
-  std::error_code error;
-  if (!std::filesystem::is_directory(options->shots_dir, error)) {
-    return UsageError("no directory for shots: " + options->shots_dir);
-  }
-  const auto tones_file = OpenForWriting(options->tones_path);
-  if (tones_file && tones_file->file() == nullptr) return UsageError("cannot write " + options->tones_path);
-  const auto state_file = OpenForWriting(options->state_path);
-  if (state_file && state_file->file() == nullptr) return UsageError("cannot write " + options->state_path);
+  const std::optional<Language> recorded = ScriptLanguage(script.tokens);
+  if (const auto problem = LanguageMismatch(recorded, options->language)) return UsageError(*problem);
+  const RunFiles files = OpenRunFiles(*options);
+  if (files.problem) return UsageError(*files.problem);
 
   const auto game = std::make_unique<HeadlessGame>();
   RunSummary summary;
   game->state.language = recorded.value_or(options->language.value_or(Language::kRussian));
-  game->platform.SetTimeOfDay(options->clock);
-  if (tones_file) {
-    game->platform.set_tone_listener([file = tones_file->file()](const PlayedTone& tone) {
-      std::fprintf(file, "%llu %u %u\n", static_cast<unsigned long long>(tone.start_tick), tone.frequency_hz,
-                   tone.ticks);
-    });
-  }
-  game->services.on_explosion = [&summary](const ExplosionRecord& blast) {
-    summary.explosions.push_back(blast);
-  };
+  ListenToGame(*game, *options, files.tones ? files.tones->file() : nullptr, summary);
   const std::filesystem::path shots_dir(options->shots_dir);
-  ScriptDriver driver(
-      game->platform, std::move(script), [&shots_dir](const std::string& name, const Display& display) {
-        return WriteFileBytes((shots_dir / (name + ".png")).string(), EncodeScreenPng(display));
-      });
-  std::unique_ptr<ScreenMovie> movie;
-#ifdef BUMBA_WITH_GIF
-  const auto gif_file = OpenForWriting(options->gif_path);
-  if (gif_file && gif_file->file() == nullptr) return UsageError("cannot write " + options->gif_path);
-  std::unique_ptr<GifWriter> gif;
-  if (gif_file) {
-    std::string gif_error;
-    gif = GifWriter::Create(gif_file->file(), ScreenMovie::Width(options->gif_size),
-                            ScreenMovie::Height(options->gif_size), game->services.display.palette(),
-                            gif_error);
-    if (!gif) return UsageError("cannot write " + options->gif_path + " (" + gif_error + ")");
-    movie =
-        std::make_unique<ScreenMovie>(HeadlessPlatform::kUnitsPerHundredth, options->gif_size,
-                                      [&gif](std::span<const std::uint8_t> indices, std::uint32_t delay_cs) {
-                                        return gif->AddFrame(indices, delay_cs);
-                                      });
-    game->platform.set_time_listener(
-        [&movie, &display = game->services.display](std::uint64_t units) { movie->Show(display, units); });
-  }
-#else
-  if (!options->gif_path.empty()) return UsageError("this build writes no GIF pictures");
-#endif
-  const RunEnd end = driver.Run(RunGame, game->services, game->state);
-  int status = Finish(end, driver, *options, summary);
-#ifdef BUMBA_WITH_GIF
-  std::string gif_error;
-  const bool gif_made = movie && movie->Finish(game->services.display) && gif->Close(gif_error);
-  if (movie && !gif_made) {
-    summary.error = "cannot write " + options->gif_path + (gif_error.empty() ? "" : " (" + gif_error + ")");
-    status = kExitUsage;
-  }
-#endif
-  if (summary.error) {
-    std::fputs(summary.error->c_str(), stderr);
-    if (!driver.error_where().empty()) std::fprintf(stderr, " %s", driver.error_where().c_str());
-    std::fputc('\n', stderr);
-  }
+  ScriptDriver driver(game->platform, std::move(script.tokens),
+                      [&shots_dir](const std::string& name, const Display& display) {
+                        return WriteFileBytes((shots_dir / (name + ".png")).string(),
+                                              EncodeScreenPng(display));
+                      });
+  GifOption gif(options->gif_path, options->gif_size);
+  if (const auto problem = gif.Start(*game)) return UsageError(*problem);
 
-  const std::string json = StateJson(game->state, game->services.display, summary);
-  std::fputs(json.c_str(), state_file ? state_file->file() : stdout);
-  const auto commit = [&status](const std::unique_ptr<AtomicFile>& file, const std::string& path) {
-    if (file == nullptr || file->Commit()) return;
-    std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", path.c_str());
+  int status = Finish(driver.Run(RunGame, game->services, game->state), driver, *options, summary);
+  if (const auto problem = gif.Finish(game->services.display)) {
+    summary.error = *problem;
     status = kExitUsage;
-  };
-  commit(tones_file, options->tones_path);
-  commit(state_file, options->state_path);
-#ifdef BUMBA_WITH_GIF
-  if (gif_made) commit(gif_file, options->gif_path);  // else the unfinished file goes
-#endif
-  return status;
+  }
+  ReportError(summary, driver);
+  const std::string json = StateJson(game->state, game->services.display, summary);
+  std::fputs(json.c_str(), files.state ? files.state->file() : stdout);
+  const bool tones_kept = Kept(!files.tones || files.tones->Commit(), options->tones_path);
+  const bool state_kept = Kept(!files.state || files.state->Commit(), options->state_path);
+  const bool gif_kept = Kept(gif.Commit(), gif.path());
+  return tones_kept && state_kept && gif_kept ? status : kExitUsage;
 }
 
 }  // namespace bumba::tool

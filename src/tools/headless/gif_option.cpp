@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// The --gif of a build with giflib.
+#include "tools/headless/gif_option.h"
+
+#include <utility>
+
+#include "image/atomic_file.h"
+#include "image/gif_writer.h"
+
+namespace bumba::tool {
+
+/// The open file, the GIF in it and the movie that feeds it.
+struct GifOption::Recording {
+  std::unique_ptr<AtomicFile> file;
+  std::unique_ptr<GifWriter> gif;
+  std::unique_ptr<ScreenMovie> movie;
+  bool finished = false;
+};
+
+GifOption::GifOption(std::string path, MovieSize size) : path_(std::move(path)), size_(size) {}
+
+GifOption::~GifOption() = default;
+
+std::optional<std::string> GifOption::Start(HeadlessGame& game) {
+  if (path_.empty()) return std::nullopt;
+  auto recording = std::make_unique<Recording>();
+  recording->file = std::make_unique<AtomicFile>(path_);
+  if (recording->file->file() == nullptr) return "cannot write " + path_;
+  std::string error;
+  recording->gif = GifWriter::Create(recording->file->file(), ScreenMovie::Width(size_),
+                                     ScreenMovie::Height(size_), game.services.display.palette(), error);
+  if (!recording->gif) return "cannot write " + path_ + " (" + error + ")";
+  recording->movie = std::make_unique<ScreenMovie>(
+      HeadlessPlatform::kUnitsPerHundredth, size_,
+      [gif = recording->gif.get()](std::span<const std::uint8_t> indices, std::uint32_t delay_cs) {
+        return gif->AddFrame(indices, delay_cs);
+      });
+  game.platform.set_time_listener([movie = recording->movie.get(), &display = game.services.display](
+                                      std::uint64_t units) { movie->Show(display, units); });
+  recording_ = std::move(recording);
+  return std::nullopt;
+}
+
+std::optional<std::string> GifOption::Finish(const Display& display) {
+  if (!recording_) return std::nullopt;
+  std::string error;
+  recording_->finished = recording_->movie->Finish(display) && recording_->gif->Close(error);
+  if (recording_->finished) return std::nullopt;
+  return "cannot write " + path_ + (error.empty() ? "" : " (" + error + ")");
+}
+
+bool GifOption::Commit() { return !recording_ || !recording_->finished || recording_->file->Commit(); }
+
+}  // namespace bumba::tool
