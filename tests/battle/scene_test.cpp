@@ -129,19 +129,25 @@ std::vector<std::uint8_t> ExpectedRow2(const std::string& cp866) {
   expected.SetTextCursor(2, 2);
   expected.SetTextColour(2);
   expected.PrintText(cp866, false);
-  return {expected.pixels().begin() + 8 * kScreenWidth, expected.pixels().begin() + 16 * kScreenWidth};
+  return {expected.pixels().begin() + std::ptrdiff_t{8} * kScreenWidth,
+          expected.pixels().begin() + std::ptrdiff_t{16} * kScreenWidth};
 }
 
 std::vector<std::uint8_t> Row2(const Display& display) {
-  return {display.pixels().begin() + 8 * kScreenWidth, display.pixels().begin() + 16 * kScreenWidth};
+  return {display.pixels().begin() + std::ptrdiff_t{8} * kScreenWidth,
+          display.pixels().begin() + std::ptrdiff_t{16} * kScreenWidth};
 }
 
 std::string StatusText(std::string_view angle, std::string_view speed, std::string_view shots) {
-  std::string text{"Угол:"_cp866.view()};
+  // Named constants: clang-tidy 14 crashes on a member call on the literal itself here.
+  constexpr auto kAngle = "Угол:"_cp866;
+  constexpr auto kSpeed = "Скорость:"_cp866;
+  constexpr auto kShots = "Выстрелы:"_cp866;
+  std::string text{kAngle.view()};
   text += angle;
-  text += "Скорость:"_cp866.view();
+  text += kSpeed.view();
   text += speed;
-  text += "Выстрелы:"_cp866.view();
+  text += kShots.view();
   text += shots;
   text += "/ 5";
   return text;

@@ -30,43 +30,49 @@ struct PageCase {
   std::vector<Line> lines;  // the label, the headings and some entries
 };
 
-const std::array<PageCase, 5> kPageCases = {
-    PageCase{1,
-             kText<"Страница 1 из 5"_cp866>,
-             {{4, 3, kText<"Beta 3"_cp866>},
-              {6, 4, kText<"Добавлено :"_cp866>},
-              {7, 7, kText<"Окно справка "_cp866>},
-              {16, 7, kText<"Скорость и угол не могут быть меньше 0"_cp866>},
-              {18, 7, kText<"производится взрыв"_cp866>}}},
-    PageCase{2,
-             kText<"Страница 2 из 5"_cp866>,
-             {{4, 3, kText<"Beta 4"_cp866>},
-              {6, 4, kText<"Добавлено :"_cp866>},
-              {10, 7, kText<"Помощь при игре (пока неработает)"_cp866>},
-              {12, 4, kText<"Исправлено :"_cp866>},
-              {14, 7, kText<"Частично глюк с выводом статистики"_cp866>}}},
-    PageCase{3,
-             kText<"Страница 3 из 5"_cp866>,
-             {{4, 3, kText<"Beta 5"_cp866>},
-              {6, 4, kText<"Добавлено :"_cp866>},
-              {10, 7, kText<"Можно выйти из игры во время "_cp866>},
-              {13, 7, kText<"находится технарь"_cp866>}}},
-    PageCase{4,
-             kText<"Страница 4 из 5"_cp866>,
-             {{4, 3, kText<"Beta 6"_cp866>},
-              {6, 4, kText<"Добавлено :"_cp866>},
-              {7, 7, kText<"Звук"_cp866>},
-              {10, 7, kText<"происходит взрыв двойной мощьности"_cp866>}}},
-    PageCase{5,
-             kText<"Страница 5 из 5"_cp866>,
-             {{4, 3, kText<"Beta 7a"_cp866>},
-              {6, 4, kText<"Добавлено :"_cp866>},
-              {8, 7, kText<"Во время полёта снаряда можно выбирать"_cp866>},
-              {14, 4, kText<"Мысль :"_cp866>},
-              {15, 7, kText<"Переписать эту игру под Future Library"_cp866>},
-              {18, 4, kText<"BUGS :"_cp866>},
-              {21, 7, kText<"Всё что может,то и глючит :)"_cp866>}}},
-};
+// Built by a function: clang-tidy 14's parser crashes on a table of vectors of these texts that is
+// initialised at namespace scope.
+std::array<PageCase, 5> PageCases() {
+  return {
+      PageCase{1,
+               kText<"Страница 1 из 5"_cp866>,
+               {{4, 3, kText<"Beta 3"_cp866>},
+                {6, 4, kText<"Добавлено :"_cp866>},
+                {7, 7, kText<"Окно справка "_cp866>},
+                {16, 7, kText<"Скорость и угол не могут быть меньше 0"_cp866>},
+                {18, 7, kText<"производится взрыв"_cp866>}}},
+      PageCase{2,
+               kText<"Страница 2 из 5"_cp866>,
+               {{4, 3, kText<"Beta 4"_cp866>},
+                {6, 4, kText<"Добавлено :"_cp866>},
+                {10, 7, kText<"Помощь при игре (пока неработает)"_cp866>},
+                {12, 4, kText<"Исправлено :"_cp866>},
+                {14, 7, kText<"Частично глюк с выводом статистики"_cp866>}}},
+      PageCase{3,
+               kText<"Страница 3 из 5"_cp866>,
+               {{4, 3, kText<"Beta 5"_cp866>},
+                {6, 4, kText<"Добавлено :"_cp866>},
+                {10, 7, kText<"Можно выйти из игры во время "_cp866>},
+                {13, 7, kText<"находится технарь"_cp866>}}},
+      PageCase{4,
+               kText<"Страница 4 из 5"_cp866>,
+               {{4, 3, kText<"Beta 6"_cp866>},
+                {6, 4, kText<"Добавлено :"_cp866>},
+                {7, 7, kText<"Звук"_cp866>},
+                {10, 7, kText<"происходит взрыв двойной мощьности"_cp866>}}},
+      PageCase{5,
+               kText<"Страница 5 из 5"_cp866>,
+               {{4, 3, kText<"Beta 7a"_cp866>},
+                {6, 4, kText<"Добавлено :"_cp866>},
+                {8, 7, kText<"Во время полёта снаряда можно выбирать"_cp866>},
+                {14, 4, kText<"Мысль :"_cp866>},
+                {15, 7, kText<"Переписать эту игру под Future Library"_cp866>},
+                {18, 4, kText<"BUGS :"_cp866>},
+                {21, 7, kText<"Всё что может,то и глючит :)"_cp866>}}},
+  };
+}
+
+const std::array<PageCase, 5> kPageCases = PageCases();
 
 // The frame, title and key hints every page shares.
 void ExpectChrome(const Display& display) {
@@ -107,9 +113,9 @@ TEST(ChangeLog, EveryPageShowsItsIndicatorAndTextsInTheirRowsAndColours) {
 
 TEST(ChangeLog, UpAndDownTurnThePagesRoundARingWithAMoveBeep) {
   struct Case {
-    float page;
+    float page{};
     KeyCode key;
-    float turned_to;
+    float turned_to{};
   };
   const std::array<Case, 6> cases = {
       Case{1, kDown, 2}, Case{1, kUp, 5},   Case{5, kDown, 1},

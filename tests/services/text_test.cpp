@@ -24,8 +24,9 @@ Display TextDisplay() {
 /// The characters of one text-screen row from `first` to `last` column.
 std::string RowText(const Display& display, int row, int first, int last) {
   std::string text;
-  for (int column = first; column <= last; ++column)
+  for (int column = first; column <= last; ++column) {
     text += static_cast<char>(display.cell(row, column).character);
+  }
   return text;
 }
 
@@ -105,7 +106,9 @@ TEST(PrintText, StatusLineIsThirtyEightCharactersEndingInColumn39) {
   display.PrintText("/ 5"_cp866, false);
   EXPECT_EQ(display.text_row(), 2);
   EXPECT_EQ(display.text_column(), 40);
-  const std::string expected = std::string("Угол: 45 Скорость: 600 Выстрелы: 5 / 5"_cp866.view());
+  constexpr auto kLine = "Угол: 45 Скорость: 600 Выстрелы: 5 / 5"_cp866;  // named: clang-tidy 14 crashes on
+                                                                          // .view() of the literal
+  const std::string expected(kLine.view());
   ASSERT_EQ(expected.size(), 38u);
   EXPECT_EQ(RowText(display, 2, 2, 39), expected);
 }
