@@ -114,12 +114,15 @@ Screen MainMenu(const GameTexts& texts) {
 Screen Settings(const GameTexts& texts, std::string_view sound) {
   Screen screen{"settings", {}, [](Display& display) {
                   DrawScreenFrame(display);
-                  for (float model = 1; model <= 3; ++model)
+                  for (float model = 1; model <= 3; ++model) {
                     figures::DrawTankPreview(display, model, 184, 79);
-                  for (float shell = 1; shell <= 4; ++shell)
+                  }
+                  for (float shell = 1; shell <= 4; ++shell) {
                     figures::DrawShellPreview(display, shell, 190, 85);
-                  for (float fence = 1; fence <= 3; ++fence)
+                  }
+                  for (float fence = 1; fence <= 3; ++fence) {
                     figures::DrawFence(display, fence, fence == 3 ? 218 : 220, 95);
+                  }
                 }};
   Add(screen, "title", texts.settings.title, kScreenCentre);
   AddMenuItems(screen, texts.settings.items, kLeft);
@@ -140,16 +143,18 @@ Screen NotesPage(const GameTexts& texts, std::size_t page) {
   const auto& notes = texts.change_log.pages.at(page);
   Screen screen = Page("notes page " + std::to_string(page + 1), texts.change_log.title, notes.indicator);
   AddPieces(screen, "page hint", texts.page_hints);
-  for (const PageLine& line : notes.lines)
+  for (const PageLine& line : notes.lines) {
     Add(screen, "row " + std::to_string(Whole(line.row)), {line.row, 2, 0, line.text});
+  }
   return screen;
 }
 
 Screen BattleHelp(const GameTexts& texts) {
   Screen screen = Page("battle help", texts.battle_help.title, texts.battle_help.indicator);
   AddPieces(screen, "page hint", texts.page_hints);
-  for (const PlacedText& line : texts.battle_help.lines)
+  for (const PlacedText& line : texts.battle_help.lines) {
     Add(screen, "row " + std::to_string(Whole(line.row)), line);
+  }
   return screen;
 }
 
@@ -179,8 +184,9 @@ Screen Battle(const GameTexts& texts, bool out_of_shells) {
 
 Screen Credits(const GameTexts& texts) {
   Screen screen{"credits", {}, [](Display&) {}, 8, 16, 3, 38};  // on the red box of the text screen
-  for (const PlacedText& text : texts.credits)
+  for (const PlacedText& text : texts.credits) {
     Add(screen, "credits row " + std::to_string(Whole(text.row)), text);
+  }
   return screen;
 }
 
@@ -200,8 +206,9 @@ void MarkOverprints(Screen& screen) {
 std::vector<Screen> Screens(const GameTexts& texts) {
   std::vector<Screen> screens{MainMenu(texts), Settings(texts, texts.settings.sound_on),
                               Settings(texts, texts.settings.sound_off)};
-  for (std::size_t page = 0; page < texts.change_log.pages.size(); ++page)
+  for (std::size_t page = 0; page < texts.change_log.pages.size(); ++page) {
     screens.push_back(NotesPage(texts, page));
+  }
   screens.push_back(BattleHelp(texts));
   screens.push_back(Battle(texts, false));
   screens.push_back(Battle(texts, true));
@@ -267,8 +274,9 @@ void CheckScreen(const std::string& language, const Screen& screen) {
 
 TEST(TextsLayout, EveryScreenKeepsItsTextsApartAndInsideTheFrame) {
   for (const Language language : kLanguages) {
-    for (const Screen& screen : Screens(TextsFor(language)))
+    for (const Screen& screen : Screens(TextsFor(language))) {
       CheckScreen(std::string(LanguageCode(language)), screen);
+    }
   }
 }
 
