@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the game needs (--play), the web page needs (--web), the Windows
-# build and the Debian package need (--windows) or the game, the page, both packages and all their
-# tests need (--test).
+# build needs (--windows), the Debian package needs (--deb) or the game, the page, both packages
+# and all their tests need (--test).
 # Runs apt-get as root, or through sudo, and says what it installs. The Windows build takes SDL2,
 # libpng and giflib from Debian's source packages: --windows (and --test) add a deb-src twin of the
 # system's Debian sources (same suites, same Signed-By) when there is none.
@@ -12,7 +12,8 @@ test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy x
   libclang-rt-14-dev x11-utils evilwm appstream desktop-file-utils)
 web=(cmake ninja-build emscripten python3)
 windows=(cmake ninja-build g++ libpng-dev libgif-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
-  dpkg-dev zip wine wine64 debhelper lintian devscripts)
+  nlohmann-json3-dev dpkg-dev zip wine wine64)
+deb=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libx11-dev debhelper dpkg-dev lintian devscripts)
 # The page's browser tests: Chromium, and npm for their pinned packages (a node that brings its
 # own npm needs no package).
 browser=(chromium)
@@ -20,7 +21,8 @@ command -v npm >/dev/null || browser+=(npm)
 case "${1:-}" in
   --web) packages=("${web[@]}") ;;
   --windows) packages=("${windows[@]}") ;;
-  --test) packages=("${build[@]}" "${test[@]}" "${web[@]}" "${browser[@]}" "${windows[@]}") ;;
+  --deb) packages=("${deb[@]}") ;;
+  --test) packages=("${build[@]}" "${test[@]}" "${web[@]}" "${browser[@]}" "${windows[@]}" "${deb[@]}") ;;
   *) packages=("${build[@]}") ;;
 esac
 
