@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Windows build under Wine, against the native one: the unit tests; the headless tool's
+# pictures, animated GIF, tone log and state report for every regression battle, and its draw and
+# play output, byte for byte the native tool's; the game in a window under a virtual X server
+# (tests/windows/wine_window.py). Wine runs in prefixes of its own under the build folder, and
+# their servers are ended at the end.
+#   tests/windows/run.sh NATIVE-HEADLESS-TOOL WINDOWS-BUILD-FOLDER
+set -euo pipefail
+native=$(realpath "$1")
+build=$(realpath "$2")
+top=$(cd "$(dirname "$0")/../.." && pwd)
+jobs=${JOBS:-$(nproc)}
+export WINEDEBUG=-all
+tool=$(find "$build" -name bumbarabanovka-headless.exe -not -path '*/CMakeFiles/*' | head -1)
+game=$(find "$build" -name bumbarabanovka.exe -not -path '*/CMakeFiles/*' | head -1)
+work=$build/wine-tests
+# The prefix the toolchain file gives CTest's runs, and the one of these checks.
+prefixes=("$build/wine" "$work/prefix")
+end_wine() {
+  local prefix
+  for prefix in "${prefixes[@]}"; do
+    [[ -d $prefix ]] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  done
+}
+trap end_wine EXIT
+rm -rf "$work" && mkdir -p "$work"
+say() { echo "== windows: $*" >&2; }
+
+say "the unit tests under Wine"
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error
+
+say "the headless tool under Wine, byte for byte the native one"
+export WINEPREFIX=$work/prefix
+wine "$tool" --help >/dev/null  # makes the prefix
+compare() {  # NAME: the folders native/NAME and wine/NAME must hold the same files
+  if ! diff -r "$work/native/$1" "$work/wine/$1" >&2; then
+    echo "windows: $1: the Windows tool's output differs from the native tool's" >&2
+    exit 1
+  fi
+}
+for script in "$top"/tests/regression/battles/*.script; do
+  name=$(basename "$script" .script)
+  for side in native wine; do
+    out=$work/$side/$name
+    mkdir -p "$out"
+    run=("$native")
+    [[ $side == wine ]] && run=(wine "$tool")
+    (cd "$out" && "${run[@]}" run --shots . --tones tones --state state.json --gif run.gif --gif-scale 2 \
+      --gif-aspect "@$script" >stdout)
+  done
+  compare "$name"
+done
+for side in native wine; do
+  out=$work/$side/draw-play
+  mkdir -p "$out"
+  run=("$native")
+  [[ $side == wine ]] && run=(wine "$tool")
+  (cd "$out" && "${run[@]}" draw --out tank.png "C4 R10 D2" >draw.out && "${run[@]}" play "MB L20N20" "MB o3 f50" >play.out)
+  (cd "$out" && "${run[@]}" run - <"$top/tests/regression/battles/five_shells.script" >stdin-run.json)
+done
+compare draw-play
+echo "windows: $(find "$work/wine" -type f | wc -l) files of the Windows tool equal the native tool's" >&2
+
+say "the game in a window under Wine"
+python3 "$top/tests/windows/wine_window.py" --game "$game" --headless "$native" --work "$work/window"
