@@ -4,8 +4,8 @@
 # over src/ and tests/, before anything slow, so a finding fails fast; the whole suite built in
 # Release, as a distribution builds it; the web page in headless Chromium and the headless tool
 # under node; the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer; the
-# two-thread stress tests built with ThreadSanitizer; and the libFuzzer targets (clang++) for a
-# bounded number of inputs each.
+# two-thread stress tests built with ThreadSanitizer; the libFuzzer targets (clang++) for a
+# bounded number of inputs each; and the Debian package, built and checked.
 # Compiler warnings are errors here (BUMBA_WERROR); any finding or report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,4 +47,7 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
   -DBUMBA_WERROR=ON -DBUILD_TESTING=OFF -DBUMBA_WITH_SDL=OFF
 cmake --build build/fuzz -j "$jobs"
 ctest --test-dir build/fuzz/fuzz -j "$jobs" --output-on-failure --no-tests=error
+step "the Debian package (dpkg-buildpackage, lintian, installed in a scratch root)"
+bash scripts/deb.sh
+
 step "done"

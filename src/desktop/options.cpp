@@ -108,30 +108,51 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   return line;
 }
 
+namespace {
+
+constexpr const char* kOptionsAndKeys =
+    "usage: bumbarabanovka [--fullscreen] [--scale N] [--volume N] [--mute]\n"
+    "                      [--record FILE [--record-overwrite]] [--replay FILE] [--help] [--version]\n"
+    "  --fullscreen  start in desktop fullscreen\n"
+    "  --scale N     window of N x 320 by N x 240 pixels (1-16), cut to what fits the desktop;\n"
+    "                default: the window as it was left, else the largest that fits\n"
+    "  --volume N    tone level in per cent of the full one (0-100; 0 plays nothing);\n"
+    "                default: volume= in the settings file, else 100\n"
+    "  --mute        play without sound\n"
+    "  --record FILE write the session as it is played to FILE, a run script that replays it\n"
+    "                exactly (here with --replay, or with bumbarabanovka-headless run @FILE);\n"
+    "                an existing FILE is kept unless --record-overwrite is given\n"
+    "  --replay FILE play the run script FILE in the window at the recording's pace, then hand\n"
+    "                the game to the keys; while it plays, Esc twice stops it, Pause, Alt+Enter\n"
+    "                and F12 work as ever and the other keys are ignored\n"
+    "Keys: cursor keys (keypad 8 2 4 6 too, whatever Num Lock) move and aim, Enter (keypad Enter)\n"
+    "  chooses and fires, Esc leaves a screen, F1 is help in battle; Pause pauses and goes on;\n"
+    "  Alt+Enter or F11 toggles fullscreen; F12 saves a screenshot.\n"
+    "Gamepad: d-pad or left stick = cursor keys, A = Enter, B = Esc, Y or Back = F1, Start = Pause.\n";
+
+// Where the files are, in each system's own words.
+#ifdef _WIN32
+constexpr const char* kSettingsPlace = "Files: %APPDATA%\\bumbarabanovka\\bumbarabanovka.ini, key=value:\n";
+constexpr const char* kScreenshotPlace =
+    "  screenshots go to bumbarabanovka\\ in the Pictures folder, or the current folder if it\n"
+    "  cannot be written.\n";
+#else
+constexpr const char* kSettingsPlace =
+    "Files: $XDG_CONFIG_HOME/bumbarabanovka/bumbarabanovka.ini (else ~/.config/...), key=value:\n";
+constexpr const char* kScreenshotPlace =
+    "  screenshots go to bumbarabanovka/ in $XDG_PICTURES_DIR (else the pictures folder of\n"
+    "  user-dirs.dirs, else ~/Pictures), or the current folder if none can be written.\n";
+#endif
+
+}  // namespace
+
 std::string UsageText() {
-  return "usage: bumbarabanovka [--fullscreen] [--scale N] [--volume N] [--mute]\n"
-         "                      [--record FILE [--record-overwrite]] [--replay FILE] [--help] [--version]\n"
-         "  --fullscreen  start in desktop fullscreen\n"
-         "  --scale N     window of N x 320 by N x 240 pixels (1-16), cut to what fits the desktop;\n"
-         "                default: the window as it was left, else the largest that fits\n"
-         "  --volume N    tone level in per cent of the full one (0-100; 0 plays nothing);\n"
-         "                default: volume= in the settings file, else 100\n"
-         "  --mute        play without sound\n"
-         "  --record FILE write the session as it is played to FILE, a run script that replays it\n"
-         "                exactly (here with --replay, or with bumbarabanovka-headless run @FILE);\n"
-         "                an existing FILE is kept unless --record-overwrite is given\n"
-         "  --replay FILE play the run script FILE in the window at the recording's pace, then hand\n"
-         "                the game to the keys; while it plays, Esc twice stops it, Pause, Alt+Enter\n"
-         "                and F12 work as ever and the other keys are ignored\n"
-         "Keys: cursor keys (keypad 8 2 4 6 too, whatever Num Lock) move and aim, Enter (keypad Enter)\n"
-         "  chooses and fires, Esc leaves a screen, F1 is help in battle; Pause pauses and goes on;\n"
-         "  Alt+Enter or F11 toggles fullscreen; F12 saves a screenshot.\n"
-         "Gamepad: d-pad or left stick = cursor keys, A = Enter, B = Esc, Y or Back = F1, Start = Pause.\n"
-         "Files: $XDG_CONFIG_HOME/bumbarabanovka/bumbarabanovka.ini (else ~/.config/...), key=value:\n"
-         "  window_x, window_y, window_width, window_height, fullscreen=0|1 (the window as it was\n"
-         "  left, kept on exit), volume=0-100, pause_when_inactive=0|1 (pause without the focus);\n"
-         "  screenshots go to bumbarabanovka/ in $XDG_PICTURES_DIR (else the pictures folder of\n"
-         "  user-dirs.dirs, else ~/Pictures), or the current folder if none can be written.\n";
+  return std::string(kOptionsAndKeys)
+      .append(kSettingsPlace)
+      .append(
+          "  window_x, window_y, window_width, window_height, fullscreen=0|1 (the window as it was\n"
+          "  left, kept on exit), volume=0-100, pause_when_inactive=0|1 (pause without the focus);\n")
+      .append(kScreenshotPlace);
 }
 
 }  // namespace bumba::desktop

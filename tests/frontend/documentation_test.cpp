@@ -61,6 +61,7 @@ TEST(Documentation, EveryOptionKeyAndSettingIsDescribedEverywhere) {
       {"--help", desktop::UsageText()},
       {"the man page", ReadSource("data/bumbarabanovka.6.in")},
       {"the read-me", ReadSource("README.md")},
+      {"the Windows read-me", ReadSource("data/README-windows.txt.in")},
   };
   for (const auto& document : documents) {
     for (const std::string& name : named) {
