@@ -103,10 +103,11 @@ fi
 say "building the icon generator natively"
 cmake -S . -B "$build-host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WITH_SDL=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build-host" -j "$jobs" --target bumbarabanovka-icon >/dev/null
+icon_tool=$(find "$build-host" -name bumbarabanovka-icon -type f -perm -u+x -not -path '*/CMakeFiles/*' | head -1)
 
 say "cross-building the game, the tool and the tests"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DBUMBA_WINDOWS_PREFIX="$prefix" -DBUMBA_WERROR=ON -DBUMBA_ICON_TOOL="$build-host/bumbarabanovka-icon" >/dev/null
+  -DBUMBA_WINDOWS_PREFIX="$prefix" -DBUMBA_WERROR=ON -DBUMBA_ICON_TOOL="$icon_tool" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 say "packing the zip"

@@ -16,7 +16,7 @@ tool=$(find "$build" -name bumbarabanovka-headless.exe -not -path '*/CMakeFiles/
 game=$(find "$build" -name bumbarabanovka.exe -not -path '*/CMakeFiles/*' | head -1)
 work=$build/wine-tests
 # The prefix the toolchain file gives CTest's runs, and the one of these checks.
-prefixes=("$build/wine" "$work/prefix")
+prefixes=("$build/wine" "$work/prefix" "$work/window/prefix")
 end_wine() {
   local prefix
   for prefix in "${prefixes[@]}"; do

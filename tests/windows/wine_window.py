@@ -8,9 +8,12 @@ one. The main menu must show the very picture the headless tool makes; two F12 p
 two screenshot files (the second never over the first), the first the main menu itself; a battle
 played by keys must show the headless battle after its shot; Esc, Esc shows the credits and a key
 then ends the game with status 0, and the settings file is then in %APPDATA%\\bumbarabanovka.
-Standard library only. Exit 77 (skipped) when a tool is missing.
+The session is recorded into a file of a Cyrillic name: replayed by the native headless tool it
+ends in the very state the headless game reaches by the same keys, and a second --record to it is
+refused while the file stays as it was. Standard library only. Exit 77 (skipped) when a tool is missing.
 """
 
+import json
 import os
 import re
 import shutil
@@ -81,19 +84,40 @@ def check_settings(env):
     log("ok: the settings are in %s\\bumbarabanovka\\bumbarabanovka.ini" % app_data)
 
 
-def session(args):
-    work = os.path.abspath(args.work)
-    shutil.rmtree(work, ignore_errors=True)
-    shots = os.path.join(work, "headless")
-    os.makedirs(shots)
-    os.makedirs(os.path.join(work, "home"))
-    env = wine_env(work)
-    subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=120)
-    args.headless = os.path.abspath(args.headless)
-    headless_run(args.headless, shots, "shot:menu")
+def windows_path(env, path):
+    result = subprocess.run(["winepath", "-w", path], env=env, capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        fail("winepath -w %s: %s" % (path, result.stderr.strip()))
+    return result.stdout.strip()
+
+
+def headless_state(tool, script):
+    result = subprocess.run([tool, "run", "--state", "-", script], capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        fail("headless run of %s failed (%d): %s" % (script, result.returncode, result.stderr.strip()))
+    return json.loads(result.stdout)
+
+
+def check_recording(env, args, recording, keys_script):
+    replayed = headless_state(args.headless, "@" + recording)
+    expected = headless_state(args.headless, keys_script)
+    if replayed != expected:
+        fail("the Windows recording replays natively to another state:\n%s\nnot\n%s" % (replayed, expected))
+    log("ok: the recording made under Windows replays natively to the same state (%d explosions)"
+        % len(replayed["explosions"]))
+    before = open(recording, "rb").read()
+    again = subprocess.run(["wine", args.game, "--record", windows_path(env, recording)], env=env,
+                           capture_output=True, timeout=120)
+    if again.returncode == 0 or open(recording, "rb").read() != before:
+        fail("a second --record over the recording was not refused (status %d)" % again.returncode)
+    log("ok: a second --record over it is refused (status %d) and the file is as it was" % again.returncode)
+
+
+def play(args, env, work, shots, recording):
+    """The session in the window; the headless script of its keys."""
     game_log = os.path.join(work, "game.log")
-    game = subprocess.Popen(["wine", os.path.abspath(args.game), "--scale", "3"], cwd=work, env=env, stdout=subprocess.DEVNULL,
-                            stderr=open(game_log, "w"))
+    game = subprocess.Popen(["wine", args.game, "--scale", "3", "--record", windows_path(env, recording)],
+                            cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=open(game_log, "w"))
     try:
         window = find_window(game, deadline_s=60)
         expect_picture(window, "menu", shots, work, timeout_s=30)
@@ -105,7 +129,8 @@ def session(args):
         clock = battle_clock(env["BUMBA_TRACE_FRAMES"])
         log("battle clock " + clock)
         aim = " ".join(["up"] * AIM_UPS + ["right"] * AIM_RIGHTS)
-        headless_run(args.headless, shots, "clock:%s enter %s enter shot:battle esc esc shot:credits" % (clock, aim))
+        keys = "clock:%s enter %s enter shot:battle esc esc shot:credits" % (clock, aim)
+        headless_run(args.headless, shots, keys)
         time.sleep(0.3)
         press(["Up"] * AIM_UPS + ["Right"] * AIM_RIGHTS, delay_ms=40)
         press(["Return"])
@@ -117,12 +142,31 @@ def session(args):
         if status != 0:
             fail("the game ended with status %d after the credits" % status)
         log("ok: a key after the credits ends the game with status 0")
+        return keys + " char:32"
     finally:
         if game.poll() is None:
             game.kill()
             game.wait()
+
+
+def session(args):
+    work = os.path.abspath(args.work)
+    args.game = os.path.abspath(args.game)
+    args.headless = os.path.abspath(args.headless)
+    shutil.rmtree(work, ignore_errors=True)
+    shots = os.path.join(work, "headless")
+    os.makedirs(shots)
+    os.makedirs(os.path.join(work, "home"))
+    env = wine_env(work)
+    try:
+        subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=120)
+        headless_run(args.headless, shots, "shot:menu")
+        recording = os.path.join(work, "запись.script")
+        keys = play(args, env, work, shots, recording)
+        check_settings(env)
+        check_recording(env, args, recording, keys)
+    finally:
         subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
-    check_settings(env)
 
 
 if __name__ == "__main__":
