@@ -51,12 +51,13 @@ TEST(PauseClock, OnlyABoundedOverrunIsCarried) {
 }
 
 struct Poll {
-  bool differs;
-  int quiet_polls;  // as the SettleDetector counts them
+  bool differs{};
+  int quiet_polls{};  // as the SettleDetector counts them
+  bool key_waiting = false;
 };
 
 PollAction At(FramePacer& pacer, const Poll& poll, Nanoseconds now) {
-  return pacer.AtPoll({poll.differs, poll.quiet_polls, false}, now);
+  return pacer.AtPoll({poll.differs, poll.quiet_polls, poll.key_waiting}, now);
 }
 
 TEST(FramePacer, FlightStepsShowTheShellOnlyInsidePauses) {
@@ -100,6 +101,18 @@ TEST(FramePacer, MenuKeyIsShownOnceThePictureSettlesAndThenThePollWaits) {
   EXPECT_EQ(At(pacer, {true, 3}, t), PollAction::kPresent);
   pacer.Presented(t);
   EXPECT_EQ(At(pacer, {false, 4}, t), PollAction::kWait);
+}
+
+TEST(FramePacer, AKeyWaitingInTheQueueIsNeverWaitedOver) {
+  // A settled game with a key in the queue takes it at its next poll: waiting for an event then
+  // would leave the key lying for the whole idle wait. A frame to show is shown all the same.
+  FramePacer pacer(kRefresh);
+  pacer.Presented(0);
+  const Nanoseconds t = 5 * kMs;
+  EXPECT_EQ(At(pacer, {false, 3, true}, t), PollAction::kCarryOn);
+  EXPECT_EQ(At(pacer, {false, 10, true}, t), PollAction::kCarryOn);
+  EXPECT_EQ(At(pacer, {true, 3, true}, t), PollAction::kPresent);
+  EXPECT_EQ(At(pacer, {false, 3, false}, t), PollAction::kWait);
 }
 
 TEST(FramePacer, APictureThatNeverSettlesIsStillShown) {
