@@ -42,4 +42,19 @@ Nanoseconds FramePacer::PresentInPause(bool differs_from_shown, Nanoseconds now_
   return due <= deadline_ns ? due : -1;
 }
 
+void PacePoll(FramePacer& pacer, PauseClock& pause_clock, const PollView& view, Nanoseconds now_ns,
+              const PollSteps& steps) {
+  switch (pacer.AtPoll(view, now_ns)) {
+    case PollAction::kCarryOn: break;
+    case PollAction::kPresent:
+      steps.wait_to_present(pacer.next_present_ns());
+      steps.present();
+      break;
+    case PollAction::kWait:
+      pause_clock.Forgive();
+      steps.idle();
+      break;
+  }
+}
+
 }  // namespace bumba::frontend

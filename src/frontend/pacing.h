@@ -2,12 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace bumba::frontend {
 
 /// Times in nanoseconds of a monotonic clock.
 using Nanoseconds = std::int64_t;
+
+/// With nothing to show and no key, a poll waits at most this long for an event before it returns.
+inline constexpr Nanoseconds kIdleWaitNs = 500'000'000;
+/// Overrun of a run of pauses that is made up in the next ones (PauseClock).
+inline constexpr Nanoseconds kMaxPauseDebtNs = 100'000'000;
 
 /// The length of `counts` pause counts (10 ms per 3000), in nanoseconds.
 Nanoseconds PauseLength(std::uint32_t counts);
@@ -90,5 +96,17 @@ class FramePacer {
   bool presented_ = false;
   std::optional<Nanoseconds> first_seen_ns_;  // the first poll that saw a picture, before any frame
 };
+
+/// What a backend does for a poll of PacePoll.
+struct PollSteps {
+  std::function<void(Nanoseconds until_ns)> wait_to_present;  // takes events until a frame may go
+  std::function<void()> present;                              // shows the picture
+  std::function<void()> idle;                                 // the game waits for a key: so does the backend
+};
+
+/// The poll every front-end makes: what the pacer decides for `view` at `now_ns`, done through
+/// `steps`. A game that waits for a key owes no pause any more.
+void PacePoll(FramePacer& pacer, PauseClock& pause_clock, const PollView& view, Nanoseconds now_ns,
+              const PollSteps& steps);
 
 }  // namespace bumba::frontend

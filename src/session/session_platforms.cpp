@@ -25,7 +25,7 @@ TimeOfDay RecordingPlatform::LocalTime() {
 
 ReplayingPlatform::ReplayingPlatform(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script,
                                      Milliseconds now_ms, WaitUntil wait_until)
-    : inner_(inner),
+    : ForwardingPlatform(inner),
       keys_(keys),
       script_(std::move(script)),
       now_ms_(std::move(now_ms)),

@@ -10,6 +10,7 @@
 #include "services/key_queue.h"
 #include "services/platform.h"
 #include "services/screen_watch.h"
+#include "session/forwarding_platform.h"
 #include "session/replay_control.h"
 #include "session/script.h"
 #include "session/script_recorder.h"
@@ -18,22 +19,17 @@ namespace bumba {
 
 /// A platform that passes every call on to another one and tells a ScriptRecorder what the game
 /// received: the key each poll hands over and each time of day read. Any backend can record so.
-class RecordingPlatform final : public Platform {
+class RecordingPlatform final : public ForwardingPlatform {
  public:
   /// Records the game played over `inner`, whose key queue is `keys`.
   RecordingPlatform(Platform& inner, KeyQueue& keys, ScriptRecorder& recorder)
-      : inner_(inner), keys_(keys), recorder_(recorder) {}
+      : ForwardingPlatform(inner), keys_(keys), recorder_(recorder) {}
 
-  // The platform calls, as services/platform.h documents them.
+  // The platform calls it watches, as services/platform.h documents them.
   void BeforePoll(const Display& display) override;
-  void Pause(std::uint32_t counts, const Display& display) override { inner_.Pause(counts, display); }
-  void TonesQueued() override { inner_.TonesQueued(); }
-  void WaitForToneRoom() override { inner_.WaitForToneRoom(); }
-  void WaitForTonesPlayed() override { inner_.WaitForTonesPlayed(); }
   TimeOfDay LocalTime() override;
 
  private:
-  Platform& inner_;
   KeyQueue& keys_;
   ScriptRecorder& recorder_;
 };
@@ -45,7 +41,7 @@ class RecordingPlatform final : public Platform {
 /// settle. A key with a recording's time mark is not put in before that time since the replay
 /// began: the poll at which it goes in waits for it, so the replay keeps the recording's pace and
 /// its polls. Once the script is used up (or stopped), every call is the other platform's alone.
-class ReplayingPlatform final : public Platform, public ReplayControl {
+class ReplayingPlatform final : public ForwardingPlatform, public ReplayControl {
  public:
   /// A monotonic clock in milliseconds, for `wait:` and time marks.
   using Milliseconds = std::function<std::int64_t()>;
@@ -58,10 +54,9 @@ class ReplayingPlatform final : public Platform, public ReplayControl {
   ReplayingPlatform(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script, Milliseconds now_ms,
                     WaitUntil wait_until = {});
 
-  // The platform calls, as services/platform.h documents them.
+  // The platform calls it changes, as services/platform.h documents them.
   void BeforePoll(const Display& display) override;
   void Pause(std::uint32_t counts, const Display& display) override;
-  void TonesQueued() override { inner_.TonesQueued(); }
   void WaitForToneRoom() override;
   void WaitForTonesPlayed() override;
   TimeOfDay LocalTime() override;
@@ -78,7 +73,6 @@ class ReplayingPlatform final : public Platform, public ReplayControl {
   /// True when the game has settled (as the headless platform judges it) and no key waits.
   [[nodiscard]] bool ActWhenSettled() const { return settle_.quiet_polls() >= 4 && keys_.size() == 0; }
 
-  Platform& inner_;
   KeyQueue& keys_;
   std::vector<ScriptToken> script_;
   Milliseconds now_ms_;

@@ -9,22 +9,19 @@
 
 #include "platform/headless/headless_platform.h"
 #include "services/services.h"
+#include "session/forwarding_platform.h"
 #include "shell/game_state.h"
 
 namespace bumba::testing {
 
 /// The headless platform with a record of every pause: how many counts, and the screen as it was
 /// shown during the pause.
-class PauseRecordingPlatform final : public Platform {
+class PauseRecordingPlatform final : public ForwardingPlatform {
  public:
-  PauseRecordingPlatform(KeyQueue& keys, ToneQueue& tones) : inner(keys, tones) {}
+  // The base keeps only a reference to `inner`, which is made right after it.
+  PauseRecordingPlatform(KeyQueue& keys, ToneQueue& tones) : ForwardingPlatform(inner), inner(keys, tones) {}
 
-  void BeforePoll(const Display& display) override { inner.BeforePoll(display); }
   void Pause(std::uint32_t counts, const Display& display) override;
-  void TonesQueued() override { inner.TonesQueued(); }
-  void WaitForToneRoom() override { inner.WaitForToneRoom(); }
-  void WaitForTonesPlayed() override { inner.WaitForTonesPlayed(); }
-  TimeOfDay LocalTime() override { return inner.LocalTime(); }
 
   HeadlessPlatform inner;
   std::vector<std::uint32_t> pause_counts;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace bumba::frontend {
 namespace {
 
@@ -137,6 +139,43 @@ TEST(FramePacer, TheFirstFrameIsTheFinishedPicture) {
   EXPECT_EQ(At(restless, {true, 1}, start), PollAction::kCarryOn);
   EXPECT_EQ(At(restless, {true, 1}, start + 4 * kRefresh - 1), PollAction::kCarryOn);
   EXPECT_EQ(At(restless, {true, 1}, start + 4 * kRefresh), PollAction::kPresent);
+}
+
+TEST(PacePoll, DoesWhatThePacerDecidesAndForgivesAPauseOnlyWhileWaiting) {
+  struct Case {
+    Poll poll;
+    const char* steps{};  // what the backend was asked to do, in order
+    bool forgiven{};
+  };
+  const Case cases[] = {
+      {{true, 1}, "", false},                         // drawing: carry on
+      {{true, 3}, "wait-to-present present", false},  // settled with a new picture
+      {{false, 3}, "idle", true},                     // settled and nothing new: wait for a key
+      {{false, 3, true}, "", false},                  // a key waits: take it
+  };
+  for (const Case& c : cases) {
+    FramePacer pacer(kRefresh);
+    pacer.Presented(0);
+    PauseClock clock(100 * kMs);
+    clock.Begin(0, 10 * kMs);
+    clock.End(30 * kMs);  // 20 ms owed
+    std::string steps;
+    const auto note = [&steps](const char* step) { steps += steps.empty() ? step : std::string(" ") + step; };
+    Nanoseconds present_at = -1;
+    PacePoll(pacer, clock, {c.poll.differs, c.poll.quiet_polls, c.poll.key_waiting}, 5 * kMs,
+             {.wait_to_present =
+                  [&](Nanoseconds until_ns) {
+                    present_at = until_ns;
+                    note("wait-to-present");
+                  },
+              .present = [&] { note("present"); },
+              .idle = [&] { note("idle"); }});
+    EXPECT_EQ(steps, c.steps) << c.steps;
+    EXPECT_EQ(clock.debt_ns() == 0, c.forgiven) << c.steps;
+    if (present_at >= 0) {
+      EXPECT_EQ(present_at, pacer.next_present_ns());
+    }
+  }
 }
 
 }  // namespace

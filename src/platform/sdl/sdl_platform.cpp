@@ -18,10 +18,6 @@ namespace bumba::sdl {
 namespace {
 
 constexpr Nanoseconds kMillisecond = 1'000'000;
-// With nothing to show and no key, a poll waits this long for an event before it returns.
-constexpr Nanoseconds kIdleWait = 500 * kMillisecond;
-// Overrun of a run of pauses that is made up in the next ones.
-constexpr Nanoseconds kMaxPauseDebt = 100 * kMillisecond;
 
 }  // namespace
 
@@ -60,7 +56,7 @@ SdlPlatform::SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys
       keys_(keys),
       tones_(tones),
       pacer_(window.refresh_ns(), window.present_early_ns()),
-      pause_clock_(kMaxPauseDebt),
+      pause_clock_(frontend::kMaxPauseDebtNs),
       pause_when_inactive_(pause_when_inactive) {
   SDL_StartTextInput();
 }
@@ -85,20 +81,19 @@ void SdlPlatform::BeforePoll(const Display& display) {
   view.quiet_polls = settle_->AtPoll(display);
   view.key_waiting = keys_.size() > 0;
 
-  switch (pacer_.AtPoll(view, Now())) {
-    case frontend::PollAction::kCarryOn: break;
-    case frontend::PollAction::kPresent:
-      while (Now() < pacer_.next_present_ns() && !closed_) WaitForEvent(pacer_.next_present_ns());
-      ThrowIfClosed();
-      Show(display);
-      break;
-    case frontend::PollAction::kWait:
-      pause_clock_.Forgive();  // the game waits for a key: no pause is owed any more
-      tone_output_.CloseWhenSilent();
-      WaitForEvent(Now() + (Replaying() ? pacer_.refresh_ns() : kIdleWait));
-      ThrowIfClosed();
-      break;
-  }
+  frontend::PacePoll(pacer_, pause_clock_, view, Now(),
+                     {.wait_to_present =
+                          [this](Nanoseconds until_ns) {
+                            while (Now() < until_ns && !closed_) WaitForEvent(until_ns);
+                            ThrowIfClosed();
+                          },
+                      .present = [this, &display] { Show(display); },
+                      .idle =
+                          [this] {
+                            tone_output_.CloseWhenSilent();
+                            WaitForEvent(Now() + (Replaying() ? pacer_.refresh_ns() : frontend::kIdleWaitNs));
+                            ThrowIfClosed();
+                          }});
   settle_->EndPoll(keys_.size() > 0);
 }
 
@@ -260,7 +255,9 @@ void SdlPlatform::HoldWhilePaused() {
     }
     UpdateStatus();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(kIdleWait / kMillisecond)) != 0) HandleEvent(event);
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(frontend::kIdleWaitNs / kMillisecond)) != 0) {
+      HandleEvent(event);
+    }
   }
   held_ns_ += Now() - start;
   holding_ = false;
@@ -304,7 +301,7 @@ void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
 void SdlPlatform::WaitUntilMs(std::int64_t until_ms) {
   const Nanoseconds until_ns = until_ms * kMillisecond;
   while (Replaying() && Now() < until_ns) {
-    WaitForEvent(std::min(until_ns, Now() + kIdleWait));
+    WaitForEvent(std::min(until_ns, Now() + frontend::kIdleWaitNs));
     ThrowIfClosed();
   }
 }

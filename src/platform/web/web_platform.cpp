@@ -15,10 +15,6 @@ namespace bumba::web {
 namespace {
 
 constexpr Nanoseconds kMillisecond = 1'000'000;
-// With nothing to show and no key, a poll sleeps this long unless a key comes sooner.
-constexpr Nanoseconds kIdleWait = 500 * kMillisecond;
-// Overrun of a run of pauses that is made up in the next ones.
-constexpr Nanoseconds kMaxPauseDebt = 100 * kMillisecond;
 // The canvas shows a frame at the display's next refresh, whenever it is drawn.
 constexpr Nanoseconds kRefresh = 16'666'667;
 // A tone entry goes to the audio clock this long before it sounds: more than a late timer's delay
@@ -56,7 +52,7 @@ WebPlatform::WebPlatform(KeyQueue& keys, ToneQueue& tones)
     : keys_(keys),
       tones_(tones),
       pacer_(kRefresh, 0),
-      pause_clock_(kMaxPauseDebt),
+      pause_clock_(frontend::kMaxPauseDebtNs),
       tone_schedule_(kToneLead, kToneMargin),
       shown_(std::make_unique<ScreenSnapshot>()),
       settle_(std::make_unique<SettleDetector>()),
@@ -71,17 +67,13 @@ void WebPlatform::BeforePoll(const Display& display) {
   view.quiet_polls = settle_->AtPoll(display);
   view.key_waiting = keys_.size() > 0;
 
-  switch (pacer_.AtPoll(view, Now())) {
-    case frontend::PollAction::kCarryOn: break;
-    case frontend::PollAction::kPresent:
-      SleepUntil(pacer_.next_present_ns());
-      Show(display);
-      break;
-    case frontend::PollAction::kWait:
-      pause_clock_.Forgive();  // the game waits for a key: no pause is owed any more
-      if (keys_.size() == 0) Nap(Now() + kIdleWait);
-      break;
-  }
+  frontend::PacePoll(pacer_, pause_clock_, view, Now(),
+                     {.wait_to_present = [this](Nanoseconds until_ns) { SleepUntil(until_ns); },
+                      .present = [this, &display] { Show(display); },
+                      .idle =
+                          [this] {
+                            if (keys_.size() == 0) Nap(Now() + frontend::kIdleWaitNs);
+                          }});
   settle_->EndPoll(keys_.size() > 0);
 }
 
@@ -105,7 +97,7 @@ void WebPlatform::TonesQueued() { PumpTones(); }
 
 void WebPlatform::WaitForToneRoom() {
   PumpTones();
-  while (tones_.size() >= ToneQueue::kCapacity) Nap(Now() + kIdleWait);
+  while (tones_.size() >= ToneQueue::kCapacity) Nap(Now() + frontend::kIdleWaitNs);
 }
 
 void WebPlatform::WaitForTonesPlayed() {
@@ -116,13 +108,7 @@ void WebPlatform::WaitForTonesPlayed() {
 }
 
 TimeOfDay WebPlatform::LocalTime() {
-  const int hundredths = bumba_local_hundredths();
-  TimeOfDay time;
-  time.hours = hundredths / 360000;
-  time.minutes = hundredths / 6000 % 60;
-  time.seconds = std::min(hundredths / 100 % 60, 59);
-  time.hundredths = hundredths % 100;
-  return time;
+  return TimeOfDayAt(static_cast<std::uint64_t>(std::max(bumba_local_hundredths(), 0)));
 }
 
 void WebPlatform::TakeEvents() {
