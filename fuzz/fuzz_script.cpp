@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case bumba::RunEnd::kGameEnded: return 0;
     case bumba::RunEnd::kDidNotSettle:
     case bumba::RunEnd::kIllegalFunctionCall:
-    case bumba::RunEnd::kShotFailed: break;
+    case bumba::RunEnd::kShotFailed:
+    case bumba::RunEnd::kInterrupted: break;
   }
   std::abort();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/options.h"
 
+#include "files/escape.h"
+
 namespace bumba::cli {
 
 std::optional<Option> NextOption(Arguments arguments, std::size_t& i, std::size_t end) {
@@ -10,9 +12,17 @@ std::optional<Option> NextOption(Arguments arguments, std::size_t& i, std::size_
     ++i;
     return Option{argument.substr(0, equals), argument.substr(equals + 1)};
   }
-  if (i + 1 >= end) return std::nullopt;
+  if (i + 1 >= end || arguments[i + 1].starts_with("--")) return std::nullopt;
   i += 2;
   return Option{argument, arguments[i - 1]};
+}
+
+std::optional<Option> NextOption(Arguments arguments, std::size_t& i, std::size_t end, std::string& error) {
+  const std::optional<Option> option = NextOption(arguments, i, end);
+  if (!option && i < end && arguments[i].starts_with("--") && arguments[i] != "--") {
+    error = Escaped(arguments[i]) + " needs a value";
+  }
+  return option;
 }
 
 }  // namespace bumba::cli

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace bumba::cli {
@@ -18,8 +19,12 @@ struct Option {
 };
 
 /// The option at arguments[i] among the arguments before `end`, written `--name value` or
-/// `--name=value` (a value may look like an option: `--record --mute` records to "--mute"); `i`
-/// moves past it. Nothing, and `i` unmoved, at a non-option, at `--`, or at a name without its value.
+/// `--name=value`; `i` moves past it. Nothing, and `i` unmoved, at a non-option, at `--`, or at a
+/// name without its value; a value of its own argument that looks like an option counts as none
+/// (`--record --mute` names no file), while `--name=--x` is taken as written.
 std::optional<Option> NextOption(Arguments arguments, std::size_t& i, std::size_t end);
+
+/// The same, and for a name without its value, `error` says so ("--out needs a value").
+std::optional<Option> NextOption(Arguments arguments, std::size_t& i, std::size_t end, std::string& error);
 
 }  // namespace bumba::cli

@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "desktop/desktop_config.h"
 
-#include <fstream>
-#include <limits>
-#include <sstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "cli/whole_number.h"
 #include "desktop/options.h"
-#include "image/atomic_file.h"
+#include "files/escape.h"
+#include "files/files.h"
 
 namespace bumba::desktop {
 namespace {
 
 constexpr int kMaxVolume = 100;
 constexpr int kMaxCoordinate = 1'000'000;  // far beyond any desktop: anything past it is garbage
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -63,9 +64,44 @@ LoadedConfig Broken(int line_number, const std::string& what) {
   return loaded;
 }
 
+/// The keys the game writes and their values now, in the order a new file lists them.
+std::vector<std::pair<std::string_view, int>> OwnedValues(const DesktopConfig& config) {
+  std::vector<std::pair<std::string_view, int>> owned;
+  if (config.window) {
+    owned = {{"window_x", config.window->x},
+             {"window_y", config.window->y},
+             {"window_width", config.window->w},
+             {"window_height", config.window->h}};
+  }
+  owned.emplace_back("fullscreen", config.fullscreen ? 1 : 0);
+  owned.emplace_back("volume", config.volume_percent);
+  owned.emplace_back("pause_when_inactive", config.pause_when_inactive ? 1 : 0);
+  return owned;
+}
+
+/// One line of the file as it goes back: itself, or the game's key with its new value.
+std::string_view KeptLine(std::string_view line, std::vector<std::pair<std::string_view, int>>& owned,
+                          std::vector<bool>& seen, std::string& replaced) {
+  const std::string_view content = Trim(line);
+  const std::size_t equals = content.find('=');
+  if (content.empty() || content.front() == '#' || equals == std::string_view::npos) return line;
+  const std::string_view key = Trim(content.substr(0, equals));
+  for (std::size_t i = 0; i < owned.size(); ++i) {
+    if (owned[i].first != key) continue;
+    seen[i] = true;
+    const std::string_view value = Trim(content.substr(equals + 1));
+    if (cli::ParseWholeNumber(value, owned[i].second, owned[i].second)) return line;
+    replaced = std::string(key).append("=").append(std::to_string(owned[i].second));
+    if (line.ends_with('\r')) replaced.push_back('\r');  // the file's own line ends
+    return replaced;
+  }
+  return line;
+}
+
 }  // namespace
 
 LoadedConfig ParseDesktopConfig(std::string_view text) {
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
   LoadedConfig loaded;
   WindowFields window;
   int line_number = 0;
@@ -81,7 +117,7 @@ LoadedConfig ParseDesktopConfig(std::string_view text) {
     const std::string_view value = Trim(line.substr(equals + 1));
     bool known = false;
     if (!Apply(key, value, loaded.config, window, known)) {
-      return Broken(line_number, "bad value for " + std::string(key) + ": " + std::string(value));
+      return Broken(line_number, "bad value for " + Escaped(key) + ": " + Escaped(value));
     }
   }
   if (window.x && window.y && window.w && window.h) {
@@ -90,17 +126,28 @@ LoadedConfig ParseDesktopConfig(std::string_view text) {
   return loaded;
 }
 
-std::string FormatDesktopConfig(const DesktopConfig& config) {
-  std::ostringstream out;
-  out << "# bumbarabanovka: the window as it was left, and the player's choices\n";
-  if (config.window) {
-    out << "window_x=" << config.window->x << "\nwindow_y=" << config.window->y
-        << "\nwindow_width=" << config.window->w << "\nwindow_height=" << config.window->h << "\n";
+std::string FormatDesktopConfig(const DesktopConfig& config, std::string_view original) {
+  std::vector<std::pair<std::string_view, int>> owned = OwnedValues(config);
+  std::vector<bool> seen(owned.size(), false);
+  std::string out;
+  if (original.empty()) out = "# bumbarabanovka: the window as it was left, and the player's choices\n";
+  if (original.starts_with(kBom)) {
+    out.append(kBom);
+    original.remove_prefix(kBom.size());
   }
-  out << "fullscreen=" << (config.fullscreen ? 1 : 0) << "\n";
-  out << "volume=" << config.volume_percent << "\n";
-  out << "pause_when_inactive=" << (config.pause_when_inactive ? 1 : 0) << "\n";
-  return out.str();
+  std::string replaced;
+  while (!original.empty()) {
+    const std::size_t end = original.find('\n');
+    out.append(KeptLine(original.substr(0, end), owned, seen, replaced));
+    if (end == std::string_view::npos) break;
+    out.push_back('\n');
+    original.remove_prefix(end + 1);
+  }
+  if (!out.empty() && !out.ends_with('\n')) out.push_back('\n');
+  for (std::size_t i = 0; i < owned.size(); ++i) {
+    if (!seen[i]) out.append(owned[i].first).append("=").append(std::to_string(owned[i].second)).append("\n");
+  }
+  return out;
 }
 
 std::filesystem::path DesktopConfigPath(const EnvironmentLookup& env) {
@@ -122,21 +169,29 @@ std::filesystem::path ConfigPathIn(const std::filesystem::path& settings) {
 }
 
 LoadedConfig LoadDesktopConfig(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseDesktopConfig(text.str());
+  const files::ReadResult read = files::ReadRegularFile(path, files::kSmallFileBytes);
+  LoadedConfig loaded;
+  if (read.status == files::ReadStatus::kMissing) return loaded;
+  if (read.status == files::ReadStatus::kFailed) {
+    loaded.problem = read.error;
+    loaded.unreadable = true;
+    return loaded;
+  }
+  std::string text = read.had_bom ? std::string(kBom) : std::string();
+  text.append(read.text);
+  loaded = ParseDesktopConfig(text);
+  loaded.text = std::move(text);
+  return loaded;
 }
 
-bool SaveDesktopConfig(const std::filesystem::path& path, const DesktopConfig& config) {
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  AtomicFile file(path.string());
-  if (file.file() == nullptr) return false;
-  const std::string text = FormatDesktopConfig(config);
-  std::fwrite(text.data(), 1, text.size(), file.file());
-  return file.Commit();
+bool SaveDesktopConfig(const std::filesystem::path& path, const DesktopConfig& config,
+                       std::string_view original, std::string* error) {
+  std::error_code made;
+  std::filesystem::create_directories(path.parent_path(), made);
+  std::string why;
+  const bool saved = files::WriteWholeFile(path, FormatDesktopConfig(config, original), why);
+  if (error != nullptr) *error = why;
+  return saved;
 }
 
 }  // namespace bumba::desktop

@@ -26,18 +26,25 @@ struct DesktopConfig {
   friend bool operator==(const DesktopConfig&, const DesktopConfig&) = default;
 };
 
-/// The result of reading the file: its settings, or the defaults and what was wrong with it.
+/// The result of reading the file: its settings, or the defaults and what was wrong with it. A
+/// file with a problem is never written: it stays for its owner to mend.
 struct LoadedConfig {
   DesktopConfig config{};
-  std::string problem;  // empty when the file was read (or there was none)
+  std::string problem;      // empty when the file was read (or there was none)
+  bool unreadable = false;  // the problem is that it could not be read at all
+  std::string text;         // the file as it was read, to keep what the game does not own
 };
 
-/// The settings in a file's text; a malformed line or an out-of-range value makes the whole file
-/// count as broken (the defaults and the problem are returned). Unknown keys are passed over.
+/// The settings in a file's text (a UTF-8 byte order mark skipped); a malformed line or an
+/// out-of-range value makes the whole file count as broken (the defaults and the problem are
+/// returned). Unknown keys are passed over.
 LoadedConfig ParseDesktopConfig(std::string_view text);
 
-/// The file's text for some settings.
-std::string FormatDesktopConfig(const DesktopConfig& config);
+/// The file's text for some settings. With the text of the file as it was, every line the game
+/// does not own stays as it is, in its place (comments, blank lines, unknown keys, a byte order
+/// mark), a line of the game's stays as written while its value is unchanged and takes the new
+/// value otherwise, and the game's keys that were missing are appended.
+std::string FormatDesktopConfig(const DesktopConfig& config, std::string_view original = {});
 
 /// Where the file is: $XDG_CONFIG_HOME/bumbarabanovka/bumbarabanovka.ini, else under
 /// $HOME/.config; empty when neither variable is set.
@@ -47,10 +54,14 @@ std::filesystem::path DesktopConfigPath(const EnvironmentLookup& env);
 /// or %APPDATA% on Windows); empty when `settings` is.
 std::filesystem::path ConfigPathIn(const std::filesystem::path& settings);
 
-/// Reads the file; a missing one gives the defaults with no problem.
+/// Reads the file (a regular file of at most files::kSmallFileBytes, never waited on); a missing
+/// one gives the defaults with no problem.
 LoadedConfig LoadDesktopConfig(const std::filesystem::path& path);
 
-/// Writes the file whole or not at all, making its folder; false if it could not be written.
-bool SaveDesktopConfig(const std::filesystem::path& path, const DesktopConfig& config);
+/// Writes the file whole or not at all (FormatDesktopConfig over `original`, the text it was read
+/// with), making its folder; a link is followed and the file keeps its mode. False (and `error`)
+/// if it could not be written.
+bool SaveDesktopConfig(const std::filesystem::path& path, const DesktopConfig& config,
+                       std::string_view original = {}, std::string* error = nullptr);
 
 }  // namespace bumba::desktop

@@ -5,6 +5,7 @@
 
 #include "cli/options.h"
 #include "cli/whole_number.h"
+#include "files/escape.h"
 
 namespace bumba::desktop {
 namespace {
@@ -60,8 +61,8 @@ std::optional<std::string> ApplyValue(const cli::Option& option, std::string_vie
     if (option.name != number.name) continue;
     const std::optional<int> parsed = cli::ParseWholeNumber(option.value, number.low, number.high);
     if (!parsed) {
-      return std::string(number.name) + " takes a whole number from " + std::to_string(number.low) + " to " +
-             std::to_string(number.high);
+      return std::string(number.name) + ": " + Escaped(option.value) + " is not a whole number from " +
+             std::to_string(number.low) + " to " + std::to_string(number.high);
     }
     number.set(options, *parsed);
     return std::nullopt;
@@ -72,7 +73,7 @@ std::optional<std::string> ApplyValue(const cli::Option& option, std::string_vie
     options.*file.field = std::string(option.value);
     return std::nullopt;
   }
-  return "unknown argument: " + std::string(arg);
+  return "unknown argument: " + Escaped(arg);
 }
 
 /// Why `arg`, which is not followed by a value, is wrong.
@@ -83,7 +84,7 @@ std::string MissingValue(std::string_view arg) {
   for (const FileOption& file : kFileOptions) {
     if (arg == file.name) return std::string(file.name) + " needs a file name";
   }
-  return "unknown argument: " + std::string(arg);
+  return "unknown argument: " + Escaped(arg);
 }
 
 }  // namespace

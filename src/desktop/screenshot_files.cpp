@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "desktop/screenshot_files.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "files/files.h"
 
 namespace bumba::desktop {
 namespace {
@@ -14,12 +12,9 @@ namespace {
 constexpr int kMaxScreenshots = 9999;
 constexpr std::string_view kFolderName = "bumbarabanovka";
 
+/// The file's text; empty when there is none or it is not a regular file (never waited on).
 std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return files::ReadRegularFile(path, files::kSmallFileBytes).text;
 }
 
 std::string_view TrimLine(std::string_view line) {
@@ -28,25 +23,6 @@ std::string_view TrimLine(std::string_view line) {
     line.remove_suffix(1);
   }
   return line;
-}
-
-enum class Written { kSaved, kTaken, kFailed };
-
-Written WriteNew(const std::filesystem::path& path, std::span<const std::uint8_t> png, std::string& error) {
-  // "x": never over a picture that is already there, even one another run just made.
-  std::FILE* file = std::fopen(path.string().c_str(), "wbx");
-  if (file == nullptr) {
-    if (errno == EEXIST) return Written::kTaken;
-    error = path.parent_path().string() + ": " + std::strerror(errno);
-    return Written::kFailed;
-  }
-  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) return Written::kSaved;
-  error = path.string() + ": could not be written whole";
-  std::error_code removed;
-  std::filesystem::remove(path, removed);
-  return Written::kFailed;
 }
 
 }  // namespace
@@ -112,14 +88,16 @@ SavedScreenshot SaveScreenshotFile(std::span<const std::uint8_t> png,
       char name[32];
       std::snprintf(name, sizeof name, "bumbarabanovka-%03d.png", number);
       const std::filesystem::path path = folder / name;
-      const Written written = WriteNew(path, png, result.error);
-      if (written == Written::kTaken) continue;
-      if (written == Written::kSaved) {
+      std::string why;
+      const files::NewFile written = files::WriteNewFile(path, png, why);
+      if (written == files::NewFile::kTaken) continue;
+      if (written == files::NewFile::kWritten) {
         result.saved = true;
         result.path = path;
         result.error.clear();
         return result;
       }
+      result.error = folder.string() + ": " + why;
       full = false;
       break;  // this folder takes nothing: try the next
     }

@@ -10,6 +10,9 @@ namespace bumba {
 namespace {
 
 constexpr int kStoppedByDriver = -1;  // RunGame's result when the driver stopped it
+// A wait lets its first second pass a millisecond a poll, as a game polling in real time sees it;
+// the rest of a long wait passes at once while the game only waits for a key.
+constexpr std::uint64_t kPolledWaitUnits = 1000 * HeadlessPlatform::kUnitsPerMillisecond;
 
 /// Takes the driver out of the poll hook however the run ends.
 class PollHookScope {
@@ -51,6 +54,7 @@ RunEnd ScriptDriver::Run(const Game& game, Services& services, GameState& state)
 }
 
 void ScriptDriver::OnPoll(const Display& display) {
+  if (stop_check_ && stop_check_()) Stop(RunEnd::kInterrupted);
   polls_without_time_ = platform_.now() == time_at_previous_poll_ ? polls_without_time_ + 1 : 0;
   while (ActOnToken(display)) {
   }
@@ -107,12 +111,16 @@ bool ScriptDriver::ActWhenSettled() {
 bool ScriptDriver::ActOnWait(std::uint64_t wait_ms) {
   if (!token_started_) {
     token_started_ = true;
-    wait_end_units_ = platform_.now() + wait_ms * HeadlessPlatform::kUnitsPerMillisecond;
+    wait_start_units_ = platform_.now();
+    wait_end_units_ = wait_start_units_ + wait_ms * HeadlessPlatform::kUnitsPerMillisecond;
   } else if (platform_.pauses() == pauses_at_previous_poll_ && platform_.now() < wait_end_units_) {
     // A poll takes no game time: the millisecond passes between the previous poll and this one.
-    // The game's own pauses let time pass by themselves.
-    platform_.AdvanceTime(
-        std::min(HeadlessPlatform::kUnitsPerMillisecond, wait_end_units_ - platform_.now()));
+    // The game's own pauses let time pass by themselves. A game that only waits for a key does
+    // the same at every poll, so past the first second the rest of the wait passes at once.
+    const std::uint64_t left = wait_end_units_ - platform_.now();
+    const bool idle = platform_.settled() && platform_.keys().size() == 0 &&
+                      platform_.now() - wait_start_units_ >= kPolledWaitUnits;
+    platform_.AdvanceTime(idle ? left : std::min(HeadlessPlatform::kUnitsPerMillisecond, left));
   }
   return platform_.now() >= wait_end_units_;
 }

@@ -21,6 +21,7 @@ enum class RunEnd : std::uint8_t {
   kDidNotSettle,         // the game did not settle in time
   kIllegalFunctionCall,  // the game stopped with "Illegal function call"
   kShotFailed,           // a screenshot could not be written
+  kInterrupted,          // the stop check asked the run to stop (a signal)
 };
 
 /// Bounds that keep a run from hanging on a game that never settles.
@@ -43,6 +44,9 @@ class ScriptDriver {
   /// A driver of `script` over `platform`; shots go to `write_shot`.
   ScriptDriver(HeadlessPlatform& platform, std::vector<ScriptToken> script, ShotWriter write_shot,
                SettleLimits limits = {});
+
+  /// Asked at every poll: true stops the run there (RunEnd::kInterrupted).
+  void set_stop_check(std::function<bool()> check) { stop_check_ = std::move(check); }
 
   /// Runs `game` under the script until it ends or the driver stops it; IllegalFunctionCall is caught.
   RunEnd Run(const Game& game, Services& services, GameState& state);
@@ -69,6 +73,7 @@ class ScriptDriver {
   std::vector<ScriptToken> script_;
   ShotWriter write_shot_;
   SettleLimits limits_;
+  std::function<bool()> stop_check_;
   std::size_t next_ = 0;
   RunEnd end_ = RunEnd::kScriptDone;
   bool stopping_ = false;
@@ -81,6 +86,7 @@ class ScriptDriver {
   // The current token's progress.
   std::uint64_t polls_left_ = 0;
   bool token_started_ = false;
+  std::uint64_t wait_start_units_ = 0;
   std::uint64_t wait_end_units_ = 0;
   std::uint64_t settle_wait_start_units_ = 0;
   std::uint64_t settle_wait_polls_ = 0;

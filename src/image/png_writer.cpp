@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "image/png_writer.h"
 
-#include <cstdio>
 #include <memory>
 
-#include "image/atomic_file.h"
 #include "services/errors.h"
 
 namespace bumba {
@@ -20,13 +18,6 @@ std::vector<std::uint8_t> EncodeScreenPng(const Display& display, const PngOptio
   const auto indices = std::make_unique<PixelBuffer>();
   display.ShownIndices(*indices);
   return EncodeIndexedPng(kScreenWidth, kScreenHeight, *indices, display.palette(), options);
-}
-
-bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-  AtomicFile file(path);
-  if (file.file() == nullptr) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), file.file());
-  return file.Commit();
 }
 
 }  // namespace bumba

@@ -39,7 +39,4 @@ void CheckIndexedPicture(int width, int height, std::span<const std::uint8_t> in
 /// The screen being shown as a PNG (Display::ShownIndices in the display's palette).
 std::vector<std::uint8_t> EncodeScreenPng(const Display& display, const PngOptions& options = {});
 
-/// Writes bytes to a file whole or not at all (AtomicFile); false if it could not be written.
-bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
-
 }  // namespace bumba

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/whole_number.h"
+#include "files/escape.h"
 #include "shell/texts.h"
 
 namespace bumba {
@@ -48,7 +49,11 @@ std::optional<std::string_view> AfterPrefix(std::string_view token, std::string_
 std::uint64_t NumberOrThrow(std::string_view token, std::string_view digits, std::uint64_t min,
                             std::uint64_t max) {
   const auto value = ParseWhole(digits, max);
-  if (!value || *value < min) throw ScriptError("bad number in script token '" + std::string(token) + "'");
+  if (!value || *value < min) {
+    std::string message = "bad number in script token '";
+    message.append(Escaped(token)).append("' (").append(std::to_string(min)).append("-");
+    throw ScriptError(message.append(std::to_string(max)).append(")"));
+  }
   return *value;
 }
 
@@ -73,7 +78,7 @@ ScriptToken ReadKey(std::string_view original, std::string_view lowered) {
     token.key = KeyCode::Scan(static_cast<std::uint8_t>(NumberOrThrow(original, *digits, 0, 255)));
     return token;
   }
-  throw ScriptError("unknown script token '" + std::string(original) + "'");
+  throw ScriptError(std::string("unknown script token '").append(Escaped(original)).append("'"));
 }
 
 ScriptToken ReadToken(std::string_view original) {
@@ -81,27 +86,31 @@ ScriptToken ReadToken(std::string_view original) {
   ScriptToken token;
   if (const auto digits = AfterPrefix(lowered, "polls:")) {
     token.action = ScriptAction::kPolls;
-    token.amount = NumberOrThrow(original, *digits, 0, UINT32_MAX);
+    token.amount = NumberOrThrow(original, *digits, 0, kMaxScriptPolls);
   } else if (const auto ms = AfterPrefix(lowered, "wait:")) {
     token.action = ScriptAction::kWait;
     token.amount = NumberOrThrow(original, *ms, 0, UINT32_MAX);
   } else if (const auto time = AfterPrefix(lowered, "clock:")) {
     token.action = ScriptAction::kClock;
     const auto parsed = ParseTimeOfDay(*time);
-    if (!parsed) throw ScriptError("bad time of day in script token '" + std::string(original) + "'");
+    if (!parsed) {
+      throw ScriptError(
+          std::string("bad time of day in script token '").append(Escaped(original)).append("'"));
+    }
     token.time = *parsed;
   } else if (const auto code = AfterPrefix(lowered, "lang:")) {
     token.action = ScriptAction::kLanguage;
     const auto language = ParseLanguage(*code);
     if (!language) {
-      throw ScriptError("unknown language in script token '" + std::string(original) + "' (en or ru)");
+      throw ScriptError(
+          std::string("unknown language in script token '").append(Escaped(original)).append("' (en or ru)"));
     }
     token.language = *language;
   } else if (AfterPrefix(lowered, "shot:")) {
     token.action = ScriptAction::kShot;
     token.name = std::string(original.substr(5));  // the name keeps its case
     if (!IsSafeShotName(token.name)) {
-      throw ScriptError("bad shot name in script token '" + std::string(original) + "'");
+      throw ScriptError(std::string("bad shot name in script token '").append(Escaped(original)).append("'"));
     }
   } else {
     token = ReadKey(original, lowered);

@@ -45,6 +45,10 @@ class ScriptError : public std::runtime_error {
 /// The longest script read, in bytes: hours of recorded play.
 inline constexpr std::size_t kMaxScriptBytes = 16U << 20U;
 
+/// The most polls one `polls:N` asks for: a few seconds of the headless game's busiest polling,
+/// and far more than a recording ever waits between two keys.
+inline constexpr std::uint64_t kMaxScriptPolls = 1'000'000;
+
 /// Reads a script: tokens separated by white space, `#` to the end of the line is a comment, tokens
 /// are case-insensitive (a shot's name is kept as written). Throws ScriptError, whose message
 /// starts with the line of the token ("line 3: ..."), or says the script is longer than

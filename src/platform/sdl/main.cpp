@@ -9,10 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +18,8 @@
 #include "desktop/desktop_config.h"
 #include "desktop/options.h"
 #include "desktop/window_plan.h"
+#include "files/escape.h"
+#include "files/files.h"
 #include "platform/sdl/desktop_places.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
@@ -98,64 +98,71 @@ bumba::desktop::PixelRect UsableArea() {
 /// What a session records into and replays.
 struct Session {
   std::optional<std::vector<bumba::ScriptToken>> replay;  // read before any window opens
-  std::FILE* record = nullptr;                            // created once the window is open
-  Session() = default;
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
-  ~Session() {
-    if (record != nullptr) std::fclose(record);
-  }
+  std::unique_ptr<bumba::files::GrowingFile> record;      // created once the window is open
+  std::string record_path;
+  std::string record_error;  // why the recording stopped short
 };
 
-/// Creates the recording: "x" never replaces a file that appeared since it was looked for.
+/// A path as messages show it.
+std::string Shown(const std::string& path) { return bumba::Escaped(path); }
+
+/// Creates the recording, never over a file that appeared since it was looked for (unless
+/// --record-overwrite) and only as a regular file.
 bool CreateRecording(const bumba::desktop::Options& options, Session& session) {
   if (options.record_path.empty()) return true;
-  session.record = std::fopen(options.record_path.c_str(), options.record_overwrite ? "w" : "wx");
+  std::string error;
+  session.record_path = options.record_path;
+  session.record = bumba::files::GrowingFile::Open(options.record_path, options.record_overwrite, error);
   if (session.record != nullptr) return true;
-  std::fprintf(stderr, "bumbarabanovka: cannot write %s (%s)\n", options.record_path.c_str(),
-               std::strerror(errno));
+  std::fprintf(stderr, "bumbarabanovka: cannot write %s (%s)\n", Shown(options.record_path).c_str(),
+               error.c_str());
   return false;
 }
 
-/// Reads the script to replay and makes sure the recording would not replace a file unasked; a
-/// message and false when either fails.
-bool PrepareSession(const bumba::desktop::Options& options, Session& session) {
-  if (!options.replay_path.empty()) {
-    std::error_code size_error;
-    if (std::filesystem::file_size(options.replay_path, size_error) > bumba::kMaxScriptBytes && !size_error) {
-      std::fprintf(stderr, "bumbarabanovka: %s: script of more than %zu MiB\n", options.replay_path.c_str(),
-                   bumba::kMaxScriptBytes >> 20U);
-      return false;
-    }
-    std::ifstream file(options.replay_path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (!file || file.bad()) {
-      std::fprintf(stderr, "bumbarabanovka: cannot read %s\n", options.replay_path.c_str());
-      return false;
-    }
-    try {
-      session.replay = bumba::ReadScript(text.str());
-    } catch (const bumba::ScriptError& error) {
-      std::fprintf(stderr, "bumbarabanovka: %s: %s\n", options.replay_path.c_str(), error.what());
-      return false;
-    }
-  }
-  std::error_code exists_error;
-  if (!options.record_path.empty() && !options.record_overwrite &&
-      std::filesystem::exists(std::filesystem::symlink_status(options.record_path, exists_error))) {
-    std::fprintf(stderr, "bumbarabanovka: %s already exists (--record-overwrite replaces it)\n",
-                 options.record_path.c_str());
+/// Reads the script to replay: a regular file of at most kMaxScriptBytes, never waited on.
+bool ReadReplay(const std::string& path, Session& session) {
+  bumba::files::ReadResult read = bumba::files::ReadRegularFile(path, bumba::kMaxScriptBytes);
+  if (read.status == bumba::files::ReadStatus::kMissing) read.error = "no such file";
+  if (read.status != bumba::files::ReadStatus::kRead) {
+    std::fprintf(stderr, "bumbarabanovka: cannot read %s (%s)\n", Shown(path).c_str(), read.error.c_str());
     return false;
   }
-  if (!options.record_path.empty()) {
-    const std::filesystem::path folder = std::filesystem::path(options.record_path).parent_path();
-    if (!std::filesystem::is_directory(folder.empty() ? "." : folder, exists_error)) {
-      std::fprintf(stderr, "bumbarabanovka: cannot write %s (no such folder)\n", options.record_path.c_str());
-      return false;
-    }
+  try {
+    session.replay = bumba::ReadScript(read.text);
+  } catch (const bumba::ScriptError& error) {
+    std::fprintf(stderr, "bumbarabanovka: %s: %s\n", Shown(path).c_str(), error.what());
+    return false;
   }
   return true;
+}
+
+/// Makes sure the recording can be made before any window opens: not over a file unasked, only
+/// as a regular file (a FIFO or a device would stall the game), into a folder that is there.
+bool CheckRecordingPlace(const std::string& path, bool overwrite) {
+  std::error_code error;
+  if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+    std::fprintf(stderr, "bumbarabanovka: %s already exists (--record-overwrite replaces it)\n",
+                 Shown(path).c_str());
+    return false;
+  }
+  if (const std::string why = bumba::files::NotRegularReason(path); !why.empty()) {
+    std::fprintf(stderr, "bumbarabanovka: cannot record into %s: it %s, not a file\n", Shown(path).c_str(),
+                 why.substr(3).c_str());
+    return false;
+  }
+  const std::filesystem::path folder = bumba::files::FollowLinks(path).parent_path();
+  if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
+    std::fprintf(stderr, "bumbarabanovka: cannot write %s (no such folder)\n", Shown(path).c_str());
+    return false;
+  }
+  return true;
+}
+
+/// Reads the script to replay and checks the place of the recording; a message and false when
+/// either fails.
+bool PrepareSession(const bumba::desktop::Options& options, Session& session) {
+  if (!options.replay_path.empty() && !ReadReplay(options.replay_path, session)) return false;
+  return options.record_path.empty() || CheckRecordingPlace(options.record_path, options.record_overwrite);
 }
 
 /// The date and time now, in UTC, for the recording's first line.
@@ -179,28 +186,48 @@ struct Settings {
   bumba::desktop::LoadedConfig loaded;
 };
 
-/// Reads the settings file; a broken one is said on stderr and otherwise ignored.
+/// Reads the settings file; one that cannot be read or is broken is said on stderr, once, and
+/// otherwise ignored: it is never written.
 Settings LoadSettings() {
   Settings settings;
   settings.path = bumba::sdl::SettingsFilePath();
   if (!settings.path.empty()) settings.loaded = bumba::desktop::LoadDesktopConfig(settings.path);
-  if (!settings.loaded.problem.empty()) {
-    std::fprintf(stderr, "bumbarabanovka: %s is broken (%s); ignored, and left as it is\n",
-                 settings.path.string().c_str(), settings.loaded.problem.c_str());
+  const std::string shown = Shown(settings.path.string());
+  if (settings.loaded.unreadable) {
+    std::fprintf(stderr, "bumbarabanovka: cannot read %s (%s); the settings will not be saved\n",
+                 shown.c_str(), settings.loaded.problem.c_str());
+  } else if (!settings.loaded.problem.empty()) {
+    std::fprintf(stderr, "bumbarabanovka: %s is broken (%s); ignored, and left as it is\n", shown.c_str(),
+                 settings.loaded.problem.c_str());
   }
   return settings;
 }
 
-/// Writes the window's place and size back into the settings file, unless that was broken (it
-/// stays for its owner to mend).
+/// Writes the window's place and size back into the settings file, keeping all else in it, unless
+/// it could not be read (it stays for its owner to mend).
 void SaveSettings(const Settings& settings, const bumba::sdl::Window& window) {
   if (settings.path.empty() || !settings.loaded.problem.empty()) return;
   bumba::desktop::DesktopConfig remembered = settings.loaded.config;
   remembered.window = window.windowed_rect();
   remembered.fullscreen = window.fullscreen();
-  if (!bumba::desktop::SaveDesktopConfig(settings.path, remembered)) {
-    std::fprintf(stderr, "bumbarabanovka: could not write %s\n", settings.path.string().c_str());
+  std::string error;
+  if (!bumba::desktop::SaveDesktopConfig(settings.path, remembered, settings.loaded.text, &error)) {
+    std::fprintf(stderr, "bumbarabanovka: could not write %s (%s)\n", Shown(settings.path.string()).c_str(),
+                 error.c_str());
   }
+}
+
+/// The recording's sink: each line whole into the file; the first failure is told at once, on
+/// stderr and in the window's title, and the game goes on without the recording.
+bumba::ScriptRecorder::Sink RecordingSink(Session& session, bumba::sdl::SdlPlatform& platform) {
+  return [&session, &platform](std::string_view text) {
+    if (session.record->Append(text)) return true;
+    session.record_error = session.record->error();
+    std::fprintf(stderr, "bumbarabanovka: the recording %s stopped (%s); it ends at its last whole line\n",
+                 Shown(session.record_path).c_str(), session.record_error.c_str());
+    platform.ShowNotice("recording stopped: " + session.record_error);
+    return false;
+  };
 }
 
 /// Opens the window the options and the settings ask for, cut to the desktop; null (said) if none.
@@ -229,11 +256,8 @@ class PlatformStack {
       top_ = replaying_.get();
     }
     if (session.record != nullptr) {
-      recorder_ = std::make_unique<bumba::ScriptRecorder>(
-          [file = session.record](std::string_view text) {
-            return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-          },
-          MonotonicMs);
+      recorder_ =
+          std::make_unique<bumba::ScriptRecorder>(RecordingSink(session, window_platform), MonotonicMs);
       recorder_->WriteHeader(BUMBA_VERSION, UtcNow());
       recording_ = std::make_unique<bumba::RecordingPlatform>(*top_, keys, *recorder_);
       top_ = recording_.get();
@@ -243,13 +267,14 @@ class PlatformStack {
   /// The platform the game plays over.
   bumba::Platform& top() { return *top_; }
 
-  /// Ends the recording, if any; says on stderr when it could not be written in full to `path`.
-  void FinishRecording(const std::string& path) {
-    if (!recorder_) return;
+  /// Ends the recording, if any; false (said on stderr once more) when it is incomplete.
+  bool FinishRecording(const Session& session) {
+    if (!recorder_) return true;
     recorder_->Finish();
-    if (recorder_->failed()) {
-      std::fprintf(stderr, "bumbarabanovka: the recording %s could not be written in full\n", path.c_str());
-    }
+    if (!recorder_->failed()) return true;
+    std::fprintf(stderr, "bumbarabanovka: the recording %s is incomplete (%s)\n",
+                 Shown(session.record_path).c_str(), session.record_error.c_str());
+    return false;
   }
 
  private:
@@ -283,7 +308,8 @@ int RunInWindow(const bumba::desktop::Options& options, const Settings& settings
     Fatal(failure.what(), window.handle());
     status = 1;
   }
-  platforms.FinishRecording(options.record_path);
+  // An incomplete recording makes the exit status say so.
+  if (!platforms.FinishRecording(session) && status == 0) status = 1;
   return status;
 }
 

@@ -72,6 +72,8 @@ class SdlPlatform final : public Platform {
   void WaitUntilMs(std::int64_t until_ms);
   /// Notes an explosion of the game in the frame trace.
   void NoteExplosion(const ExplosionRecord& blast) { trace_.NoteExplosion(blast); }
+  /// Shows a short notice in the window's title for a while, as a screenshot's.
+  void ShowNotice(std::string text) { notice_.Show(std::move(text), Now()); }
 
  private:
   [[nodiscard]] bool Replaying() const { return replay_ != nullptr && replay_->active(); }

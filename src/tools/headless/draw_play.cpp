@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "files/escape.h"
+#include "files/files.h"
 #include "image/png_writer.h"
 #include "services/display.h"
 #include "services/errors.h"
@@ -35,7 +37,7 @@ struct DrawOptions {
   Arguments shapes;
 };
 
-std::optional<DrawOptions> ReadDrawOptions(Arguments arguments) {
+std::optional<DrawOptions> ReadDrawOptions(Arguments arguments, OptionError& error) {
   DrawOptions options;
   std::size_t i = 0;
   while (i < arguments.size()) {
@@ -43,37 +45,41 @@ std::optional<DrawOptions> ReadDrawOptions(Arguments arguments) {
       ++i;
       break;
     }
-    const std::size_t at = i;
-    const auto option = NextOption(arguments, i, arguments.size());
-    if (!option) {
-      if (arguments[at] == "--at" || arguments[at] == "--out") return std::nullopt;  // without its value
-      break;
-    }
+    const auto option = NextOption(arguments, i, arguments.size(), error);
+    if (!error.empty()) return std::nullopt;
+    if (!option) break;
     if (option->name == "--out") {
       options.out = std::string(option->value);
+      if (options.out.empty()) error = "--out needs a file name";
     } else if (option->name == "--lang") {
-      if (!ParseLanguage(option->value)) return std::nullopt;  // accepted, as by run, and unused
-    } else if (option->name != "--at" || !(options.at = ParsePoint(option->value))) {
-      return std::nullopt;
+      if (!ParseLanguage(option->value)) error = "--lang: " + Escaped(option->value) + " is not en or ru";
+    } else if (option->name != "--at") {
+      error = "unknown option " + Escaped(option->name);
+    } else if (!(options.at = ParsePoint(option->value))) {
+      error = "--at: " + Escaped(option->value) + " is not X,Y";
     }
+    if (!error.empty()) return std::nullopt;
   }
   options.shapes = arguments.subspan(i);
+  if (options.shapes.empty()) error = "draw needs a shape string";
   if (options.shapes.empty()) return std::nullopt;
   return options;
 }
 
 bool SaveScreen(const Display& display, const std::string& path) {
   if (path.empty()) return true;
-  if (WriteFileBytes(path, EncodeScreenPng(display))) return true;
-  std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", path.c_str());
+  std::string why;
+  if (files::WriteWholeFile(path, EncodeScreenPng(display), why)) return true;
+  std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s (%s)\n", Escaped(path).c_str(), why.c_str());
   return false;
 }
 
 }  // namespace
 
 int RunDraw(Arguments arguments) {
-  const auto options = ReadDrawOptions(arguments);
-  if (!options) return UsageError();
+  OptionError why;
+  const auto options = ReadDrawOptions(arguments, why);
+  if (!options) return UsageError(why);
   Display display;
   display.EnterGraphicsScreen();
   display.ClearScreen();
@@ -95,11 +101,16 @@ int RunDraw(Arguments arguments) {
 int RunPlay(Arguments arguments) {
   // --lang is accepted, as by run, and unused: tones have no language.
   std::size_t first = 0;
-  while (const auto option = NextOption(arguments, first, arguments.size())) {
-    if (option->name != "--lang" || !ParseLanguage(option->value)) return UsageError();
+  OptionError why;
+  while (const auto option = NextOption(arguments, first, arguments.size(), why)) {
+    if (option->name != "--lang" || !ParseLanguage(option->value)) {
+      return UsageError(option->name == "--lang" ? "--lang: " + Escaped(option->value) + " is not en or ru"
+                                                 : "unknown option " + Escaped(option->name));
+    }
   }
+  if (!why.empty()) return UsageError(why);
   arguments = arguments.subspan(first);
-  if (arguments.empty()) return UsageError();
+  if (arguments.empty()) return UsageError("play needs a tone string");
   ToneState state;
   try {
     for (const std::string_view tones : arguments) {

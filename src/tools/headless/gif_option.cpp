@@ -4,14 +4,15 @@
 
 #include <utility>
 
-#include "image/atomic_file.h"
+#include "files/escape.h"
+#include "files/files.h"
 #include "image/gif_writer.h"
 
 namespace bumba::tool {
 
 /// The open file, the GIF in it and the movie that feeds it.
 struct GifOption::Recording {
-  std::unique_ptr<AtomicFile> file;
+  std::unique_ptr<files::OutputFile> file;
   std::unique_ptr<GifWriter> gif;
   std::unique_ptr<ScreenMovie> movie;
   bool finished = false;
@@ -24,12 +25,13 @@ GifOption::~GifOption() = default;
 std::optional<std::string> GifOption::Start(HeadlessGame& game) {
   if (path_.empty()) return std::nullopt;
   auto recording = std::make_unique<Recording>();
-  recording->file = std::make_unique<AtomicFile>(path_);
-  if (recording->file->file() == nullptr) return "cannot write " + path_;
+  recording->file = std::make_unique<files::OutputFile>(path_);
+  if (recording->file->file() == nullptr)
+    return "cannot write " + Escaped(path_) + " (" + recording->file->error() + ")";
   std::string error;
   recording->gif = GifWriter::Create(recording->file->file(), ScreenMovie::Width(size_),
                                      ScreenMovie::Height(size_), game.services.display.palette(), error);
-  if (!recording->gif) return "cannot write " + path_ + " (" + error + ")";
+  if (!recording->gif) return "cannot write " + Escaped(path_) + " (" + error + ")";
   recording->movie = std::make_unique<ScreenMovie>(
       HeadlessPlatform::kUnitsPerHundredth, size_,
       [gif = recording->gif.get()](std::span<const std::uint8_t> indices, std::uint32_t delay_cs) {
@@ -46,7 +48,7 @@ std::optional<std::string> GifOption::Finish(const Display& display) {
   std::string error;
   recording_->finished = recording_->movie->Finish(display) && recording_->gif->Close(error);
   if (recording_->finished) return std::nullopt;
-  return "cannot write " + path_ + (error.empty() ? "" : " (" + error + ")");
+  return "cannot write " + Escaped(path_) + (error.empty() ? "" : " (" + error + ")");
 }
 
 bool GifOption::Commit() { return !recording_ || !recording_->finished || recording_->file->Commit(); }

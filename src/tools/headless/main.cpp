@@ -2,11 +2,10 @@
 // bumbarabanovka-headless: the game's drawing, tone and game services without a window, for tests
 // and tools. Sub-commands: draw, play, run.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/escape.h"
 #include "tools/headless/tool.h"
 #ifdef _WIN32
 #include "platform/windows/console.h"
@@ -97,15 +96,6 @@ void ReportIllegalFunctionCall(const IllegalFunctionCall& error) {
   }
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return content.str();
-}
-
 }  // namespace bumba::tool
 
 int main(int argc, char** argv) {
@@ -125,5 +115,5 @@ int main(int argc, char** argv) {
   if (command == "draw") return RunDraw(rest);
   if (command == "play") return RunPlay(rest);
   if (command == "run") return RunRun(rest);
-  return UsageError("unknown command '" + std::string(command) + "'");
+  return UsageError("unknown command '" + bumba::Escaped(command) + "'");
 }

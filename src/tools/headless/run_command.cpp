@@ -2,17 +2,16 @@
 // The run sub-command: the whole game over the headless platform, played by a script.
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "cli/whole_number.h"
+#include "files/escape.h"
+#include "files/files.h"
 #include "harness/headless_game.h"
 #include "harness/screen_movie.h"
 #include "harness/script_driver.h"
 #include "harness/state_report.h"
-#include "image/atomic_file.h"
 #include "image/png_writer.h"
 #include "services/services.h"
 #include "session/script.h"
@@ -31,77 +30,99 @@ struct RunOptions {
   std::string state_path;
   std::string gif_path;
   MovieSize gif_size;
+  bool gif_shaped = false;  // a --gif-* option was given
   std::optional<Language> language;
   std::string_view script;
 };
 
-/// A whole number from `low` to `high` into `number`; false if `text` is not one.
-bool ReadNumber(std::string_view text, int low, int high, int& number) {
-  const std::optional<int> value = cli::ParseWholeNumber(text, low, high);
-  if (value) number = *value;
-  return value.has_value();
+/// A whole number from `low` to `high` into `number`; why not, when the value is not one.
+std::optional<std::string> ReadNumber(const cli::Option& option, int low, int high, int& number) {
+  const std::optional<int> value = cli::ParseWholeNumber(option.value, low, high);
+  if (value) {
+    number = *value;
+    return std::nullopt;
+  }
+  return std::string(option.name) + ": " + Escaped(option.value) + " is not in " + std::to_string(low) +
+         ".." + std::to_string(high);
 }
 
-/// Sets what `option` gives; false when it is no option of run or its value is not acceptable.
-bool ApplyRunOption(const cli::Option& option, RunOptions& options) {
-  const std::string value(option.value);
-  if (option.name == "--gif-scale") {
-    return ReadNumber(value, 1, ScreenMovie::kLargestScale, options.gif_size.scale);
-  }
-  if (option.name == "--gif-min-delay") {
-    return ReadNumber(value, 1, ScreenMovie::kLongestMinDelayCs, options.gif_size.min_delay_cs);
-  }
-  if (option.name == "--clock") {
-    const auto time = ParseTimeOfDay(value);
-    if (time) options.clock = *time;
-    return time.has_value();
-  }
-  if (option.name == "--lang") {
-    options.language = ParseLanguage(value);
-    return options.language.has_value();
-  }
+/// Sets a file or folder that `option` names; false when it names none.
+bool ApplyPathOption(const cli::Option& option, RunOptions& options) {
   std::string* const path = option.name == "--gif"     ? &options.gif_path
                             : option.name == "--shots" ? &options.shots_dir
                             : option.name == "--tones" ? &options.tones_path
                             : option.name == "--state" ? &options.state_path
                                                        : nullptr;
-  if (path != nullptr) *path = value;
+  if (path != nullptr) *path = std::string(option.value);
   return path != nullptr;
 }
 
-std::optional<RunOptions> ReadRunOptions(Arguments arguments) {
-  RunOptions options;
-  if (arguments.empty()) return std::nullopt;
+/// Sets what `option` gives; why not, when it is no option of run or its value is not acceptable.
+std::optional<std::string> ApplyRunOption(const cli::Option& option, RunOptions& options) {
+  options.gif_shaped = options.gif_shaped || option.name.starts_with("--gif-");
+  if (option.name == "--gif-scale") {
+    return ReadNumber(option, 1, ScreenMovie::kLargestScale, options.gif_size.scale);
+  }
+  if (option.name == "--gif-min-delay") {
+    return ReadNumber(option, 1, ScreenMovie::kLongestMinDelayCs, options.gif_size.min_delay_cs);
+  }
+  if (option.name == "--clock") {
+    const auto time = ParseTimeOfDay(option.value);
+    if (time) options.clock = *time;
+    if (!time) return "--clock: " + Escaped(option.value) + " is not a time of day HH:MM:SS.CC";
+    return std::nullopt;
+  }
+  if (option.name == "--lang") {
+    options.language = ParseLanguage(option.value);
+    if (!options.language) return "--lang: " + Escaped(option.value) + " is not en or ru";
+    return std::nullopt;
+  }
+  if (!ApplyPathOption(option, options)) return "unknown option " + Escaped(option.name);
+  if (option.value.empty()) return std::string(option.name) + " needs a file name";
+  return std::nullopt;
+}
+
+/// Reads the options and the script argument into `options`; why not, when they are not right.
+std::optional<std::string> ReadRunOptions(Arguments arguments, RunOptions& options) {
+  if (arguments.empty()) return "run needs a script";
   const std::size_t script_at = arguments.size() - 1;  // the last argument is always the script
   std::size_t i = 0;
-  for (;;) {
-    if (i < script_at && arguments[i] == "--gif-aspect") {  // the one option without a value
+  while (i < script_at) {
+    if (arguments[i] == "--gif-aspect") {  // the one option without a value
       options.gif_size.aspect = true;
+      options.gif_shaped = true;
       ++i;
       continue;
     }
-    const auto option = NextOption(arguments, i, script_at);
-    if (!option) break;
-    if (!ApplyRunOption(*option, options)) return std::nullopt;
+    OptionError error;
+    const auto option = NextOption(arguments, i, script_at, error);
+    if (!option) return error.empty() ? "unexpected argument " + Escaped(arguments[i]) : error;
+    if (auto problem = ApplyRunOption(*option, options)) return problem;
   }
-  if (i != script_at) return std::nullopt;
+  if (options.gif_shaped && options.gif_path.empty()) {
+    return "--gif-scale, --gif-aspect and --gif-min-delay do nothing without --gif";
+  }
   options.script = arguments[script_at];
-  return options;
+  if (options.script.starts_with("--")) {
+    return "run needs a script after its options, not " + Escaped(options.script);
+  }
+  return std::nullopt;
 }
 
-/// The script text: given as it is, `@PATH` for a file, `-` for standard input.
-std::optional<std::string> ScriptText(std::string_view script) {
-  if (script == "-") {
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  }
-  if (script.starts_with("@")) return ReadWholeFile(std::string(script.substr(1)));
-  return std::string(script);
+/// The script text: given as it is, `@PATH` for a file (a regular file of at most kMaxScriptBytes,
+/// never waited on), `-` for standard input.
+files::ReadResult ScriptText(std::string_view script) {
+  if (script == "-") return files::ReadStandardInput(kMaxScriptBytes);
+  if (!script.starts_with("@")) return {files::ReadStatus::kRead, std::string(script), {}, false};
+  files::ReadResult read = files::ReadRegularFile(std::string(script.substr(1)), kMaxScriptBytes);
+  if (read.status == files::ReadStatus::kMissing) read.error = "no such file";
+  return read;
 }
 
 /// A file the run writes, whole or not at all; none when no path was given.
-std::unique_ptr<AtomicFile> OpenForWriting(const std::string& path) {
+std::unique_ptr<files::OutputFile> OpenForWriting(const std::string& path) {
   if (path.empty()) return nullptr;
-  return std::make_unique<AtomicFile>(path);
+  return std::make_unique<files::OutputFile>(path);
 }
 
 /// The script a run plays, or why there is none.
@@ -112,13 +133,13 @@ struct LoadedScript {
 
 LoadedScript LoadScript(std::string_view script) {
   LoadedScript loaded;
-  const auto text = ScriptText(script);
-  if (!text) {
-    loaded.problem = "cannot read the script " + std::string(script.substr(1));
+  const files::ReadResult text = ScriptText(script);
+  if (text.status != files::ReadStatus::kRead) {
+    loaded.problem = "cannot read the script " + Escaped(script.substr(1)) + " (" + text.error + ")";
     return loaded;
   }
   try {
-    loaded.tokens = ReadScript(*text);
+    loaded.tokens = ReadScript(text.text);
   } catch (const ScriptError& error) {
     loaded.problem = error.what();
   }
@@ -134,8 +155,8 @@ std::optional<std::string> LanguageMismatch(std::optional<Language> recorded, st
 
 /// The files a run writes besides its shots and its GIF, or why one cannot be written.
 struct RunFiles {
-  std::unique_ptr<AtomicFile> tones;
-  std::unique_ptr<AtomicFile> state;
+  std::unique_ptr<files::OutputFile> tones;
+  std::unique_ptr<files::OutputFile> state;
   std::optional<std::string> problem;
 };
 
@@ -143,16 +164,17 @@ RunFiles OpenRunFiles(const RunOptions& options) {
   RunFiles files;
   std::error_code error;
   if (!std::filesystem::is_directory(options.shots_dir, error)) {
-    files.problem = "no directory for shots: " + options.shots_dir;
+    files.problem = "--shots: no folder " + Escaped(options.shots_dir);
     return files;
   }
-  files.tones = OpenForWriting(options.tones_path);
-  if (files.tones && files.tones->file() == nullptr) {
-    files.problem = "cannot write " + options.tones_path;
-    return files;
+  for (auto [file, path] :
+       {std::pair{&files.tones, &options.tones_path}, std::pair{&files.state, &options.state_path}}) {
+    *file = OpenForWriting(*path);
+    if (*file && (*file)->file() == nullptr) {
+      files.problem = "cannot write " + Escaped(*path) + " (" + (*file)->error() + ")";
+      return files;
+    }
   }
-  files.state = OpenForWriting(options.state_path);
-  if (files.state && files.state->file() == nullptr) files.problem = "cannot write " + options.state_path;
   return files;
 }
 
@@ -183,6 +205,7 @@ int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, Ru
       summary.error = "cannot write " +
                       (std::filesystem::path(options.shots_dir) / driver.failed_shot()).string() + ".png";
       return kExitUsage;
+    case RunEnd::kInterrupted: return kExitUsage;  // the caller tells the signal
   }
   return kExitUsage;
 }
@@ -195,49 +218,63 @@ void ReportError(const RunSummary& summary, const ScriptDriver& driver) {
   std::fputc('\n', stderr);
 }
 
-/// Whether a file the run wrote at `path` was put in its place; said on stderr when not.
-bool Kept(bool committed, const std::string& path) {
-  if (!committed) std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", path.c_str());
-  return committed;
+/// Whether a file the run wrote was put in its place (none asked for counts); said on stderr when not.
+bool Kept(const std::unique_ptr<files::OutputFile>& file, const std::string& path) {
+  if (file == nullptr || file->Commit()) return true;
+  std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s (%s)\n", Escaped(path).c_str(),
+               file->error().c_str());
+  return false;
+}
+
+/// The exit status of a run a signal stopped, said on stderr: every temporary goes with its file.
+int Interrupted(int signal) {
+  std::fprintf(stderr, "bumbarabanovka-headless: stopped by signal %d; nothing written\n", signal);
+  return 128 + signal;
 }
 
 }  // namespace
 
 int RunRun(Arguments arguments) {
-  const auto options = ReadRunOptions(arguments);
-  if (!options) return UsageError();
-  LoadedScript script = LoadScript(options->script);
+  files::InstallInterruptCleanup();
+  RunOptions options;
+  if (const auto problem = ReadRunOptions(arguments, options)) return UsageError(*problem);
+  LoadedScript script = LoadScript(options.script);
   if (script.problem) return UsageError(*script.problem);
   // A recording names the language it was played in; a --lang that says otherwise is a mistake.
   const std::optional<Language> recorded = ScriptLanguage(script.tokens);
-  if (const auto problem = LanguageMismatch(recorded, options->language)) return UsageError(*problem);
-  const RunFiles files = OpenRunFiles(*options);
-  if (files.problem) return UsageError(*files.problem);
+  if (const auto problem = LanguageMismatch(recorded, options.language)) return UsageError(*problem);
+  const RunFiles run_files = OpenRunFiles(options);
+  if (run_files.problem) return UsageError(*run_files.problem);
 
   const auto game = std::make_unique<HeadlessGame>();
   RunSummary summary;
-  game->state.language = recorded.value_or(options->language.value_or(Language::kRussian));
-  ListenToGame(*game, *options, files.tones ? files.tones->file() : nullptr, summary);
-  const std::filesystem::path shots_dir(options->shots_dir);
+  game->state.language = recorded.value_or(options.language.value_or(Language::kRussian));
+  ListenToGame(*game, options, run_files.tones ? run_files.tones->file() : nullptr, summary);
+  const std::filesystem::path shots_dir(options.shots_dir);
   ScriptDriver driver(game->platform, std::move(script.tokens),
                       [&shots_dir](const std::string& name, const Display& display) {
-                        return WriteFileBytes((shots_dir / (name + ".png")).string(),
-                                              EncodeScreenPng(display));
+                        std::string why;
+                        return files::WriteWholeFile(shots_dir / (name + ".png"), EncodeScreenPng(display),
+                                                     why);
                       });
-  GifOption gif(options->gif_path, options->gif_size);
+  driver.set_stop_check([] { return files::InterruptSignal() != 0; });
+  GifOption gif(options.gif_path, options.gif_size);
   if (const auto problem = gif.Start(*game)) return UsageError(*problem);
 
-  int status = Finish(driver.Run(RunGame, game->services, game->state), driver, *options, summary);
+  int status = Finish(driver.Run(RunGame, game->services, game->state), driver, options, summary);
+  if (const int signal = files::InterruptSignal(); signal != 0) return Interrupted(signal);
   if (const auto problem = gif.Finish(game->services.display)) {
     summary.error = *problem;
     status = kExitUsage;
   }
   ReportError(summary, driver);
   const std::string json = StateJson(game->state, game->services.display, summary);
-  std::fputs(json.c_str(), files.state ? files.state->file() : stdout);
-  const bool tones_kept = Kept(!files.tones || files.tones->Commit(), options->tones_path);
-  const bool state_kept = Kept(!files.state || files.state->Commit(), options->state_path);
-  const bool gif_kept = Kept(gif.Commit(), gif.path());
+  std::fputs(json.c_str(), run_files.state ? run_files.state->file() : stdout);
+  const bool tones_kept = Kept(run_files.tones, options.tones_path);
+  const bool state_kept = Kept(run_files.state, options.state_path);
+  const bool gif_kept = gif.Commit();
+  if (!gif_kept)
+    std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", Escaped(gif.path()).c_str());
   return tones_kept && state_kept && gif_kept ? status : kExitUsage;
 }
 

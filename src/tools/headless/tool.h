@@ -20,6 +20,9 @@ inline constexpr int kExitDidNotSettle = 3;
 using cli::Arguments;
 using cli::NextOption;
 
+/// Why an option could not be read ("--out needs a value"); empty when there was no option.
+using OptionError = std::string;
+
 /// `draw [--at X,Y] [--out FILE.png] STRING...`: shape strings onto a cleared graphics screen.
 int RunDraw(Arguments arguments);
 /// `play STRING...`: the tone entries that tone strings queue.
@@ -32,8 +35,5 @@ int UsageError(std::string_view reason = {});
 
 /// Prints "Illegal function call" on stderr, and where it happened when that is known.
 void ReportIllegalFunctionCall(const IllegalFunctionCall& error);
-
-/// The whole content of a file, or nothing if it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace bumba::tool

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "desktop/tank_icon.h"
+#include "files/files.h"
 #include "image/png_writer.h"
 
 namespace {
@@ -18,8 +19,10 @@ namespace desktop = bumba::desktop;
 bool WriteIcon(const std::filesystem::path& folder, const char* name, const desktop::TankIcon& icon) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (bumba::WriteFileBytes((folder / name).string(), desktop::EncodeIconPng(icon))) return true;
-  std::fprintf(stderr, "bumbarabanovka-icon: cannot write %s\n", (folder / name).string().c_str());
+  std::string why;
+  if (bumba::files::WriteWholeFile(folder / name, desktop::EncodeIconPng(icon), why)) return true;
+  std::fprintf(stderr, "bumbarabanovka-icon: cannot write %s (%s)\n", (folder / name).string().c_str(),
+               why.c_str());
   return false;
 }
 

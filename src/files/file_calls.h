@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The few calls of the operating system that reading and writing files needs beyond the standard
+// library: opening without blocking, creating exclusively, streaming, cutting a file back, and
+// the signals that stop a run. One implementation per system (src/platform/posix on Linux and the
+// web build's node); everything above it is portable.
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace bumba::files::calls {
+
+/// An open file of the system; kNone when there is none.
+using Handle = int;
+inline constexpr Handle kNone = -1;
+
+/// Opens a file for reading without ever blocking (a FIFO with no writer, a device); refuses
+/// anything but a regular file once open. kNone and `error` says why.
+Handle OpenToRead(const std::filesystem::path& path, std::string& error);
+
+/// Reads at most `max_bytes` into `out` (appended); false and `error` on a failed read.
+bool ReadUpTo(Handle handle, std::size_t max_bytes, std::string& out, std::string& error);
+
+/// The process's standard input and standard output.
+Handle StandardInput();
+Handle StandardOutput();
+
+/// Creates a new file, never one that is there (create-exclusive), for writing; kNone and
+/// `exists` true when the name is taken, else `error` says why.
+Handle CreateNew(const std::filesystem::path& path, bool& exists, std::string& error);
+
+/// Opens a FIFO or character device for writing without waiting for a reader (a FIFO nobody
+/// reads is an error, never a hang); once open, writes wait as usual.
+Handle OpenStream(const std::filesystem::path& path, std::string& error);
+
+/// Opens an existing file for writing from its start, cut to nothing (truncated).
+Handle OpenToReplace(const std::filesystem::path& path, std::string& error);
+
+/// Writes all of `bytes`; false and `error` when the system took less.
+bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error);
+
+/// Cuts the file to its first `size` bytes.
+bool CutTo(Handle handle, std::size_t size);
+
+/// True when the handle is a regular file (not a FIFO, a device or a terminal).
+bool IsRegular(Handle handle);
+
+/// A C stream over the handle (binary), which then owns it; null on failure.
+std::FILE* StreamOf(Handle handle);
+
+/// Pushes what was written to the disk itself before a rename makes it the file.
+bool Sync(std::FILE* stream);
+
+/// Closes a handle that has no stream.
+void Close(Handle handle);
+
+/// Routes SIGINT and SIGTERM to `handler(signal)`, which may only do async-signal-safe work.
+void OnInterrupt(void (*handler)(int signal));
+
+/// Removes a file from within a signal handler (async-signal-safe); `path` is NUL-terminated.
+void RemoveFromHandler(const char* path);
+
+/// Ends the process at once from within a signal handler, with this status.
+[[noreturn]] void ExitFromHandler(int status);
+
+/// A few random bytes for names nobody else picks; different in each call.
+unsigned long long Unpredictable();
+
+}  // namespace bumba::files::calls

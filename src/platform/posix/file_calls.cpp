@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// The file calls on a POSIX system (Linux, and node under the web build).
+#include "files/file_calls.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <random>
+
+namespace bumba::files::calls {
+namespace {
+
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as every program makes files
+
+std::string Reason(int error) { return std::strerror(error); }
+
+/// A call retried while a signal interrupts it.
+template <typename Call>
+auto Retried(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+}  // namespace
+
+Handle OpenToRead(const std::filesystem::path& path, std::string& error) {
+  const int fd = Retried([&] { return ::open(path.c_str(), kReadFlags); });
+  if (fd < 0) {
+    error = Reason(errno);
+    return kNone;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? "is a folder" : "is not a regular file";
+    ::close(fd);
+    return kNone;
+  }
+  // A regular file never blocks; reads after this are plain ones.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool ReadUpTo(Handle handle, std::size_t max_bytes, std::string& out, std::string& error) {
+  constexpr std::size_t kChunk = 64U << 10U;
+  while (max_bytes > 0) {
+    const std::size_t want = max_bytes < kChunk ? max_bytes : kChunk;
+    const std::size_t had = out.size();
+    out.resize(had + want);
+    const ssize_t got = ::read(handle, out.data() + had, want);
+    if (got < 0 && errno == EINTR) {
+      out.resize(had);
+      continue;
+    }
+    if (got < 0) {
+      out.resize(had);
+      error = Reason(errno);
+      return false;
+    }
+    out.resize(had + static_cast<std::size_t>(got));
+    if (got == 0) break;
+    max_bytes -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+Handle StandardInput() { return STDIN_FILENO; }
+Handle StandardOutput() { return STDOUT_FILENO; }
+
+Handle CreateNew(const std::filesystem::path& path, bool& exists, std::string& error) {
+  const int fd = Retried(
+      [&] { return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode); });
+  exists = fd < 0 && errno == EEXIST;
+  if (fd < 0) error = Reason(errno);
+  return fd < 0 ? kNone : fd;
+}
+
+Handle OpenStream(const std::filesystem::path& path, std::string& error) {
+  const int fd = Retried([&] { return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
+  if (fd < 0) {
+    error = errno == ENXIO ? "a FIFO that nobody reads" : Reason(errno);
+    return kNone;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+Handle OpenToReplace(const std::filesystem::path& path, std::string& error) {
+  // Non-blocking: a FIFO that took the file's place while nobody looked is not waited for.
+  const int fd =
+      Retried([&] { return ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
+  if (fd < 0) {
+    error = Reason(errno);
+    return kNone;
+  }
+  if (!IsRegular(fd) || ::ftruncate(fd, 0) != 0) {
+    error = IsRegular(fd) ? Reason(errno) : "is not a regular file";
+    ::close(fd);
+    return kNone;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(handle, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = wrote < 0 ? Reason(errno) : "nothing was written";
+      return false;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+bool CutTo(Handle handle, std::size_t size) { return ::ftruncate(handle, static_cast<off_t>(size)) == 0; }
+
+bool IsRegular(Handle handle) {
+  struct stat info {};
+  return ::fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::FILE* StreamOf(Handle handle) { return ::fdopen(handle, "wb"); }
+
+bool Sync(std::FILE* stream) {
+  const int fd = ::fileno(stream);
+  return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;  // some file systems cannot
+}
+
+void Close(Handle handle) { ::close(handle); }
+
+void OnInterrupt(void (*handler)(int signal)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a read of standard input returns to look at the flag
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+void RemoveFromHandler(const char* path) { ::unlink(path); }
+
+void ExitFromHandler(int status) { ::_exit(status); }
+
+unsigned long long Unpredictable() {
+  static std::atomic<unsigned long long> counter{0};
+  static const unsigned long long kSeed = [] {
+    std::random_device device;
+    return (static_cast<unsigned long long>(device()) << 32U) ^ device() ^
+           static_cast<unsigned long long>(::getpid());
+  }();
+  const auto tick =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::mt19937_64 mix(kSeed ^ tick ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL));
+  return mix();
+}
+
+}  // namespace bumba::files::calls

@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: MIT
+// Reading and writing files: only regular files are read, never waited on and never past the cap;
+// outputs are replaced whole or streamed, links followed, modes kept, nothing left behind.
+#include "files/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/escape.h"
+#include "support/headless_tool.h"
+
+namespace bumba::files {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileText;
+
+/// The special places every reader and writer meets, made in a scratch folder.
+struct SpecialPlaces {
+  testing::ScratchDir scratch{"files"};
+  fs::path folder = scratch / "folder";
+  fs::path fifo = scratch / "fifo";
+  fs::path file = scratch / "file.txt";
+  fs::path link = scratch / "link.txt";  // to file.txt
+  fs::path dangling = scratch / "dangling.txt";
+  fs::path zero_link = scratch / "zero";  // to /dev/zero
+
+  SpecialPlaces() {
+    fs::create_directory(folder);
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::ofstream(file, std::ios::binary) << "old text\n";
+    fs::create_symlink("file.txt", link);
+    fs::create_symlink("target.txt", dangling);
+    fs::create_symlink("/dev/zero", zero_link);
+  }
+  /// Every file name in the scratch folder.
+  [[nodiscard]] std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+/// Skips a test of /dev/null where it is not the device (a program replaced it with a file): a
+/// write there would only replace it again.
+#define SKIP_UNLESS_DEV_NULL_IS_A_DEVICE() \
+  if (!fs::is_character_file("/dev/null")) GTEST_SKIP() << "/dev/null is a plain file on this machine"
+
+TEST(ReadRegularFile, RefusesAllButRegularFilesWithoutWaiting) {
+  SKIP_UNLESS_DEV_NULL_IS_A_DEVICE();
+  const SpecialPlaces places;
+  struct Case {
+    fs::path path;
+    ReadStatus status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {places.folder, ReadStatus::kFailed, "is a folder"},
+      {places.fifo, ReadStatus::kFailed, "is a FIFO"},  // nobody writes it: a plain open would hang
+      {"/dev/zero", ReadStatus::kFailed, "is a device"},
+      {"/dev/null", ReadStatus::kFailed, "is a device"},
+      {places.zero_link, ReadStatus::kFailed, "is a device"},
+      {places.link, ReadStatus::kRead, ""},
+      {places.dangling, ReadStatus::kMissing, ""},
+      {places.scratch / "none", ReadStatus::kMissing, ""},
+  };
+  for (const Case& c : cases) {
+    const ReadResult read = ReadRegularFile(c.path, kSmallFileBytes);
+    EXPECT_EQ(read.status, c.status) << c.path;
+    EXPECT_EQ(read.error, c.error) << c.path;
+  }
+  EXPECT_EQ(ReadRegularFile(places.link, kSmallFileBytes).text, "old text\n");
+}
+
+TEST(ReadRegularFile, StopsAtTheCapAndSkipsAByteOrderMark) {
+  const testing::ScratchDir scratch("cap");
+  std::ofstream(scratch / "big", std::ios::binary) << std::string(1025, 'x');
+  std::ofstream(scratch / "exact", std::ios::binary) << std::string(1024, 'x');
+  std::ofstream(scratch / "bom", std::ios::binary) << "\xEF\xBB\xBFvolume=5\n";
+  const ReadResult big = ReadRegularFile(scratch / "big", 1024);
+  EXPECT_EQ(big.status, ReadStatus::kFailed);
+  EXPECT_EQ(big.error, "more than 1 KiB");
+  EXPECT_TRUE(big.text.empty());
+  EXPECT_EQ(ReadRegularFile(scratch / "exact", 1024).text.size(), 1024U);
+  const ReadResult bom = ReadRegularFile(scratch / "bom", 1024);
+  EXPECT_EQ(bom.text, "volume=5\n");
+  EXPECT_TRUE(bom.had_bom);
+  EXPECT_EQ(WithoutBom("\xEF\xBB\xBFx"), "x");
+  EXPECT_EQ(WithoutBom("\xEF\xBBx"), "\xEF\xBBx");
+}
+
+/// Writes `text` through an OutputFile; the error when it fails.
+std::string Write(const fs::path& path, const std::string& text) {
+  std::string error;
+  return WriteWholeFile(path, text, error) ? "" : error;
+}
+
+TEST(OutputFile, ReplacesFilesWholeAndStreamsToFifosAndDevices) {
+  SKIP_UNLESS_DEV_NULL_IS_A_DEVICE();
+  const SpecialPlaces places;
+  // A reader for the FIFO: the write goes straight to it, and the FIFO stays a FIFO.
+  const int reader = ::open(places.fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(Write(places.fifo, "through\n"), "");
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 8);
+  EXPECT_STREQ(got, "through\n");
+  ::close(reader);
+  EXPECT_EQ(Write(places.fifo, "x"), "a FIFO that nobody reads");  // at once, never a hang
+
+  EXPECT_EQ(Write("/dev/null", "gone"), "");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(Write(places.folder, "x"), "is a folder");
+
+  // A link is followed: its target is replaced, the link stays a link; a dangling one makes it.
+  EXPECT_EQ(Write(places.link, "new text\n"), "");
+  EXPECT_TRUE(fs::is_symlink(places.link));
+  EXPECT_EQ(ReadFileText(places.file), "new text\n");
+  EXPECT_EQ(Write(places.dangling, "made\n"), "");
+  EXPECT_TRUE(fs::is_symlink(places.dangling));
+  EXPECT_EQ(ReadFileText(places.scratch / "target.txt"), "made\n");
+  EXPECT_EQ(places.Names(), (std::vector<std::string>{"dangling.txt", "fifo", "file.txt", "folder",
+                                                      "link.txt", "target.txt", "zero"}));
+}
+
+TEST(OutputFile, KeepsTheModeAndLeavesNothingBehind) {
+  const testing::ScratchDir scratch("mode");
+  const fs::path path = scratch / "kept.ini";
+  std::ofstream(path) << "a\n";
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Temporaries of earlier runs that were killed never stand in the way.
+  for (int i = 0; i < 150; ++i) std::ofstream(scratch / (".kept.ini.part" + std::to_string(i))) << "stale";
+  EXPECT_EQ(Write(path, "b\n"), "");
+  EXPECT_EQ(ReadFileText(path), "b\n");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  {  // Dropped without Commit: the old file stays and the temporary goes.
+    const OutputFile dropped(path);
+    ASSERT_NE(dropped.file(), nullptr);
+    std::fputs("half", dropped.file());
+  }
+  EXPECT_EQ(ReadFileText(path), "b\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), {}), 151);
+  EXPECT_NE(Write(scratch / "no-such-folder" / "x", "x"), "");
+}
+
+TEST(GrowingFile, TakesOnlyARegularFileOrANewName) {
+  SKIP_UNLESS_DEV_NULL_IS_A_DEVICE();
+  const SpecialPlaces places;
+  std::string error;
+  EXPECT_EQ(GrowingFile::Open(places.fifo, true, error), nullptr);
+  EXPECT_EQ(error, "is a FIFO");
+  EXPECT_EQ(GrowingFile::Open("/dev/null", true, error), nullptr);
+  EXPECT_EQ(error, "is a device");
+  EXPECT_EQ(GrowingFile::Open(places.folder, true, error), nullptr);
+  EXPECT_EQ(GrowingFile::Open(places.file, false, error), nullptr);
+  EXPECT_EQ(error, "already exists");
+  EXPECT_EQ(ReadFileText(places.file), "old text\n");
+  const auto replaced = GrowingFile::Open(places.link, true, error);  // through the link, emptied
+  ASSERT_NE(replaced, nullptr) << error;
+  EXPECT_TRUE(replaced->Append("line 1\n"));
+  EXPECT_EQ(ReadFileText(places.file), "line 1\n");
+  EXPECT_TRUE(fs::is_symlink(places.link));
+}
+
+// A small file system of its own that fills up: needs root and a kernel that lets it mount one.
+class FullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "a small tmpfs needs root; the full disk is not tried";
+    const std::string command =
+        "mount -t tmpfs -o size=64k bumba-full " + testing::ShellQuoted(scratch_.path()) + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs here; the full disk is not tried";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) std::system(("umount " + testing::ShellQuoted(scratch_.path())).c_str());
+  }
+  testing::ScratchDir scratch_{"full"};
+  bool mounted_ = false;
+};
+
+TEST_F(FullDisk, ARecordingEndsAtItsLastWholeLineAndAnOutputIsNotReplaced) {
+  std::string error;
+  auto recording = GrowingFile::Open(scratch_ / "game.script", false, error);
+  ASSERT_NE(recording, nullptr) << error;
+  const std::string line = "polls:12 +enter  # at 1.234 s\n";
+  std::size_t whole = 0;
+  while (recording->Append(line)) ++whole;
+  EXPECT_EQ(recording->error(), "No space left on device");
+  const std::string text = ReadFileText(scratch_ / "game.script");
+  EXPECT_EQ(text.size(), whole * line.size());
+  EXPECT_TRUE(text.ends_with(line));
+  EXPECT_FALSE(recording->Append(line));
+  EXPECT_EQ(ReadFileText(scratch_ / "game.script"), text);  // a later failure cuts back as well
+
+  recording.reset();
+  fs::remove(scratch_ / "game.script");
+  std::ofstream(scratch_ / "settings.ini") << "volume=50\n";
+  EXPECT_EQ(Write(scratch_ / "settings.ini", std::string(200'000, 'x')), "No space left on device");
+  EXPECT_EQ(ReadFileText(scratch_ / "settings.ini"), "volume=50\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch_.path()), {}), 1);
+}
+
+TEST(Escaped, ShowsInputSafelyAndShort) {
+  struct Case {
+    std::string input;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain --state", "plain --state"},
+      {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},   // a terminal title sequence
+      {std::string("a\0b", 3), "a\\x00b"},          // a NUL does not cut it
+      {"tab\there\r\n", "tab\\x09here\\x0d\\x0a"},  //
+      {"back\\slash", "back\\\\slash"},             //
+      {"Бумбарабановка", "Бумбарабановка"},         // UTF-8 stays readable
+      {"\xc2\x9b"
+       "2J \xff \xd0",
+       "\\xc2\\x9b2J \\xff \\xd0"},  // C1 control, broken UTF-8
+      {std::string(61, 'x'), std::string(60, 'x') + "... (61 bytes)"},
+      {std::string(std::size_t{10'000'000}, '\x1b'),
+       [] {
+         std::string shown;
+         for (int i = 0; i < 60; ++i) shown += "\\x1b";
+         return shown + "... (10000000 bytes)";
+       }()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Escaped(c.input), c.shown) << c.shown;
+}
+
+}  // namespace
+}  // namespace bumba::files
