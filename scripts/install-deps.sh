@@ -14,9 +14,9 @@ web=(cmake ninja-build emscripten python3)
 windows=(cmake ninja-build g++ libpng-dev libgif-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
   nlohmann-json3-dev dpkg-dev zip wine wine64)
 deb=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libx11-dev debhelper dpkg-dev lintian devscripts)
-# The page's browser tests: Chromium, and npm for their pinned packages (a node that brings its
-# own npm needs no package).
-browser=(chromium)
+# The page's browser tests: Chromium and Firefox, and npm for their pinned packages (a node that
+# brings its own npm needs no package).
+browser=(chromium firefox-esr)
 command -v npm >/dev/null || browser+=(npm)
 case "${1:-}" in
   --web) packages=("${web[@]}") ;;

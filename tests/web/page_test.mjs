@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The page in headless Chromium against the headless game: keys sent to the page must show, screen
-// by screen, the very pictures the headless tool makes for the same keys (the battle at the clock
-// reading the page took), the page's tone entries must be the headless tone log, the audio it plays
-// must hold the beeps at their pitch and length, the touch pad must drive a menu, and the game's keys
-// must never scroll the page.
-//   node page_test.mjs --site DIR --tool HEADLESS-TOOL --work DIR [--single DIR] [--chromium PATH]
+// The page in headless Chromium or Firefox against the headless game: keys sent to the page must
+// show, screen by screen, the very pictures the headless tool makes for the same keys (the battle at
+// the clock reading the page took), the page's tone entries must be the headless tone log, the audio
+// it plays must hold every beep whole, at its pitch and length, also over a stalled page, the buttons
+// must answer the keyboard, and the game's keys must never scroll the page. In Chromium also: the
+// phone layouts under touch emulation and the pad driving a menu, installability and offline play,
+// and a sharp canvas at real device scale factors.
+//   node page_test.mjs --site DIR --tool HEADLESS-TOOL --work DIR [--single DIR] [--browser firefox]
+//                      [--chromium PATH] [--firefox PATH]
 // --single: the single-file page, which must play from file://.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -20,6 +23,8 @@ const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, word, i, al
   if (word.startsWith('--')) pairs.push([word.slice(2), all[i + 1]]);
   return pairs;
 }, []));
+// Chromium by default; --browser firefox plays the page in Firefox over WebDriver BiDi.
+const firefox = args.browser === 'firefox';
 const chromium = args.chromium || '/usr/bin/chromium';
 const work = args.work;
 fs.rmSync(work, { recursive: true, force: true });
@@ -73,6 +78,14 @@ function headless(name, script) {
 
 // --- the page ------------------------------------------------------------------------------------
 async function openBrowser(extraFlags = [], options = {}) {
+  if (firefox) {
+    return puppeteer.launch({
+      browser: 'firefox', executablePath: args.firefox || '/usr/bin/firefox-esr', headless: true,
+      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-firefox-')),
+      // Sound through a stand-in device (a machine without a sound card has none), started by a key.
+      extraPrefsFirefox: { 'media.cubeb.force_mock_context': true },
+    });
+  }
   const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', ...extraFlags];
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // Chromium refuses root otherwise
@@ -309,7 +322,7 @@ async function keyboardSession(browser, url) {
   await press(page, ['Escape', 'Escape']);
   await expectPicture(page, 'credits', whole.picture('credits'));
   await sleep(3000);
-  await press(page, ['Space']);
+  await press(page, [' ']);
   await page.waitForFunction(() => bumbaPage.finished !== null || bumbaPage.failure !== null, { timeout: 10000 });
   const end = await page.evaluate(() => ({
     finished: bumbaPage.finished, failure: bumbaPage.failure, message: document.getElementById('message').textContent,
@@ -356,7 +369,7 @@ async function keyboardButtonsSession(browser, url) {
   await page.keyboard.up('Shift');
   if (await focused() !== 'full') fail(`Shift+Tab from the screenshot button goes to ${await focused()}`);
   await page.keyboard.press('Tab');
-  await page.keyboard.press('Space');  // the screenshot button
+  await page.keyboard.press(' ');  // the screenshot button
   await page.waitForFunction(() => bumbaPage.lastShot !== null, { timeout: 5000 });
   if (await focused() !== 'BODY') fail(`after Space on a button the focus stays on ${await focused()}`);
   await page.focus('#mute');
@@ -603,15 +616,19 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await openBrowser();
 let status = 0;
 try {
+  log(`== in ${await browser.version()}`);
   await keyboardSession(browser, url);
   await stallSession(browser, url);
   await keyboardButtonsSession(browser, url);
-  await touchSession(browser, url);
   await heldKeySession(browser, url);
-  await offlineSession(browser, args.site);
   await failureSession(browser, args.site);
   if (args.single) await singleFileSession(browser, args.single);
-  for (const ratio of [1.25, 1.5, 2, 3]) await deviceScaleSession(url, ratio);
+  // Touch emulation, installability, network emulation and device scale factors are Chromium's.
+  if (!firefox) {
+    await touchSession(browser, url);
+    await offlineSession(browser, args.site);
+    for (const ratio of [1.25, 1.5, 2, 3]) await deviceScaleSession(url, ratio);
+  }
   log('web page: all checks passed');
 } catch (error) {
   console.error('FAIL: ' + error.message);
