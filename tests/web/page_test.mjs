@@ -589,6 +589,48 @@ async function offlineSession(browser, dir) {
   await page.close();
 }
 
+// A gamepad as the browser gives one (the standard mapping), held by the test: the d-pad and the
+// stick move the cursor, A is Enter, B Esc, a held direction repeats, Start pauses and resumes.
+async function gamepadSession(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 700 });
+  await page.evaluateOnNewDocument(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0], buttons,
+      timestamp: 0, vibrationActuator: null };
+    navigator.getGamepads = () => (window.testPad.connected ? [window.testPad] : [null]);
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  const set = (index, pressed) => page.evaluate((i, p) => { window.testPad.buttons[i].pressed = p; }, index, pressed);
+  const tap = async (index) => { await set(index, true); await sleep(60); await set(index, false); await sleep(150); };
+  const lean = async (y) => { await page.evaluate((v) => { window.testPad.axes[1] = v; }, y); await sleep(60); };
+  const expected = headless('gamepad', 'down down down enter shot:log1 esc down down down down shot:held up shot:up');
+  await lean(1);  // the stick down and back: one Down
+  await lean(0.1);
+  await sleep(150);
+  await tap(13);  // the d-pad down, twice
+  await tap(13);
+  await tap(0);  // A
+  await expectPicture(page, 'change log from the gamepad', expected.picture('log1'));
+  await tap(1);  // B
+  await set(13, true);  // the d-pad held: it repeats while the game can act on it at once
+  await sleep(1500);
+  await set(13, false);
+  await expectPicture(page, 'menu after holding the gamepad\'s down', expected.picture('held'));
+  await tap(9);  // Start: paused, a press is lost
+  await tap(12);
+  await sleep(300);
+  await expectPicture(page, 'menu while paused', expected.picture('held'));
+  if (!/Paused/.test(await page.evaluate(() => document.getElementById('message').textContent))) fail('the pause is not shown');
+  await tap(9);  // Start again: the game goes on
+  await tap(12);
+  await expectPicture(page, 'menu moved after the pause', expected.picture('up'));
+  log('ok: the gamepad drives the menu: d-pad, stick, A, B, a held direction repeating, Start pausing and resuming');
+  await page.close();
+}
+
 // A page that cannot load its WebAssembly says so in words instead of staying black.
 async function failureSession(browser, dir) {
   const broken = await serve(dir, '.wasm');
@@ -621,6 +663,7 @@ try {
   await stallSession(browser, url);
   await keyboardButtonsSession(browser, url);
   await heldKeySession(browser, url);
+  await gamepadSession(browser, url);
   await failureSession(browser, args.site);
   if (args.single) await singleFileSession(browser, args.single);
   // Touch emulation, installability, network emulation and device scale factors are Chromium's.

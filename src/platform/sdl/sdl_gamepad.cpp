@@ -7,17 +7,17 @@
 namespace bumba::sdl {
 namespace {
 
-std::optional<desktop::PadButton> ToPadButton(Uint8 button) {
+std::optional<frontend::PadButton> ToPadButton(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return desktop::PadButton::kA;
-    case SDL_CONTROLLER_BUTTON_B: return desktop::PadButton::kB;
-    case SDL_CONTROLLER_BUTTON_Y: return desktop::PadButton::kY;
-    case SDL_CONTROLLER_BUTTON_BACK: return desktop::PadButton::kBack;
-    case SDL_CONTROLLER_BUTTON_START: return desktop::PadButton::kStart;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return desktop::PadButton::kUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return desktop::PadButton::kDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return desktop::PadButton::kLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return desktop::PadButton::kRight;
+    case SDL_CONTROLLER_BUTTON_A: return frontend::PadButton::kA;
+    case SDL_CONTROLLER_BUTTON_B: return frontend::PadButton::kB;
+    case SDL_CONTROLLER_BUTTON_Y: return frontend::PadButton::kY;
+    case SDL_CONTROLLER_BUTTON_BACK: return frontend::PadButton::kBack;
+    case SDL_CONTROLLER_BUTTON_START: return frontend::PadButton::kStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return frontend::PadButton::kUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return frontend::PadButton::kDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return frontend::PadButton::kLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return frontend::PadButton::kRight;
     default: return std::nullopt;
   }
 }
@@ -58,14 +58,14 @@ bool GamepadInput::HandleEvent(const SDL_Event& event, Nanoseconds now_ns, bool 
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-      if (const std::optional<desktop::PadButton> button = ToPadButton(event.cbutton.button)) {
-        const desktop::PadPress press = pad_.Press(*button, now_ns);
+      if (const std::optional<frontend::PadButton> button = ToPadButton(event.cbutton.button)) {
+        const frontend::PadPress press = pad_.Press(*button, now_ns);
         pause = press.pause;
         if (press.key && deliver) keys.Push(*press.key);  // a press: the queue decides, as for keys
       }
       return true;
     case SDL_CONTROLLERBUTTONUP:
-      if (const std::optional<desktop::PadButton> button = ToPadButton(event.cbutton.button)) {
+      if (const std::optional<frontend::PadButton> button = ToPadButton(event.cbutton.button)) {
         pad_.Release(*button);
       }
       return true;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "desktop/gamepad_keys.h"
+#include "frontend/gamepad_keys.h"
 #include "frontend/held_keys.h"
 #include "services/key_queue.h"
 
@@ -37,7 +37,7 @@ class GamepadInput {
  private:
   bool started_ = false;
   std::vector<SDL_GameController*> open_;
-  desktop::GamepadKeys pad_{};
+  frontend::GamepadKeys pad_{};
   int stick_x_ = 0;
   int stick_y_ = 0;
 };

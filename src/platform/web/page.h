@@ -19,8 +19,18 @@ enum EventField : int {
   kEventFields,
 };
 
-/// What an event is.
-enum EventKind : int { kEventNone, kEventKey, kEventScreenshot, kEventRedraw };
+/// What an event is. A gamepad button (kEventPadButton) gives the standard mapping's button index
+/// in kEventUsage and 1 (pressed) or 0 in kEventShift; the left stick (kEventPadStick) its x and y,
+/// each -32767 to 32767, y growing downwards, in those two fields.
+enum EventKind : int {
+  kEventNone,
+  kEventKey,
+  kEventScreenshot,
+  kEventRedraw,
+  kEventPadButton,
+  kEventPadStick,
+  kEventPadGone,  // the last gamepad was unplugged
+};
 
 }  // namespace bumba::web
 
@@ -43,6 +53,8 @@ void bumba_present(const std::uint32_t* pixels, int width, int height, const int
 void bumba_screenshot(const std::uint32_t* pixels, int width, int height);
 /// The local time of day in hundredths of a second since midnight.
 int bumba_local_hundredths();
+/// A gamepad's Start: the page pauses the game and its sound until Start (or Pause) comes again.
+void bumba_pause();
 /// The game has ended with `status`.
 void bumba_ended(int status);
 /// The game stopped on an error; `message` says which.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "frontend/held_keys.h"
@@ -44,6 +45,22 @@ std::string Utf8(std::uint32_t code_point) {
     text += static_cast<char>(0x80 | (code_point & 0x3F));
   }
   return text;  // beyond the first plane: no code page 866 character, nothing typed
+}
+
+// The buttons of the browser's standard gamepad mapping that the game answers to.
+std::optional<frontend::PadButton> StandardPadButton(int index) {
+  switch (index) {
+    case 0: return frontend::PadButton::kA;
+    case 1: return frontend::PadButton::kB;
+    case 3: return frontend::PadButton::kY;
+    case 8: return frontend::PadButton::kBack;
+    case 9: return frontend::PadButton::kStart;
+    case 12: return frontend::PadButton::kUp;
+    case 13: return frontend::PadButton::kDown;
+    case 14: return frontend::PadButton::kLeft;
+    case 15: return frontend::PadButton::kRight;
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -115,30 +132,61 @@ void WebPlatform::TakeEvents() {
   std::array<int, kEventFields> event{};
   while (bumba_next_event(event.data()) != 0) {
     switch (event[kEventKind]) {
-      case kEventKey: {
-        const frontend::Backlog backlog{keys_.size(), tones_.size()};
-        if (!frontend::DeliversKeyEvent(event[kEventRepeat] != 0, backlog)) break;
-        frontend::HostKey key;
-        key.usage = event[kEventUsage];
-        key.shift = event[kEventShift] != 0;
-        key.ctrl = event[kEventCtrl] != 0;
-        key.alt = event[kEventAlt] != 0;
-        key.num_lock = event[kEventNumLock] != 0;
-        const frontend::RoutedKey routed = frontend::RouteKeyDown(key);
-        if (routed.route == frontend::KeyRoute::kKey) keys_.Push(routed.code);  // a full queue loses it
-        if (routed.route == frontend::KeyRoute::kText) {
-          for (const KeyCode& code :
-               frontend::TextInputKeys(Utf8(static_cast<std::uint32_t>(event[kEventText])))) {
-            keys_.Push(code);
-          }
-        }
-        break;
-      }
+      case kEventKey: TakeKey(event.data()); break;
+      case kEventPadButton:
+      case kEventPadStick:
+      case kEventPadGone: TakePad(event.data()); break;
       case kEventScreenshot: SaveScreenshot(); break;
       case kEventRedraw: redraw_ = true; break;
       default: break;
     }
   }
+  PumpPadRepeat();
+}
+
+void WebPlatform::TakeKey(const int* event) {
+  const frontend::Backlog backlog{keys_.size(), tones_.size()};
+  if (!frontend::DeliversKeyEvent(event[kEventRepeat] != 0, backlog)) return;
+  frontend::HostKey key;
+  key.usage = event[kEventUsage];
+  key.shift = event[kEventShift] != 0;
+  key.ctrl = event[kEventCtrl] != 0;
+  key.alt = event[kEventAlt] != 0;
+  key.num_lock = event[kEventNumLock] != 0;
+  const frontend::RoutedKey routed = frontend::RouteKeyDown(key);
+  if (routed.route == frontend::KeyRoute::kKey) keys_.Push(routed.code);  // a full queue loses it
+  if (routed.route == frontend::KeyRoute::kText) {
+    for (const KeyCode& code : frontend::TextInputKeys(Utf8(static_cast<std::uint32_t>(event[kEventText])))) {
+      keys_.Push(code);
+    }
+  }
+}
+
+void WebPlatform::TakePad(const int* event) {
+  if (event[kEventKind] == kEventPadGone) {
+    pad_.ReleaseAll();
+    return;
+  }
+  if (event[kEventKind] == kEventPadStick) {
+    if (const std::optional<KeyCode> key = pad_.StickMoved(event[kEventUsage], event[kEventShift], Now())) {
+      keys_.Push(*key);
+    }
+    return;
+  }
+  const std::optional<frontend::PadButton> button = StandardPadButton(event[kEventUsage]);
+  if (!button) return;
+  if (event[kEventShift] == 0) {
+    pad_.Release(*button);
+    return;
+  }
+  const frontend::PadPress press = pad_.Press(*button, Now());
+  if (press.key) keys_.Push(*press.key);  // a press: the queue decides, as for keys
+  if (press.pause) bumba_pause();
+}
+
+void WebPlatform::PumpPadRepeat() {
+  const std::optional<KeyCode> key = pad_.RepeatDue(Now());
+  if (key && frontend::DeliversKeyEvent(true, {keys_.size(), tones_.size()})) keys_.Push(*key);
 }
 
 void WebPlatform::PumpTones() {
@@ -149,8 +197,10 @@ void WebPlatform::PumpTones() {
 }
 
 void WebPlatform::Nap(Nanoseconds until_ns) {
-  // The tone timer is woken when its next entry falls due, whatever the sleep is for.
+  // The tone timer is woken when its next entry falls due, and a held gamepad direction when its
+  // repeat does, whatever the sleep is for.
   Nanoseconds wake = until_ns;
+  if (pad_.next_repeat_ns() >= 0) wake = std::min(wake, pad_.next_repeat_ns());
   const Nanoseconds tone_due = tone_schedule_.next_due_ns();
   if (tone_due >= 0 && (tones_.size() > 0 || tone_schedule_.busy(ToneClock()))) {
     wake = std::min(wake, Now() + (tone_due - ToneClock()));

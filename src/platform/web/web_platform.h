@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/frame.h"
+#include "frontend/gamepad_keys.h"
 #include "frontend/pacing.h"
 #include "frontend/sharp_scaler.h"
 #include "page/tone_schedule.h"
@@ -38,6 +39,9 @@ class WebPlatform final : public Platform {
 
  private:
   void TakeEvents();
+  void TakeKey(const int* event);
+  void TakePad(const int* event);
+  void PumpPadRepeat();
   void PumpTones();
   void SleepUntil(Nanoseconds until_ns);
   void Nap(Nanoseconds until_ns);
@@ -51,6 +55,7 @@ class WebPlatform final : public Platform {
   frontend::PauseClock pause_clock_;
   page::ToneSchedule tone_schedule_;
   frontend::SharpScaler scaler_;
+  frontend::GamepadKeys pad_;
   std::unique_ptr<ScreenSnapshot> shown_;
   std::unique_ptr<SettleDetector> settle_;
   std::unique_ptr<PixelBuffer> indices_;

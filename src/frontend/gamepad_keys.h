@@ -7,9 +7,7 @@
 #include "frontend/pacing.h"
 #include "services/key_code.h"
 
-namespace bumba::desktop {
-
-using frontend::Nanoseconds;
+namespace bumba::frontend {
 
 /// The gamepad buttons the game answers to.
 enum class PadButton : std::uint8_t { kA, kB, kY, kBack, kStart, kUp, kDown, kLeft, kRight };
@@ -60,4 +58,4 @@ class GamepadKeys {
   std::optional<PadButton> pad_;  // the d-pad direction held
 };
 
-}  // namespace bumba::desktop
+}  // namespace bumba::frontend

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "desktop/gamepad_keys.h"
+#include "frontend/gamepad_keys.h"
 
 #include <cstdlib>
 
-namespace bumba::desktop {
+namespace bumba::frontend {
 namespace {
 
 std::optional<KeyCode> Direction(PadButton button) {
@@ -84,4 +84,4 @@ void GamepadKeys::LetGo(Source source) {
   if (held_ && held_by_ == source) held_.reset();
 }
 
-}  // namespace bumba::desktop
+}  // namespace bumba::frontend

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "desktop/gamepad_keys.h"
+#include "frontend/gamepad_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace bumba::desktop {
+namespace bumba::frontend {
 namespace {
 
 constexpr Nanoseconds kMs = 1'000'000;
@@ -81,4 +81,4 @@ TEST(GamepadKeys, TheStickLeansIntoADirectionWithoutChattering) {
 }
 
 }  // namespace
-}  // namespace bumba::desktop
+}  // namespace bumba::frontend
