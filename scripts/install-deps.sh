@@ -7,7 +7,7 @@
 # libpng and giflib from Debian's source packages: --windows (and --test) add a deb-src twin of the
 # system's Debian sources (same suites, same Signed-By) when there is none.
 set -euo pipefail
-build=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev)
+build=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev zlib1g-dev)
 test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy xvfb xauth xdotool x11-apps python3 clang
   libclang-rt-14-dev x11-utils evilwm appstream desktop-file-utils)
 web=(cmake ninja-build emscripten python3)

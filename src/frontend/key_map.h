@@ -32,6 +32,7 @@ struct RoutedKey {
 /// USB HID usages the backend treats specially (they equal the host library's scancodes).
 namespace usage {
 inline constexpr int kReturn = 40;
+inline constexpr int kEscape = 41;
 inline constexpr int kF12 = 69;
 inline constexpr int kKeypadEnter = 88;
 }  // namespace usage

@@ -277,6 +277,46 @@ TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
   EXPECT_FALSE(fs::exists(dir_ / "escape.png"));
 }
 
+TEST_F(ToolTest, ALinkRunsAsTheScriptItHolds) {
+  const fs::path script = fs::path(BUMBA_SOURCE_DIR) / "tests/regression/battles/five_shells.script";
+  const std::string at_file = std::string("@").append(script.string());
+  const ToolResult link = Tool({"link", "--base", "http://127.0.0.1:8000/", at_file});
+  ASSERT_EQ(link.status, 0) << link.err;
+  ASSERT_TRUE(link.out.starts_with("http://127.0.0.1:8000/#replay=")) << link.out;
+  ASSERT_TRUE(link.out.ends_with("\n"));
+  const std::string shots = dir_.string();  // where the battle's last picture goes
+  const std::string expected = Tool({"run", "--shots", shots, at_file}).out;
+  EXPECT_EQ(Tool({"run", "--shots", shots, "--link", link.out.substr(0, link.out.size() - 1)}).out, expected);
+  const std::string to_state = (dir_ / "s.json").string();
+  EXPECT_EQ(
+      Tool({"run", "--shots", shots, "--state", to_state, std::string("--link=").append(link.out)}).status,
+      0);
+  EXPECT_EQ(ReadFileText(dir_ / "s.json"), expected);
+  EXPECT_EQ(Tool({"link", "-"}, ReadFileText(script)).out.substr(0, 8), "#replay=");  // no base: the fragment
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string says;
+  };
+  const std::vector<Case> refused = {
+      {{"run", "--link", link.out.substr(0, link.out.size() / 2)}, "cut short"},
+      {{"run", "--link", "#replay=SGVsbG8gd29ybGQ"}, "not deflate data"},
+      {{"run", "--link", Tool({"link", "up jump"}).out}, "usage:"},  // no link made
+      {{"run", "--link", Tool({"link", "--base", "http://h/", "up"}).out + "x"}, "not base64url"},
+      {{"link", "up jump"}, "line 1: unknown script token 'jump'"},
+      {{"link", "--base", "http://h/#here", "up"}, "has a '#'"},
+      {{"link", "--bas", "http://h/", "up"}, "usage:"},
+      {{"link"}, "usage:"},
+      {{"link", std::string("@").append((dir_ / "missing.script").string())}, "cannot read the script"},
+  };
+  for (const Case& c : refused) {
+    const ToolResult result = Tool(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments.back();
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << c.arguments.back() << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.arguments.back();
+  }
+}
+
 TEST_F(ToolTest, RunReportsTheMainMenuAtTheStart) {
   const json state = State("");
   EXPECT_EQ(state.at("screen"), "main_menu");

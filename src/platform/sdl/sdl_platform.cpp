@@ -307,13 +307,9 @@ void SdlPlatform::WaitUntilMs(std::int64_t until_ms) {
 }
 
 void SdlPlatform::HandleReplayKey(const SDL_KeyboardEvent& event) {
-  if (event.repeat != 0) return;
-  const bool escape = event.keysym.scancode == SDL_SCANCODE_ESCAPE;
-  if (escape && escape_pressed_) {
-    replay_->Stop();  // the game goes on under the keys from here
-    std::fputs("bumbarabanovka: replay stopped\n", stderr);
-  }
-  escape_pressed_ = escape && !escape_pressed_;
+  if (event.repeat != 0 || !replay_keys_.Pressed(event.keysym.scancode == SDL_SCANCODE_ESCAPE)) return;
+  replay_->Stop();  // the game goes on under the keys from here
+  std::fputs("bumbarabanovka: replay stopped\n", stderr);
 }
 
 void SdlPlatform::Show(const Display& display) {

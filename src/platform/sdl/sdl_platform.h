@@ -9,6 +9,7 @@
 #include "desktop/window_status.h"
 #include "frontend/frame.h"
 #include "frontend/pacing.h"
+#include "frontend/replay_keys.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keyboard.h"
@@ -114,7 +115,7 @@ class SdlPlatform final : public Platform {
   desktop::TitleNotice notice_{};
   desktop::PointerIdle pointer_{};
   ReplayControl* replay_ = nullptr;
-  bool escape_pressed_ = false;  // the last key pressed in a replay was Esc
+  frontend::ReplayStopKeys replay_keys_;
 };
 
 }  // namespace bumba::sdl

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // bumbarabanovka-headless: the game's drawing, tone and game services without a window, for tests
-// and tools. Sub-commands: draw, play, run.
+// and tools. Sub-commands: draw, play, run, link.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "       bumbarabanovka-headless run [--lang en|ru] [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE]\n"
     "                                   [--state FILE]\n"
     "                                   [--gif FILE.gif [--gif-scale N] [--gif-aspect] [--gif-min-delay CS]] "
-    "SCRIPT\n"
+    "(SCRIPT | --link LINK)\n"
+    "       bumbarabanovka-headless link [--base URL] SCRIPT\n"
     "       bumbarabanovka-headless -h | --help\n";
 
 constexpr const char* kHelp =
@@ -49,6 +50,11 @@ constexpr const char* kHelp =
     "        (1-100, default 1) to the one after it (2 for browsers, which slow 1 down).\n"
     "        A script the window recorded (bumbarabanovka --record FILE) replays as @FILE; the\n"
     "        \"# at S.mmm s\" comment that ends each key's line there paces only a window's replay.\n"
+    "        --link LINK, in the place of the SCRIPT, runs the script a link holds.\n"
+    "  link  prints the link that holds a SCRIPT (as for run), for the web page to play it: URL\n"
+    "        (--base, the page's address; none: the fragment alone, to put after it), then\n"
+    "        #replay= and the script compressed as raw deflate, in base64url. The page reads it\n"
+    "        from the fragment, which no browser sends to the server.\n"
     "\n"
     "An option takes its value as the next argument or after '=': --out=FILE.png.\n"
     "\n"
@@ -115,5 +121,6 @@ int main(int argc, char** argv) {
   if (command == "draw") return RunDraw(rest);
   if (command == "play") return RunPlay(rest);
   if (command == "run") return RunRun(rest);
+  if (command == "link") return RunLink(rest);
   return UsageError("unknown command '" + bumba::Escaped(command) + "'");
 }

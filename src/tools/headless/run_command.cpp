@@ -15,6 +15,9 @@
 #include "image/png_writer.h"
 #include "services/services.h"
 #include "session/script.h"
+#ifdef BUMBA_WITH_LINK
+#include "session/replay_link.h"
+#endif
 #include "shell/game.h"
 #include "shell/texts.h"
 #include "tools/headless/gif_option.h"
@@ -33,7 +36,24 @@ struct RunOptions {
   bool gif_shaped = false;  // a --gif-* option was given
   std::optional<Language> language;
   std::string_view script;
+  std::optional<std::string_view> link;  // --link LINK: the script a link holds
 };
+
+/// Where the options end: before the script, the last argument, or before `--link LINK` (or
+/// `--link=LINK`), which stands for the script at the end.
+std::size_t ReadScriptSource(Arguments arguments, RunOptions& options) {
+  const std::string_view last = arguments.back();
+  if (last.starts_with("--link=")) {
+    options.link = last.substr(7);
+    return arguments.size() - 1;
+  }
+  if (arguments.size() >= 2 && arguments[arguments.size() - 2] == "--link") {
+    options.link = last;
+    return arguments.size() - 2;
+  }
+  options.script = last;
+  return arguments.size() - 1;
+}
 
 /// A whole number from `low` to `high` into `number`; why not, when the value is not one.
 std::optional<std::string> ReadNumber(const cli::Option& option, int low, int high, int& number) {
@@ -85,7 +105,7 @@ std::optional<std::string> ApplyRunOption(const cli::Option& option, RunOptions&
 /// Reads the options and the script argument into `options`; why not, when they are not right.
 std::optional<std::string> ReadRunOptions(Arguments arguments, RunOptions& options) {
   if (arguments.empty()) return "run needs a script";
-  const std::size_t script_at = arguments.size() - 1;  // the last argument is always the script
+  const std::size_t script_at = ReadScriptSource(arguments, options);
   std::size_t i = 0;
   while (i < script_at) {
     if (arguments[i] == "--gif-aspect") {  // the one option without a value
@@ -102,21 +122,10 @@ std::optional<std::string> ReadRunOptions(Arguments arguments, RunOptions& optio
   if (options.gif_shaped && options.gif_path.empty()) {
     return "--gif-scale, --gif-aspect and --gif-min-delay do nothing without --gif";
   }
-  options.script = arguments[script_at];
-  if (options.script.starts_with("--")) {
+  if (!options.link && options.script.starts_with("--")) {
     return "run needs a script after its options, not " + Escaped(options.script);
   }
   return std::nullopt;
-}
-
-/// The script text: given as it is, `@PATH` for a file (a regular file of at most kMaxScriptBytes,
-/// never waited on), `-` for standard input.
-files::ReadResult ScriptText(std::string_view script) {
-  if (script == "-") return files::ReadStandardInput(kMaxScriptBytes);
-  if (!script.starts_with("@")) return {files::ReadStatus::kRead, std::string(script), {}, false};
-  files::ReadResult read = files::ReadRegularFile(std::string(script.substr(1)), kMaxScriptBytes);
-  if (read.status == files::ReadStatus::kMissing) read.error = "no such file";
-  return read;
 }
 
 /// A file the run writes, whole or not at all; none when no path was given.
@@ -131,16 +140,30 @@ struct LoadedScript {
   std::optional<std::string> problem;
 };
 
-LoadedScript LoadScript(std::string_view script) {
+/// The script a link holds, where this build reads links.
+std::string LinkText(std::string_view link) {
+#ifdef BUMBA_WITH_LINK
+  return ReadReplayLink(link);
+#else
+  (void)link;
+  throw ScriptError("this build reads no links");
+#endif
+}
+
+LoadedScript LoadScript(const RunOptions& options) {
   LoadedScript loaded;
-  const files::ReadResult text = ScriptText(script);
-  if (text.status != files::ReadStatus::kRead) {
-    loaded.problem = "cannot read the script " + Escaped(script.substr(1)) + " (" + text.error + ")";
-    return loaded;
+  files::ReadResult text;
+  if (!options.link) {
+    text = ScriptText(options.script);
+    if (text.status != files::ReadStatus::kRead) {
+      loaded.problem =
+          "cannot read the script " + Escaped(options.script.substr(1)) + " (" + text.error + ")";
+      return loaded;
+    }
   }
   try {
-    loaded.tokens = ReadScript(text.text);
-  } catch (const ScriptError& error) {
+    loaded.tokens = ReadScript(options.link ? LinkText(*options.link) : text.text);
+  } catch (const ScriptError& error) {  // a LinkError too
     loaded.problem = error.what();
   }
   return loaded;
@@ -234,11 +257,19 @@ int Interrupted(int signal) {
 
 }  // namespace
 
+files::ReadResult ScriptText(std::string_view script) {
+  if (script == "-") return files::ReadStandardInput(kMaxScriptBytes);
+  if (!script.starts_with("@")) return {files::ReadStatus::kRead, std::string(script), {}, false};
+  files::ReadResult read = files::ReadRegularFile(std::string(script.substr(1)), kMaxScriptBytes);
+  if (read.status == files::ReadStatus::kMissing) read.error = "no such file";
+  return read;
+}
+
 int RunRun(Arguments arguments) {
   files::InstallInterruptCleanup();
   RunOptions options;
   if (const auto problem = ReadRunOptions(arguments, options)) return UsageError(*problem);
-  LoadedScript script = LoadScript(options.script);
+  LoadedScript script = LoadScript(options);
   if (script.problem) return UsageError(*script.problem);
   // A recording names the language it was played in; a --lang that says otherwise is a mistake.
   const std::optional<Language> recorded = ScriptLanguage(script.tokens);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "files/files.h"
 #include "services/errors.h"
 
 namespace bumba::tool {
@@ -29,6 +30,13 @@ int RunDraw(Arguments arguments);
 int RunPlay(Arguments arguments);
 /// `run [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE] [--state FILE] SCRIPT`: the game by script.
 int RunRun(Arguments arguments);
+
+/// `link [--base URL] SCRIPT`: the link to the page that plays a recording.
+int RunLink(Arguments arguments);
+
+/// The text of a script argument: the script itself, `@PATH` for a file (a regular file of at most
+/// kMaxScriptBytes, never waited on), `-` for standard input.
+files::ReadResult ScriptText(std::string_view script);
 
 /// Prints the usage line (and a reason, if given) on stderr; returns kExitUsage.
 int UsageError(std::string_view reason = {});
