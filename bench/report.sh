@@ -31,7 +31,7 @@ cmake --build build/web-bench -j "$(nproc)" --target bumbarabanovka >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/page_bench.mjs --site build/web-bench/web >"$work/web.json"
 
-python3 - "$work/bench.json" "$work/sdl.md" "$build/src/tools/bumbarabanovka-headless" "$work/web.json" <<'PY'
+python3 - "$work/bench.json" "$work/sdl.md" "$build/bumbarabanovka-headless" "$work/web.json" <<'PY'
 import json, os, platform, resource, subprocess, sys, time
 
 bench_json, sdl_table, headless, web_json = sys.argv[1:5]

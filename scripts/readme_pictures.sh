@@ -9,7 +9,7 @@
 #   frame (browsers slow shorter frames down).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tool=build/readme/src/tools/bumbarabanovka-headless
+tool=build/readme/bumbarabanovka-headless
 if [[ ! -x "$tool" ]]; then
   cmake -S . -B build/readme -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DBUMBA_WITH_SDL=OFF >/dev/null

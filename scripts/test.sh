@@ -27,7 +27,7 @@ cmake --build build/release-tests -j "$jobs"
 ctest --test-dir build/release-tests -j "$jobs" --output-on-failure
 
 step "the web page and the node tool (emscripten, headless Chromium)"
-bash tests/web/run.sh build/release-tests/src/tools/bumbarabanovka-headless build/web-tests
+bash tests/web/run.sh build/release-tests/bumbarabanovka-headless build/web-tests
 
 step "the whole suite under ASan and UBSan"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUMBA_SANITIZE=ON -DBUMBA_WERROR=ON

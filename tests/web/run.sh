@@ -19,7 +19,7 @@ cmake --build "$build" -j "$(nproc)"
 
 echo "== the regression battles under node" >&2
 (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
-node "$here/node_tool_test.mjs" --node-tool "$build/src/tools/bumbarabanovka-headless.js" --tool "$tool" \
+node "$here/node_tool_test.mjs" --node-tool "$build/bumbarabanovka-headless.js" --tool "$tool" \
   --battles "$root/tests/regression/battles" --expected "$root/tests/regression/expected" --work "$build/node-tool"
 
 echo "== the page in headless Chromium" >&2
