@@ -304,8 +304,9 @@ int RunRun(Arguments arguments) {
   const bool tones_kept = Kept(run_files.tones, options.tones_path);
   const bool state_kept = Kept(run_files.state, options.state_path);
   const bool gif_kept = gif.Commit();
-  if (!gif_kept)
+  if (!gif_kept) {
     std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", Escaped(gif.path()).c_str());
+  }
   return tones_kept && state_kept && gif_kept ? status : kExitUsage;
 }
 
