@@ -47,7 +47,7 @@ bool Apply(std::string_view key, std::string_view value, DesktopConfig& config, 
   if (key == "window_width") return set_int(window.w, 1, kMaxCoordinate);
   if (key == "window_height") return set_int(window.h, 1, kMaxCoordinate);
   if (key == "fullscreen") return set_flag(config.fullscreen);
-  if (key == "pause_when_inactive") return set_flag(config.pause_when_inactive);
+  if (key == "pause_when_inactive") return set_flag(config.freeze_when_inactive);
   if (key == "volume") {
     std::optional<int> volume;
     if (!set_int(volume, 0, kMaxVolume)) return false;
@@ -75,7 +75,7 @@ std::vector<std::pair<std::string_view, int>> OwnedValues(const DesktopConfig& c
   }
   owned.emplace_back("fullscreen", config.fullscreen ? 1 : 0);
   owned.emplace_back("volume", config.volume_percent);
-  owned.emplace_back("pause_when_inactive", config.pause_when_inactive ? 1 : 0);
+  owned.emplace_back("pause_when_inactive", config.freeze_when_inactive ? 1 : 0);
   return owned;
 }
 

@@ -21,8 +21,8 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 struct DesktopConfig {
   std::optional<PixelRect> window;  // the window's place and size when it was last a window
   bool fullscreen = false;
-  int volume_percent = 100;  // 0 plays nothing
-  bool pause_when_inactive = false;
+  int volume_percent = 100;           // 0 plays nothing
+  bool freeze_when_inactive = false;  // the file's pause_when_inactive
   friend bool operator==(const DesktopConfig&, const DesktopConfig&) = default;
 };
 

@@ -25,7 +25,7 @@ PadPress GamepadKeys::Press(PadButton button, Nanoseconds now_ns) {
     case PadButton::kB: press.key = keys::kEsc; break;
     case PadButton::kY:
     case PadButton::kBack: press.key = keys::kF1; break;
-    case PadButton::kStart: press.pause = true; break;
+    case PadButton::kStart: press.freeze = true; break;
     default:
       press.key = Direction(button);
       pad_ = button;

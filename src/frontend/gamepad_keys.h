@@ -12,14 +12,14 @@ namespace bumba::frontend {
 /// The gamepad buttons the game answers to.
 enum class PadButton : std::uint8_t { kA, kB, kY, kBack, kStart, kUp, kDown, kLeft, kRight };
 
-/// What a button press does: a key for the game, or the window's pause.
+/// What a button press does: a key for the game, or the window's freeze.
 struct PadPress {
   std::optional<KeyCode> key;
-  bool pause = false;
+  bool freeze = false;
 };
 
 /// Turns a gamepad into the game's keys: the d-pad and the left stick are the arrow keys, A is
-/// Enter, B Esc, Y and Back F1, Start the pause. A held direction repeats as a desktop repeats a
+/// Enter, B Esc, Y and Back F1, Start the freeze. A held direction repeats as a desktop repeats a
 /// held key (after half a second, 25 times a second); the caller passes each repeat through
 /// DeliversKeyEvent like a keyboard's.
 class GamepadKeys {

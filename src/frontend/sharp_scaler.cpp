@@ -87,7 +87,8 @@ void SharpScaler::DrawRow(int output_row, const ScaleTarget& target) const {
 }
 
 std::vector<PixelRect> SharpScaler::Scale(const PixelBuffer& indices, const HostColours& colours,
-                                          std::uint32_t black, const ScaleTarget& target, bool everything) {
+                                          std::uint32_t black, const ScaleTarget& target, Redraw redraw) {
+  bool everything = redraw == Redraw::kEverything;
   if (target.width != width_ || target.height != height_) {
     Layout(target.width, target.height);
     everything = true;

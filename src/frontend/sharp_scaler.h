@@ -42,6 +42,12 @@ struct ScaleTarget {
   int pitch_px = 0;
 };
 
+/// How much of the picture a Scale draws.
+enum class Redraw : std::uint8_t {
+  kChangedRows,  // the rows that differ from the last Scale
+  kEverything,   // all of it: the target's content was lost
+};
+
 /// Draws the 320 x 200 picture into the largest centred 4:3 rectangle of a target, black bars
 /// around it, sharply (see AxisTaps). It remembers what it drew last, so a frame in which a shell
 /// moved redraws only the output rows of the source rows that changed.
@@ -50,11 +56,11 @@ class SharpScaler {
   SharpScaler();
 
   /// Draws `indices` through `colours` into `target`; `black` fills the bars. Everything is drawn
-  /// when `everything` is set (the target's content was lost), when the target's size or the
+  /// when `redraw` asks for it (the target's content was lost), when the target's size or the
   /// colours changed, or at the first call; otherwise only rows that differ from the last call.
   /// Returns the rectangles written, top to bottom: the whole target, or bands of rows of the box.
   std::vector<PixelRect> Scale(const PixelBuffer& indices, const HostColours& colours, std::uint32_t black,
-                               const ScaleTarget& target, bool everything);
+                               const ScaleTarget& target, Redraw redraw);
   /// The 4:3 rectangle of the last Scale.
   [[nodiscard]] const PixelRect& box() const { return box_; }
 

@@ -17,7 +17,7 @@ TEST(DesktopConfig, WhatIsWrittenIsReadBack) {
   config.window = PixelRect{-20, 35, 1000, 700};
   config.fullscreen = true;
   config.volume_percent = 0;
-  config.pause_when_inactive = true;
+  config.freeze_when_inactive = true;
   const LoadedConfig loaded = ParseDesktopConfig(FormatDesktopConfig(config));
   EXPECT_TRUE(loaded.problem.empty()) << loaded.problem;
   EXPECT_EQ(loaded.config, config);
@@ -29,7 +29,7 @@ TEST(DesktopConfig, HandWrittenFilesAreReadLeniently) {
       ParseDesktopConfig("# mine\r\n\n  volume = 40 \r\npause_when_inactive=1\nfuture_option=yes\n");
   EXPECT_TRUE(loaded.problem.empty()) << loaded.problem;
   EXPECT_EQ(loaded.config.volume_percent, 40);
-  EXPECT_TRUE(loaded.config.pause_when_inactive);
+  EXPECT_TRUE(loaded.config.freeze_when_inactive);
   EXPECT_FALSE(loaded.config.window.has_value());
   // A place without its size is no place.
   EXPECT_FALSE(ParseDesktopConfig("window_x=5\nwindow_y=5\n").config.window.has_value());

@@ -14,7 +14,7 @@ TEST(GamepadKeys, ButtonsAreTheGameKeysAndStartPauses) {
   struct Case {
     PadButton button{};
     std::optional<KeyCode> key;
-    bool pause{};
+    bool freeze{};
   };
   const Case cases[] = {
       {PadButton::kA, keys::kEnter, false},     {PadButton::kB, keys::kEsc, false},
@@ -27,7 +27,7 @@ TEST(GamepadKeys, ButtonsAreTheGameKeysAndStartPauses) {
     GamepadKeys pad;
     const PadPress press = pad.Press(c.button, 0);
     EXPECT_EQ(press.key, c.key) << static_cast<int>(c.button);
-    EXPECT_EQ(press.pause, c.pause) << static_cast<int>(c.button);
+    EXPECT_EQ(press.freeze, c.freeze) << static_cast<int>(c.button);
   }
 }
 

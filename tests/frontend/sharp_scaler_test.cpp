@@ -119,7 +119,7 @@ TEST(SharpScaler, WholeFactorsBothWaysCopyEverySourcePixelExactly) {
   const Fixture fixture;
   Picture picture(1600, 1200);
   SharpScaler scaler;
-  EXPECT_EQ(scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), false),
+  EXPECT_EQ(scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows),
             (std::vector<PixelRect>{{0, 0, 1600, 1200}}));
   for (int y = 0; y < 1200; ++y) {
     for (int x = 0; x < 1600; ++x) ASSERT_EQ(picture.At(x, y), fixture.Source(x / 5, y / 6)) << x << "," << y;
@@ -131,7 +131,7 @@ TEST(SharpScaler, LetterboxesInBlackAndKeepsTheSourceColumnsSharp) {
   const Fixture fixture;
   Picture picture(1000, 480);
   SharpScaler scaler;
-  scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), false);
+  scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows);
   EXPECT_EQ(scaler.box(), (PixelRect{180, 0, 640, 480}));
   const std::vector<Tap> rows = AxisTaps(200, 480);
   for (int y = 0; y < 480; ++y) {
@@ -158,15 +158,18 @@ TEST(SharpScaler, RedrawsOnlyTheRowsOfWhatChangedAndEndsAsAFreshDrawing) {
   Fixture fixture;
   Picture picture(777, 555);  // neither factor whole
   SharpScaler scaler;
-  ASSERT_EQ(scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), false).size(), 1U);
-  EXPECT_TRUE(scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), false).empty());
+  ASSERT_EQ(
+      scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows).size(),
+      1U);
+  EXPECT_TRUE(scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows)
+                  .empty());
 
   // A shell's pixel on row 100 and the status line's rows 3-4.
   (*fixture.indices)[100 * kScreenWidth + 50] ^= 0x55;
   (*fixture.indices)[3 * kScreenWidth + 300] ^= 0x55;
   (*fixture.indices)[4 * kScreenWidth + 0] ^= 0x55;
   const std::vector<PixelRect> rects =
-      scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), false);
+      scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows);
   const PixelRect box = scaler.box();
   const std::vector<Tap> rows = AxisTaps(200, box.h);
   const auto touches = [&](int out_y, int row) {
@@ -187,7 +190,7 @@ TEST(SharpScaler, RedrawsOnlyTheRowsOfWhatChangedAndEndsAsAFreshDrawing) {
 
   Picture fresh(777, 555);
   SharpScaler fresh_scaler;
-  fresh_scaler.Scale(*fixture.indices, fixture.colours, kBlack, fresh.Target(), false);
+  fresh_scaler.Scale(*fixture.indices, fixture.colours, kBlack, fresh.Target(), Redraw::kChangedRows);
   EXPECT_EQ(picture.pixels, fresh.pixels);
 }
 
@@ -195,17 +198,18 @@ TEST(SharpScaler, DrawsEverythingWhenTheTargetOrTheColoursAreNew) {
   Fixture fixture;
   Picture picture(640, 480);
   SharpScaler scaler;
-  scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), false);
+  scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows);
   const std::vector<PixelRect> whole{{0, 0, 640, 480}};
-  EXPECT_EQ(scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), true),
+  EXPECT_EQ(scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kEverything),
             whole);  // exposed
 
   fixture.colours[(*fixture.indices)[0]] ^= 0x00FFFFFFU;
-  EXPECT_EQ(scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), false), whole);
+  EXPECT_EQ(scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows),
+            whole);
   EXPECT_EQ(picture.At(0, 0), fixture.Source(0, 0));
 
   Picture larger(1280, 1024);  // a resize: a new box, bars above and below
-  EXPECT_EQ(scaler.Scale(*fixture.indices, fixture.colours, kBlack, larger.Target(), false),
+  EXPECT_EQ(scaler.Scale(*fixture.indices, fixture.colours, kBlack, larger.Target(), Redraw::kChangedRows),
             (std::vector<PixelRect>{{0, 0, 1280, 1024}}));
   EXPECT_EQ(scaler.box(), (PixelRect{0, 32, 1280, 960}));
   EXPECT_EQ(larger.At(5, 31), kBlack);
@@ -217,11 +221,12 @@ TEST(SharpScaler, AWindowTooSmallForThePictureStillGetsAllOfIt) {
   const Fixture fixture;
   Picture picture(160, 120);
   SharpScaler scaler;
-  scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), false);
+  scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows);
   EXPECT_EQ(picture.At(0, 0), fixture.Source(1, 0));
   EXPECT_EQ(picture.At(159, 119), fixture.Source(319, 199));
   Picture nothing(0, 0);
-  EXPECT_TRUE(scaler.Scale(*fixture.indices, fixture.colours, kBlack, nothing.Target(), false).empty());
+  EXPECT_TRUE(scaler.Scale(*fixture.indices, fixture.colours, kBlack, nothing.Target(), Redraw::kChangedRows)
+                  .empty());
 }
 
 }  // namespace

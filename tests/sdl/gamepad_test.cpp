@@ -58,9 +58,9 @@ class VirtualPad : public testing::Test {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-      bool pause = false;
-      input_->HandleEvent(event, now_ns, deliver, keys_, pause);
-      if (pause) ++pauses_;
+      const auto keys_go = deliver ? GamepadInput::Keys::kToGame : GamepadInput::Keys::kDropped;
+      if (input_->HandleEvent(event, now_ns, keys_go, keys_) == GamepadInput::Request::kToggleFreeze)
+        ++freezes_;
     }
   }
   void Button(SDL_GameControllerButton button, bool down, Nanoseconds now_ns = 0) {
@@ -80,7 +80,7 @@ class VirtualPad : public testing::Test {
   std::unique_ptr<GamepadInput> input_;
   SDL_Joystick* joystick_ = nullptr;
   KeyQueue keys_;
-  int pauses_ = 0;
+  int freezes_ = 0;
 };
 
 TEST_F(VirtualPad, ButtonsAndStickGiveTheGameKeys) {
@@ -96,7 +96,7 @@ TEST_F(VirtualPad, ButtonsAndStickGiveTheGameKeys) {
   EXPECT_EQ(Taken(), (std::vector<KeyCode>{keys::kEnter, keys::kEsc, keys::kF1, keys::kF1, keys::kUp,
                                            keys::kDown, keys::kLeft, keys::kRight}));  // X gives nothing
   Button(SDL_CONTROLLER_BUTTON_START, true);
-  EXPECT_EQ(pauses_, 1);
+  EXPECT_EQ(freezes_, 1);
   EXPECT_TRUE(Taken().empty());
 
   Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);

@@ -38,7 +38,8 @@ namespace {
 
 constexpr const char* kBoxTitle = "Бумбарабановка ||";
 
-bool Set(const char* variable) {
+// Whether the environment gives `variable` a value (an empty one counts as none).
+bool HasValue(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
 }
@@ -49,14 +50,14 @@ bool NoDisplayNamed() {
 #ifdef _WIN32
   return false;
 #else
-  return !Set("DISPLAY") && !Set("WAYLAND_DISPLAY");
+  return !HasValue("DISPLAY") && !HasValue("WAYLAND_DISPLAY");
 #endif
 }
 
 // Opens the video subsystem on a real display. The host library would otherwise fall back to an
 // invisible off-screen window when there is none; that is only taken when asked for by name.
 bool OpenDisplay() {
-  const bool driver_named = Set("SDL_VIDEODRIVER");
+  const bool driver_named = HasValue("SDL_VIDEODRIVER");
   if (!driver_named && NoDisplayNamed()) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");  // a bare console is the only display left
   }
@@ -294,7 +295,9 @@ int RunInWindow(const bumba::desktop::Options& options, const Settings& settings
                                                 static_cast<float>(bumba::desktop::kLoudestVolume));
   tone_output.Start(options.mute || volume == 0);  // at level 0 no device is even opened
   bumba::sdl::SdlPlatform window_platform(window, tone_output, keys, tones,
-                                          settings.loaded.config.pause_when_inactive);
+                                          settings.loaded.config.freeze_when_inactive
+                                              ? bumba::sdl::SdlPlatform::WhenInactive::kFreeze
+                                              : bumba::sdl::SdlPlatform::WhenInactive::kPlayOn);
   PlatformStack platforms(window_platform, keys, session);
   bumba::Services services(platforms.top(), keys, tones);
   bumba::GameState state;

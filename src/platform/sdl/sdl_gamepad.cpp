@@ -31,9 +31,9 @@ GamepadInput::~GamepadInput() {
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-bool GamepadInput::HandleEvent(const SDL_Event& event, Nanoseconds now_ns, bool deliver, KeyQueue& keys,
-                               bool& pause) {
-  pause = false;
+GamepadInput::Request GamepadInput::HandleEvent(const SDL_Event& event, Nanoseconds now_ns, Keys keys_go,
+                                                KeyQueue& keys) {
+  const bool deliver = keys_go == Keys::kToGame;
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
@@ -44,7 +44,7 @@ bool GamepadInput::HandleEvent(const SDL_Event& event, Nanoseconds now_ns, bool 
           SDL_GameControllerClose(controller);
         }
       }
-      return true;
+      return Request::kNone;
     case SDL_CONTROLLERDEVICEREMOVED: {
       const auto gone = std::find_if(open_.begin(), open_.end(), [&](SDL_GameController* controller) {
         return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == event.cdevice.which;
@@ -55,28 +55,28 @@ bool GamepadInput::HandleEvent(const SDL_Event& event, Nanoseconds now_ns, bool 
       }
       pad_.ReleaseAll();
       stick_x_ = stick_y_ = 0;
-      return true;
+      return Request::kNone;
     }
     case SDL_CONTROLLERBUTTONDOWN:
       if (const std::optional<frontend::PadButton> button = ToPadButton(event.cbutton.button)) {
         const frontend::PadPress press = pad_.Press(*button, now_ns);
-        pause = press.pause;
         if (press.key && deliver) keys.Push(*press.key);  // a press: the queue decides, as for keys
+        if (press.freeze) return Request::kToggleFreeze;
       }
-      return true;
+      return Request::kNone;
     case SDL_CONTROLLERBUTTONUP:
       if (const std::optional<frontend::PadButton> button = ToPadButton(event.cbutton.button)) {
         pad_.Release(*button);
       }
-      return true;
+      return Request::kNone;
     case SDL_CONTROLLERAXISMOTION:
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = event.caxis.value;
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_y_ = event.caxis.value;
       if (const std::optional<KeyCode> key = pad_.StickMoved(stick_x_, stick_y_, now_ns); key && deliver) {
         keys.Push(*key);
       }
-      return true;
-    default: return false;
+      return Request::kNone;
+    default: return Request::kNone;
   }
 }
 

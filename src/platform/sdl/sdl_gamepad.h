@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "frontend/gamepad_keys.h"
@@ -15,7 +16,7 @@ using frontend::Nanoseconds;
 
 /// Gamepads as the host library's game controllers, plugged in before the start or while playing:
 /// their buttons and left stick become the game's keys (GamepadKeys), their repeats pass the
-/// held-key rule, and Start asks for the pause.
+/// held-key rule, and Start asks for the game to freeze (or go on).
 class GamepadInput {
  public:
   /// Opens the game controller subsystem; without it there are simply no gamepads.
@@ -24,9 +25,14 @@ class GamepadInput {
   GamepadInput(const GamepadInput&) = delete;
   GamepadInput& operator=(const GamepadInput&) = delete;
 
-  /// Takes a controller event (false for any other). With `deliver` its key goes into `keys`;
-  /// returns with `pause` set when Start was pressed.
-  bool HandleEvent(const SDL_Event& event, Nanoseconds now_ns, bool deliver, KeyQueue& keys, bool& pause);
+  /// Whether the game's keys from a gamepad reach it now.
+  enum class Keys : std::uint8_t { kToGame, kDropped };
+  /// What an event asks of the window beyond the game's keys.
+  enum class Request : std::uint8_t { kNone, kToggleFreeze };
+
+  /// Takes a controller event (any other asks nothing); its key goes into `keys` if they go to the
+  /// game. Start asks for the freeze to be toggled.
+  Request HandleEvent(const SDL_Event& event, Nanoseconds now_ns, Keys keys_go, KeyQueue& keys);
   /// Gives a held direction's repeat that is due, if the backlog lets it through.
   void PumpRepeats(Nanoseconds now_ns, KeyQueue& keys, const frontend::Backlog& backlog);
   /// When the next repeat is due; -1 when none is held.

@@ -50,14 +50,14 @@ void FrameTrace::NoteExplosion(const ExplosionRecord& blast) {
 }
 
 SdlPlatform::SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones,
-                         bool pause_when_inactive)
+                         WhenInactive when_inactive)
     : window_(window),
       tone_output_(tone_output),
       keys_(keys),
       tones_(tones),
       pacer_(window.refresh_ns(), window.present_early_ns()),
       pause_clock_(frontend::kMaxPauseDebtNs),
-      pause_when_inactive_(pause_when_inactive) {
+      when_inactive_(when_inactive) {
   SDL_StartTextInput();
 }
 
@@ -101,18 +101,18 @@ void SdlPlatform::Pause(std::uint32_t counts, const Display& display) {
   settle_->Paused();
   display_ = &display;
   const Nanoseconds start = Now();
-  const Nanoseconds held_at_start = held_ns_;  // time paused by the player is not the game's
+  const Nanoseconds frozen_at_start = frozen_ns_;  // time the player froze the game is not the game's
   const Nanoseconds deadline = pause_clock_.Begin(start, frontend::PauseLength(counts));
   DrainEvents();
   ThrowIfClosed();
   const Nanoseconds present_at =
-      pacer_.PresentInPause(!shown_->Matches(display), start, deadline + held_ns_ - held_at_start);
+      pacer_.PresentInPause(!shown_->Matches(display), start, deadline + frozen_ns_ - frozen_at_start);
   if (present_at >= 0) {
     SleepUntil(present_at);
     Show(display);
   }
-  SleepUntil(deadline + held_ns_ - held_at_start);
-  pause_clock_.End(Now() - (held_ns_ - held_at_start));
+  SleepUntil(deadline + frozen_ns_ - frozen_at_start);
+  pause_clock_.End(Now() - (frozen_ns_ - frozen_at_start));
   UpdateStatus();
   ThrowIfClosed();
 }
@@ -151,7 +151,7 @@ TimeOfDay SdlPlatform::LocalTime() {
 void SdlPlatform::DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
-  if (!paused_ && !Replaying()) gamepad_.PumpRepeats(Now(), keys_, {keys_.size(), tones_.size()});
+  if (!frozen_ && !Replaying()) gamepad_.PumpRepeats(Now(), keys_, {keys_.size(), tones_.size()});
 }
 
 void SdlPlatform::WaitForEvent(Nanoseconds until_ns) {
@@ -170,10 +170,10 @@ void SdlPlatform::WaitForEvent(Nanoseconds until_ns) {
 
 void SdlPlatform::SleepUntil(Nanoseconds until_ns) {
   // Coarse waits take events as they come; the last couple of milliseconds are slept precisely.
-  // A pause of the player's in between moves the end on by as long as it lasted.
-  const Nanoseconds held_at_start = held_ns_;
-  for (Nanoseconds now = Now(); now < until_ns + held_ns_ - held_at_start && !closed_; now = Now()) {
-    const Nanoseconds remaining = until_ns + held_ns_ - held_at_start - now;
+  // A freeze of the player's in between moves the end on by as long as it lasted.
+  const Nanoseconds frozen_at_start = frozen_ns_;
+  for (Nanoseconds now = Now(); now < until_ns + frozen_ns_ - frozen_at_start && !closed_; now = Now()) {
+    const Nanoseconds remaining = until_ns + frozen_ns_ - frozen_at_start - now;
     if (remaining > 2 * kMillisecond) {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, static_cast<int>((remaining - kMillisecond) / kMillisecond)) != 0) {
@@ -191,7 +191,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_KEYDOWN: HandleKeyDown(event.key); break;
     case SDL_TEXTINPUT:
-      if (!paused_ && !Replaying()) keyboard_.OnText(event.text, keys_);
+      if (!frozen_ && !Replaying()) keyboard_.OnText(event.text, keys_);
       break;
     case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
     case SDL_MOUSEMOTION:
@@ -204,15 +204,16 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       if (event.adevice.iscapture == 0) tone_output_.DeviceLost(event.adevice.which);
       break;
     default: {
-      bool pause = false;
-      // A replay takes no game keys from the gamepad either; Start still pauses.
-      if (gamepad_.HandleEvent(event, Now(), !paused_ && !Replaying(), keys_, pause) && pause) {
-        SetPaused(!paused_);
+      // A replay takes no game keys from the gamepad either; Start still freezes the game.
+      const auto keys_go =
+          !frozen_ && !Replaying() ? GamepadInput::Keys::kToGame : GamepadInput::Keys::kDropped;
+      if (gamepad_.HandleEvent(event, Now(), keys_go, keys_) == GamepadInput::Request::kToggleFreeze) {
+        SetFrozen(!frozen_);
       }
       break;
     }
   }
-  if (paused_ && !holding_) HoldWhilePaused();
+  if (frozen_ && !waiting_frozen_) WaitWhileFrozen();
 }
 
 void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -224,31 +225,31 @@ void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_MOVED: window_.NoteGeometry(); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (pause_when_inactive_ && !paused_) {
-        paused_by_focus_ = true;
-        SetPaused(true);
+      if (when_inactive_ == WhenInactive::kFreeze && !frozen_) {
+        frozen_by_focus_ = true;
+        SetFrozen(true);
       }
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      if (paused_by_focus_) SetPaused(false);
+      if (frozen_by_focus_) SetFrozen(false);
       break;
     default: break;
   }
 }
 
-void SdlPlatform::SetPaused(bool paused) {
-  paused_ = paused;
-  if (!paused) paused_by_focus_ = false;
-  tone_output_.Freeze(paused);
+void SdlPlatform::SetFrozen(bool frozen) {
+  frozen_ = frozen;
+  if (!frozen) frozen_by_focus_ = false;
+  tone_output_.Freeze(frozen);
   UpdateStatus();
 }
 
-void SdlPlatform::HoldWhilePaused() {
+void SdlPlatform::WaitWhileFrozen() {
   // The game thread stays here, inside whatever call it made, until the player goes on: the
   // game's state, its pause counts and its tones all stand still.
-  holding_ = true;
+  waiting_frozen_ = true;
   const Nanoseconds start = Now();
-  while (paused_ && !closed_) {
+  while (frozen_ && !closed_) {
     if (redraw_) {
       redraw_ = false;
       window_.Redraw();
@@ -259,13 +260,13 @@ void SdlPlatform::HoldWhilePaused() {
       HandleEvent(event);
     }
   }
-  held_ns_ += Now() - start;
-  holding_ = false;
+  frozen_ns_ += Now() - start;
+  waiting_frozen_ = false;
 }
 
 void SdlPlatform::UpdateStatus() {
   const Nanoseconds now = Now();
-  window_.SetTitle(desktop::WindowTitle(paused_, notice_.At(now)));
+  window_.SetTitle(desktop::WindowTitle(frozen_, notice_.At(now)));
   window_.ShowPointer(pointer_.Visible(now, window_.fullscreen()));
 }
 
@@ -285,11 +286,11 @@ void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
       if (event.repeat == 0) SaveScreenshot();
       return;
     case SDL_SCANCODE_PAUSE:
-      if (event.repeat == 0) SetPaused(!paused_);
+      if (event.repeat == 0) SetFrozen(!frozen_);
       return;
     default: break;
   }
-  if (paused_) return;  // the game stands still: keys pressed meanwhile are not typed ahead
+  if (frozen_) return;  // the game stands still: keys pressed meanwhile are not typed ahead
   if (Replaying()) {
     HandleReplayKey(event);
     return;

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -51,10 +52,12 @@ class FrameTrace {
 /// at most once per refresh, pauses sleep against the monotonic clock, the tone output plays.
 class SdlPlatform final : public Platform {
  public:
-  /// A platform over an open window, a started tone output and the two queues; with
-  /// `pause_when_inactive` losing the focus pauses the game.
+  /// What losing the focus does to the game.
+  enum class WhenInactive : std::uint8_t { kPlayOn, kFreeze };
+
+  /// A platform over an open window, a started tone output and the two queues.
   SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones,
-              bool pause_when_inactive = false);
+              WhenInactive when_inactive = WhenInactive::kPlayOn);
 
   // The platform calls, as services/platform.h documents them.
   void BeforePoll(const Display& display) override;
@@ -86,8 +89,8 @@ class SdlPlatform final : public Platform {
   void HandleEvent(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& event);
   void HandleWindowEvent(const SDL_WindowEvent& event);
-  void SetPaused(bool paused);
-  void HoldWhilePaused();
+  void SetFrozen(bool frozen);
+  void WaitWhileFrozen();
   void UpdateStatus();
   void Show(const Display& display);
   void SaveScreenshot();
@@ -107,11 +110,11 @@ class SdlPlatform final : public Platform {
   const Display* display_ = nullptr;  // the game's one display, as last handed in
   bool closed_ = false;
   bool redraw_ = false;
-  bool pause_when_inactive_ = false;
-  bool paused_ = false;           // the Pause key (or the lost focus) froze the game
-  bool paused_by_focus_ = false;  // ... and the focus coming back goes on
-  bool holding_ = false;          // inside HoldWhilePaused
-  Nanoseconds held_ns_ = 0;       // time spent paused so far: the game's own time skips it
+  WhenInactive when_inactive_ = WhenInactive::kPlayOn;
+  bool frozen_ = false;           // the Pause key (or the lost focus) froze the game
+  bool frozen_by_focus_ = false;  // ... and the focus coming back goes on
+  bool waiting_frozen_ = false;   // inside WaitWhileFrozen
+  Nanoseconds frozen_ns_ = 0;     // time spent frozen so far: the game's own time skips it
   desktop::TitleNotice notice_{};
   desktop::PointerIdle pointer_{};
   ReplayControl* replay_ = nullptr;

@@ -14,7 +14,8 @@ constexpr int kDefaultRefreshHz = 60;
 constexpr int kBytesPerPixel = 4;
 constexpr int kWindowIconSize = 64;  // window managers scale it to what they show
 
-bool Set(const char* variable) {
+// A switch the environment turns on: set, not empty and not 0.
+bool SwitchedOn(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0' && *value != '0';
 }
@@ -74,7 +75,7 @@ bool Window::Create(const desktop::WindowPlan& plan, std::string& error) {
   SetX11Title(window_, title_);
   SetIcon();
   SDL_SetWindowMinimumSize(window_, frontend::kAspectWidth, frontend::kAspectHeight);
-  if ((HighDpi(window_) || Set("BUMBA_PRESENT_WITH_RENDERER")) && !CreateRenderer(error)) return false;
+  if ((HighDpi(window_) || SwitchedOn("BUMBA_PRESENT_WITH_RENDERER")) && !CreateRenderer(error)) return false;
   if (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr) {
     error = SDL_GetError();
     return false;
@@ -108,26 +109,27 @@ void Window::Present(const Display& display) {
     palette_ = display.palette();
     colours_ = frontend::PaletteColours(palette_, layout_);
   }
-  Paint(!presented_);
+  Paint(presented_ ? frontend::Redraw::kChangedRows : frontend::Redraw::kEverything);
   presented_ = true;
 }
 
 void Window::Redraw() {
-  if (presented_) Paint(true);  // before the first frame there is nothing to show again
+  if (presented_)
+    Paint(frontend::Redraw::kEverything);  // before the first frame there is nothing to show again
 }
 
-void Window::Paint(bool everything) {
+void Window::Paint(frontend::Redraw redraw) {
   if (renderer_ != nullptr) {
-    PaintTexture(everything);
+    PaintTexture(redraw);
   } else {
-    PaintSurface(everything);
+    PaintSurface(redraw);
   }
 }
 
 std::vector<frontend::PixelRect> Window::ScaleInto(std::uint32_t* pixels, int width, int height, int pitch_px,
-                                                   bool everything) {
+                                                   frontend::Redraw redraw) {
   return scaler_.Scale(*indices_, colours_, black_, frontend::ScaleTarget{pixels, width, height, pitch_px},
-                       everything);
+                       redraw);
 }
 
 void Window::AdoptSurfaceFormat(const SDL_PixelFormat& format) {
@@ -144,22 +146,22 @@ void Window::AdoptLayout(const frontend::ChannelLayout& layout) {
   black_ = layout_.opaque_bits;
 }
 
-void Window::PaintSurface(bool everything) {
+void Window::PaintSurface(frontend::Redraw redraw) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
   if (surface != surface_) {
     surface_ = surface;
     AdoptSurfaceFormat(*surface->format);
-    everything = true;
+    redraw = frontend::Redraw::kEverything;
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   std::vector<frontend::PixelRect> rects;
   if (surface_direct_) {
     rects = ScaleInto(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                      surface->pitch / kBytesPerPixel, everything);
+                      surface->pitch / kBytesPerPixel, redraw);
   } else {
     buffer_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
-    rects = ScaleInto(buffer_.data(), surface->w, surface->h, surface->w, everything);
+    rects = ScaleInto(buffer_.data(), surface->w, surface->h, surface->w, redraw);
     for (const frontend::PixelRect& rect : rects) {
       const std::uint32_t* from = buffer_.data() + static_cast<std::ptrdiff_t>(rect.y) * surface->w + rect.x;
       auto* to = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(rect.y) * surface->pitch +
@@ -176,7 +178,7 @@ void Window::PaintSurface(bool everything) {
   SDL_UpdateWindowSurfaceRects(window_, update.data(), static_cast<int>(update.size()));
 }
 
-void Window::PaintTexture(bool everything) {
+void Window::PaintTexture(frontend::Redraw redraw) {
   int width = 0;
   int height = 0;
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return;
@@ -188,10 +190,10 @@ void Window::PaintTexture(bool everything) {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // one texel per pixel: no scaling left
     texture_w_ = width;
     texture_h_ = height;
-    everything = true;
+    redraw = frontend::Redraw::kEverything;
   }
   buffer_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const std::vector<frontend::PixelRect> rects = ScaleInto(buffer_.data(), width, height, width, everything);
+  const std::vector<frontend::PixelRect> rects = ScaleInto(buffer_.data(), width, height, width, redraw);
   for (const frontend::PixelRect& rect : rects) {
     const SDL_Rect area{rect.x, rect.y, rect.w, rect.h};
     SDL_UpdateTexture(texture_, &area, buffer_.data() + static_cast<std::ptrdiff_t>(rect.y) * width + rect.x,

@@ -63,13 +63,13 @@ class Window {
   bool Create(const desktop::WindowPlan& plan, std::string& error);
   void SetIcon();
   bool CreateRenderer(std::string& error);
-  void Paint(bool everything);
-  void PaintSurface(bool everything);
-  void PaintTexture(bool everything);
+  void Paint(frontend::Redraw redraw);
+  void PaintSurface(frontend::Redraw redraw);
+  void PaintTexture(frontend::Redraw redraw);
   void AdoptSurfaceFormat(const SDL_PixelFormat& format);
   void AdoptLayout(const frontend::ChannelLayout& layout);
   std::vector<frontend::PixelRect> ScaleInto(std::uint32_t* pixels, int width, int height, int pitch_px,
-                                             bool everything);
+                                             frontend::Redraw redraw);
 
   SDL_Window* window_ = nullptr;
   frontend::PixelRect windowed_{};

@@ -181,7 +181,7 @@ void WebPlatform::TakePad(const int* event) {
   }
   const frontend::PadPress press = pad_.Press(*button, Now());
   if (press.key) keys_.Push(*press.key);  // a press: the queue decides, as for keys
-  if (press.pause) bumba_pause();
+  if (press.freeze) bumba_pause();
 }
 
 void WebPlatform::PumpPadRepeat() {
@@ -228,7 +228,8 @@ void WebPlatform::Show(const Display& display) {
   const frontend::HostColours colours = frontend::PaletteColours(display.palette(), kCanvasLayout);
   const frontend::ScaleTarget target{canvas_.data(), canvas_w_, canvas_h_, canvas_w_};
   const std::vector<frontend::PixelRect> rects =
-      scaler_.Scale(*indices_, colours, kCanvasLayout.opaque_bits, target, redraw_);
+      scaler_.Scale(*indices_, colours, kCanvasLayout.opaque_bits, target,
+                    redraw_ ? frontend::Redraw::kEverything : frontend::Redraw::kChangedRows);
   redraw_ = false;
   const frontend::PixelRect& box = scaler_.box();
   bumba_present(canvas_.data(), canvas_w_, canvas_h_, reinterpret_cast<const int*>(rects.data()),
