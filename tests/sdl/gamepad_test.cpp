@@ -52,15 +52,15 @@ class VirtualPad : public testing::Test {
     Pump();
   }
   // Lets the library turn the virtual joystick's state into events and hands them to the input.
-  void Pump(Nanoseconds now_ns = 0, bool deliver = true) {
+  void Pump(Nanoseconds now_ns = 0, GamepadInput::Keys keys_go = GamepadInput::Keys::kToGame) {
     SDL_JoystickUpdate();
     SDL_GameControllerUpdate();
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-      const auto keys_go = deliver ? GamepadInput::Keys::kToGame : GamepadInput::Keys::kDropped;
-      if (input_->HandleEvent(event, now_ns, keys_go, keys_) == GamepadInput::Request::kToggleFreeze)
+      if (input_->HandleEvent(event, now_ns, keys_go, keys_) == GamepadInput::Request::kToggleFreeze) {
         ++freezes_;
+      }
     }
   }
   void Button(SDL_GameControllerButton button, bool down, Nanoseconds now_ns = 0) {
@@ -136,7 +136,7 @@ TEST_F(VirtualPad, PluggedOutAndInAgainWhilePlaying) {
 TEST_F(VirtualPad, NothingIsTypedWhileTheGameIsPaused) {
   Pump();
   SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, 1);
-  Pump(0, false);
+  Pump(0, GamepadInput::Keys::kDropped);
   EXPECT_TRUE(Taken().empty());
 }
 

@@ -31,32 +31,35 @@ GamepadInput::~GamepadInput() {
   if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+void GamepadInput::Open(Sint32 device_index) {
+  if (SDL_GameController* controller = SDL_GameControllerOpen(device_index)) {
+    // A controller already open (added at the start and announced again) is not kept twice.
+    if (std::find(open_.begin(), open_.end(), controller) == open_.end()) {
+      open_.push_back(controller);
+    } else {
+      SDL_GameControllerClose(controller);
+    }
+  }
+}
+
+void GamepadInput::Close(SDL_JoystickID instance) {
+  const auto gone = std::find_if(open_.begin(), open_.end(), [&](SDL_GameController* controller) {
+    return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == instance;
+  });
+  if (gone != open_.end()) {
+    SDL_GameControllerClose(*gone);
+    open_.erase(gone);
+  }
+  pad_.ReleaseAll();
+  stick_x_ = stick_y_ = 0;
+}
+
 GamepadInput::Request GamepadInput::HandleEvent(const SDL_Event& event, Nanoseconds now_ns, Keys keys_go,
                                                 KeyQueue& keys) {
   const bool deliver = keys_go == Keys::kToGame;
   switch (event.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
-        // A controller already open (added at the start and announced again) is not kept twice.
-        if (std::find(open_.begin(), open_.end(), controller) == open_.end()) {
-          open_.push_back(controller);
-        } else {
-          SDL_GameControllerClose(controller);
-        }
-      }
-      return Request::kNone;
-    case SDL_CONTROLLERDEVICEREMOVED: {
-      const auto gone = std::find_if(open_.begin(), open_.end(), [&](SDL_GameController* controller) {
-        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == event.cdevice.which;
-      });
-      if (gone != open_.end()) {
-        SDL_GameControllerClose(*gone);
-        open_.erase(gone);
-      }
-      pad_.ReleaseAll();
-      stick_x_ = stick_y_ = 0;
-      return Request::kNone;
-    }
+    case SDL_CONTROLLERDEVICEADDED: Open(event.cdevice.which); return Request::kNone;
+    case SDL_CONTROLLERDEVICEREMOVED: Close(event.cdevice.which); return Request::kNone;
     case SDL_CONTROLLERBUTTONDOWN:
       if (const std::optional<frontend::PadButton> button = ToPadButton(event.cbutton.button)) {
         const frontend::PadPress press = pad_.Press(*button, now_ns);

@@ -41,6 +41,11 @@ class GamepadInput {
   [[nodiscard]] std::size_t open_count() const { return open_.size(); }
 
  private:
+  /// A controller was plugged in (or was there at the start): `device_index` as the event names it.
+  void Open(Sint32 device_index);
+  /// The controller `instance` went away: whatever it held is let go.
+  void Close(SDL_JoystickID instance);
+
   bool started_ = false;
   std::vector<SDL_GameController*> open_;
   frontend::GamepadKeys pad_{};

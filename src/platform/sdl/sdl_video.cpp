@@ -114,8 +114,8 @@ void Window::Present(const Display& display) {
 }
 
 void Window::Redraw() {
-  if (presented_)
-    Paint(frontend::Redraw::kEverything);  // before the first frame there is nothing to show again
+  // Before the first frame there is nothing to show again.
+  if (presented_) Paint(frontend::Redraw::kEverything);
 }
 
 void Window::Paint(frontend::Redraw redraw) {
