@@ -26,8 +26,9 @@ std::optional<std::string> GifOption::Start(HeadlessGame& game) {
   if (path_.empty()) return std::nullopt;
   auto recording = std::make_unique<Recording>();
   recording->file = std::make_unique<files::OutputFile>(path_);
-  if (recording->file->file() == nullptr)
+  if (recording->file->file() == nullptr) {
     return "cannot write " + Escaped(path_) + " (" + recording->file->error() + ")";
+  }
   std::string error;
   recording->gif = GifWriter::Create(recording->file->file(), ScreenMovie::Width(size_),
                                      ScreenMovie::Height(size_), game.services.display.palette(), error);
