@@ -5,7 +5,8 @@
 # Release, as a distribution builds it; the web page in headless Chromium and the headless tool
 # under node; the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer; the
 # two-thread stress tests built with ThreadSanitizer; the libFuzzer targets (clang++) for a
-# bounded number of inputs each; and the Debian package, built and checked.
+# bounded number of inputs each; the Debian package, built and checked; and the Windows build,
+# tested under Wine against the native one.
 # Compiler warnings are errors here (BUMBA_WERROR); any finding or report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,5 +50,9 @@ cmake --build build/fuzz -j "$jobs"
 ctest --test-dir build/fuzz/fuzz -j "$jobs" --output-on-failure --no-tests=error
 step "the Debian package (dpkg-buildpackage, lintian, installed in a scratch root)"
 bash scripts/deb.sh
+
+step "the Windows build (MinGW-w64) and its tests under Wine"
+bash scripts/windows.sh
+bash tests/windows/run.sh build/release-tests/src/tools/bumbarabanovka-headless build/windows
 
 step "done"
