@@ -18,6 +18,10 @@ namespace bumba::files::calls {
 using Handle = int;
 inline constexpr Handle kNone = -1;
 
+/// What a path names once its links are followed, as std::filesystem::status says, and on Windows
+/// its devices too (NUL, CON, COM1...), which no folder lists and status calls missing.
+std::filesystem::file_status StatusOf(const std::filesystem::path& path, std::error_code& error);
+
 /// Opens a file for reading without ever blocking (a FIFO with no writer, a device); refuses
 /// anything but a regular file once open. kNone and `error` says why.
 Handle OpenToRead(const std::filesystem::path& path, std::string& error);
@@ -62,7 +66,7 @@ void Close(Handle handle);
 void OnInterrupt(void (*handler)(int signal));
 
 /// Removes a file from within a signal handler (async-signal-safe); `path` is NUL-terminated.
-void RemoveFromHandler(const char* path);
+void RemoveFromHandler(const std::filesystem::path::value_type* path);
 
 /// Ends the process at once from within a signal handler, with this status.
 [[noreturn]] void ExitFromHandler(int status);

@@ -21,17 +21,17 @@ constexpr std::size_t kSlots = 32;  // temporaries open at once that a signal ca
 constexpr std::size_t kSlotBytes = 4096;
 
 // The temporaries a second signal removes: plain arrays, so that the handler reads them safely.
-std::array<std::array<char, kSlotBytes>, kSlots> temporaries{};
+std::array<std::array<fs::path::value_type, kSlotBytes>, kSlots> temporaries{};
 std::array<std::atomic<bool>, kSlots> slot_used{};
 volatile std::sig_atomic_t interrupt_signal = 0;
 
 int TakeSlot(const fs::path& path) {
-  const std::string& name = path.native();
+  const fs::path::string_type& name = path.native();
   if (name.size() >= kSlotBytes) return -1;
   for (std::size_t i = 0; i < kSlots; ++i) {
     bool expected = false;
     if (!slot_used[i].compare_exchange_strong(expected, true)) continue;
-    std::memcpy(temporaries[i].data(), name.c_str(), name.size() + 1);
+    std::memcpy(temporaries[i].data(), name.c_str(), (name.size() + 1) * sizeof(fs::path::value_type));
     return static_cast<int>(i);
   }
   return -1;
@@ -101,7 +101,7 @@ std::string Hex8(unsigned long long value) {
 ReadResult ReadRegularFile(const fs::path& path, std::size_t max_bytes) {
   ReadResult result;
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = calls::StatusOf(path, error);
   if (status.type() == fs::file_type::not_found) return result;
   result.status = ReadStatus::kFailed;
   if (error) {
@@ -122,6 +122,10 @@ ReadResult ReadRegularFile(const fs::path& path, std::size_t max_bytes) {
 
 ReadResult ReadStandardInput(std::size_t max_bytes) { return ReadOpen(calls::StandardInput(), max_bytes); }
 
+std::filesystem::path PathFromUtf8(std::string_view text) {
+  return {std::u8string(text.begin(), text.end())};
+}
+
 std::string_view WithoutBom(std::string_view text) {
   if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
   return text;
@@ -141,7 +145,7 @@ fs::path FollowLinks(const fs::path& path) {
 
 std::string NotRegularReason(const fs::path& path) {
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = calls::StatusOf(path, error);
   if (status.type() == fs::file_type::not_found || status.type() == fs::file_type::regular) return {};
   if (error) return error.message();
   return KindReason(status.type());
@@ -156,7 +160,7 @@ OutputFile::OutputFile(const fs::path& path) {
   // The system follows the links to see what is there (/dev/stdout included); a file or a new name
   // is then replaced in the folder of the link's target, where the rename keeps it.
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = calls::StatusOf(path, error);
   place_ = FollowLinks(path);
   switch (status.type()) {
     case fs::file_type::not_found:

@@ -38,6 +38,10 @@ ReadResult ReadRegularFile(const std::filesystem::path& path, std::size_t max_by
 /// Reads standard input to its end, at most `max_bytes`.
 ReadResult ReadStandardInput(std::size_t max_bytes);
 
+/// The path that UTF-8 text names: what the window's command line gives on every system (Windows
+/// included, where a path made from narrow text would be read in the ANSI code page).
+std::filesystem::path PathFromUtf8(std::string_view text);
+
 /// `text` without a UTF-8 byte order mark at its start.
 std::string_view WithoutBom(std::string_view text);
 

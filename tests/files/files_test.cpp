@@ -3,10 +3,12 @@
 // outputs are replaced whole or streamed, links followed, modes kept, nothing left behind.
 #include "files/files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFileText;
 
+#ifdef _WIN32
+/// Why a case of POSIX's special files is not tried on Windows.
+constexpr const char* kPosixPlaces =
+    "FIFOs, /dev and symbolic links are POSIX's; WindowsFiles tries folders, NUL and wide names";
+#else
 /// The special places every reader and writer meets, made in a scratch folder.
 struct SpecialPlaces {
   testing::ScratchDir scratch{"files"};
@@ -44,11 +51,14 @@ struct SpecialPlaces {
   /// Every file name in the scratch folder.
   [[nodiscard]] std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(scratch.path())) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+      names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
 };
+#endif
 
 /// Skips a test of /dev/null where it is not the device (a program replaced it with a file): a
 /// write there would only replace it again.
@@ -56,6 +66,9 @@ struct SpecialPlaces {
   if (!fs::is_character_file("/dev/null")) GTEST_SKIP() << "/dev/null is a plain file on this machine"
 
 TEST(ReadRegularFile, RefusesAllButRegularFilesWithoutWaiting) {
+#ifdef _WIN32
+  GTEST_SKIP() << kPosixPlaces;
+#else
   SKIP_UNLESS_DEV_NULL_IS_A_DEVICE();
   const SpecialPlaces places;
   struct Case {
@@ -79,6 +92,7 @@ TEST(ReadRegularFile, RefusesAllButRegularFilesWithoutWaiting) {
     EXPECT_EQ(read.error, c.error) << c.path;
   }
   EXPECT_EQ(ReadRegularFile(places.link, kSmallFileBytes).text, "old text\n");
+#endif
 }
 
 TEST(ReadRegularFile, StopsAtTheCapAndSkipsAByteOrderMark) {
@@ -105,6 +119,9 @@ std::string Write(const fs::path& path, const std::string& text) {
 }
 
 TEST(OutputFile, ReplacesFilesWholeAndStreamsToFifosAndDevices) {
+#ifdef _WIN32
+  GTEST_SKIP() << kPosixPlaces;
+#else
   SKIP_UNLESS_DEV_NULL_IS_A_DEVICE();
   const SpecialPlaces places;
   // A reader for the FIFO: the write goes straight to it, and the FIFO stays a FIFO.
@@ -130,19 +147,24 @@ TEST(OutputFile, ReplacesFilesWholeAndStreamsToFifosAndDevices) {
   EXPECT_EQ(ReadFileText(places.scratch / "target.txt"), "made\n");
   EXPECT_EQ(places.Names(), (std::vector<std::string>{"dangling.txt", "fifo", "file.txt", "folder",
                                                       "link.txt", "target.txt", "zero"}));
+#endif
 }
 
 TEST(OutputFile, KeepsTheModeAndLeavesNothingBehind) {
   const testing::ScratchDir scratch("mode");
   const fs::path path = scratch / "kept.ini";
   std::ofstream(path) << "a\n";
+#ifndef _WIN32  // Windows keeps no such bits: only the read-only flag
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
   // Temporaries of earlier runs that were killed never stand in the way.
   for (int i = 0; i < 150; ++i) std::ofstream(scratch / (".kept.ini.part" + std::to_string(i))) << "stale";
   EXPECT_EQ(Write(path, "b\n"), "");
   EXPECT_EQ(ReadFileText(path), "b\n");
+#ifndef _WIN32
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 
   {  // Dropped without Commit: the old file stays and the temporary goes.
     const OutputFile dropped(path);
@@ -155,6 +177,9 @@ TEST(OutputFile, KeepsTheModeAndLeavesNothingBehind) {
 }
 
 TEST(GrowingFile, TakesOnlyARegularFileOrANewName) {
+#ifdef _WIN32
+  GTEST_SKIP() << kPosixPlaces;
+#else
   SKIP_UNLESS_DEV_NULL_IS_A_DEVICE();
   const SpecialPlaces places;
   std::string error;
@@ -171,22 +196,60 @@ TEST(GrowingFile, TakesOnlyARegularFileOrANewName) {
   EXPECT_TRUE(replaced->Append("line 1\n"));
   EXPECT_EQ(ReadFileText(places.file), "line 1\n");
   EXPECT_TRUE(fs::is_symlink(places.link));
+#endif
 }
+
+#ifdef _WIN32
+// Windows' own special places: a folder, the NUL device and names outside the ANSI code page, each
+// read and written as POSIX's are.
+TEST(WindowsFiles, FoldersAndDevicesAreRefusedAndWideNamesKept) {
+  const testing::ScratchDir scratch("windows-files");
+  const fs::path folder = scratch.path() / fs::path(u8"папка");
+  const fs::path file = scratch.path() / fs::path(u8"настройки.ini");
+  fs::create_directory(folder);
+  EXPECT_EQ(Write(file, "громкость=5\n"), "");
+  const ReadResult read = ReadRegularFile(file, kSmallFileBytes);
+  EXPECT_EQ(read.status, ReadStatus::kRead) << read.error;
+  EXPECT_EQ(read.text, "громкость=5\n");
+  EXPECT_EQ(ReadRegularFile(folder, kSmallFileBytes).error, "is a folder");
+  EXPECT_EQ(ReadRegularFile("NUL", kSmallFileBytes).error, "is a device");  // no folder lists it
+  EXPECT_EQ(Write("NUL", "gone"), "");  // a device is written straight, never replaced
+  EXPECT_EQ(Write(folder, "x"), "is a folder");
+
+  std::string error;
+  EXPECT_EQ(GrowingFile::Open("NUL", true, error), nullptr);
+  EXPECT_EQ(error, "is a device");
+  EXPECT_EQ(GrowingFile::Open(file, false, error), nullptr);  // created exclusively: never over it
+  EXPECT_EQ(error, "already exists");
+  EXPECT_EQ(ReadFileText(file), "громкость=5\n");
+  const fs::path recording = scratch.path() / fs::path(u8"запись.script");
+  const auto grown = GrowingFile::Open(recording, false, error);
+  ASSERT_NE(grown, nullptr) << error;
+  EXPECT_TRUE(grown->Append("enter\n"));
+  EXPECT_EQ(ReadFileText(recording), "enter\n");
+  EXPECT_EQ(GrowingFile::Open(recording, false, error), nullptr);
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), {}), 3);  // no temporary left
+}
+#endif
 
 // A small file system of its own that fills up: needs root and a kernel that lets it mount one.
 class FullDisk : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "a small tmpfs of its own is Linux's; the full disk is not tried";
+#else
     if (::geteuid() != 0) GTEST_SKIP() << "a small tmpfs needs root; the full disk is not tried";
-    const std::string command =
-        "mount -t tmpfs -o size=64k bumba-full " + testing::ShellQuoted(scratch_.path()) + " 2>/dev/null";
+    const std::string command = "mount -t tmpfs -o size=64k bumba-full " +
+                                testing::ShellQuoted(scratch_.path().string()) + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) {
       GTEST_SKIP() << "cannot mount a tmpfs here; the full disk is not tried";
     }
     mounted_ = true;
+#endif
   }
   void TearDown() override {
-    if (mounted_) std::system(("umount " + testing::ShellQuoted(scratch_.path())).c_str());
+    if (mounted_) std::system(("umount " + testing::ShellQuoted(scratch_.path().string())).c_str());
   }
   testing::ScratchDir scratch_{"full"};
   bool mounted_ = false;

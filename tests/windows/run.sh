@@ -28,6 +28,10 @@ rm -rf "$work" && mkdir -p "$work"
 say() { echo "== windows: $*" >&2; }
 
 say "the unit tests under Wine"
+# One server for all of them, started and warmed first: each test is a process of its own, and
+# a cold prefix still starts its services (the NUL device among them) while the first runs.
+WINEPREFIX=$build/wine wineserver -p 120
+WINEPREFIX=$build/wine wine cmd /c exit
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error
 
 say "the headless tool under Wine, byte for byte the native one"

@@ -92,7 +92,7 @@ def windows_path(env, path):
 
 
 def headless_state(tool, script):
-    result = subprocess.run([tool, "run", "--state", "-", script], capture_output=True, text=True, timeout=60)
+    result = subprocess.run([tool, "run", script], capture_output=True, text=True, timeout=60)
     if result.returncode != 0:
         fail("headless run of %s failed (%d): %s" % (script, result.returncode, result.stderr.strip()))
     return json.loads(result.stdout)

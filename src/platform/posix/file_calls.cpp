@@ -32,6 +32,10 @@ auto Retried(Call call) {
 
 }  // namespace
 
+std::filesystem::file_status StatusOf(const std::filesystem::path& path, std::error_code& error) {
+  return std::filesystem::status(path, error);
+}
+
 Handle OpenToRead(const std::filesystem::path& path, std::string& error) {
   const int fd = Retried([&] { return ::open(path.c_str(), kReadFlags); });
   if (fd < 0) {
@@ -148,7 +152,7 @@ void OnInterrupt(void (*handler)(int signal)) {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
-void RemoveFromHandler(const char* path) { ::unlink(path); }
+void RemoveFromHandler(const std::filesystem::path::value_type* path) { ::unlink(path); }
 
 void ExitFromHandler(int status) { ::_exit(status); }
 

@@ -113,7 +113,8 @@ bool CreateRecording(const bumba::desktop::Options& options, Session& session) {
   if (options.record_path.empty()) return true;
   std::string error;
   session.record_path = options.record_path;
-  session.record = bumba::files::GrowingFile::Open(options.record_path, options.record_overwrite, error);
+  session.record = bumba::files::GrowingFile::Open(bumba::files::PathFromUtf8(options.record_path),
+                                                   options.record_overwrite, error);
   if (session.record != nullptr) return true;
   std::fprintf(stderr, "bumbarabanovka: cannot write %s (%s)\n", Shown(options.record_path).c_str(),
                error.c_str());
@@ -122,7 +123,8 @@ bool CreateRecording(const bumba::desktop::Options& options, Session& session) {
 
 /// Reads the script to replay: a regular file of at most kMaxScriptBytes, never waited on.
 bool ReadReplay(const std::string& path, Session& session) {
-  bumba::files::ReadResult read = bumba::files::ReadRegularFile(path, bumba::kMaxScriptBytes);
+  bumba::files::ReadResult read =
+      bumba::files::ReadRegularFile(bumba::files::PathFromUtf8(path), bumba::kMaxScriptBytes);
   if (read.status == bumba::files::ReadStatus::kMissing) read.error = "no such file";
   if (read.status != bumba::files::ReadStatus::kRead) {
     std::fprintf(stderr, "bumbarabanovka: cannot read %s (%s)\n", Shown(path).c_str(), read.error.c_str());
@@ -140,18 +142,19 @@ bool ReadReplay(const std::string& path, Session& session) {
 /// Makes sure the recording can be made before any window opens: not over a file unasked, only
 /// as a regular file (a FIFO or a device would stall the game), into a folder that is there.
 bool CheckRecordingPlace(const std::string& path, bool overwrite) {
+  const std::filesystem::path place = bumba::files::PathFromUtf8(path);
   std::error_code error;
-  if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+  if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(place, error))) {
     std::fprintf(stderr, "bumbarabanovka: %s already exists (--record-overwrite replaces it)\n",
                  Shown(path).c_str());
     return false;
   }
-  if (const std::string why = bumba::files::NotRegularReason(path); !why.empty()) {
+  if (const std::string why = bumba::files::NotRegularReason(place); !why.empty()) {
     std::fprintf(stderr, "bumbarabanovka: cannot record into %s: it %s, not a file\n", Shown(path).c_str(),
                  why.substr(3).c_str());
     return false;
   }
-  const std::filesystem::path folder = bumba::files::FollowLinks(path).parent_path();
+  const std::filesystem::path folder = bumba::files::FollowLinks(place).parent_path();
   if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
     std::fprintf(stderr, "bumbarabanovka: cannot write %s (no such folder)\n", Shown(path).c_str());
     return false;

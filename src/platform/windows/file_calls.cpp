@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// The file calls on Windows: the C library's descriptors opened by wide names, so a path outside
+// the ANSI code page (a Cyrillic user folder) is used whole, and created with _O_EXCL, which the
+// C library's fopen "x" mode does not give there.
+#define _CRT_RAND_S  // rand_s, before the C library's headers
+#include "files/file_calls.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <system_error>
+
+namespace bumba::files::calls {
+namespace {
+
+constexpr int kNewFileMode = _S_IREAD | _S_IWRITE;
+constexpr unsigned int kMaxChunk = 64U << 10U;
+
+std::string Reason(int error) { return std::strerror(error); }
+
+// The kind of file an open handle is (_S_IFREG, _S_IFCHR...), or 0.
+unsigned int KindOf(Handle handle) {
+  struct _stat64 info {};
+  return _fstat64(handle, &info) == 0 ? static_cast<unsigned int>(info.st_mode) & _S_IFMT : 0;
+}
+
+Handle Open(const std::filesystem::path& path, int flags, std::string& error) {
+  const int fd = _wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, kNewFileMode);
+  if (fd < 0) {
+    std::error_code ignored;
+    // Windows refuses to open a folder with "Permission denied": name what it is.
+    error = errno == EACCES && std::filesystem::is_directory(path, ignored) ? "is a folder" : Reason(errno);
+  }
+  return fd < 0 ? kNone : fd;
+}
+
+}  // namespace
+
+std::filesystem::file_status StatusOf(const std::filesystem::path& path, std::error_code& error) {
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() != std::filesystem::file_type::not_found) return status;
+  // Asked for no access, a device opens without being touched; a missing name does not open.
+  const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return status;
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  if (type == FILE_TYPE_CHAR) {
+    error.clear();
+    return std::filesystem::file_status(std::filesystem::file_type::character);
+  }
+  if (type == FILE_TYPE_PIPE) {
+    error.clear();
+    return std::filesystem::file_status(std::filesystem::file_type::fifo);
+  }
+  return status;
+}
+
+Handle OpenToRead(const std::filesystem::path& path, std::string& error) {
+  const Handle fd = Open(path, _O_RDONLY, error);
+  if (fd == kNone) return kNone;
+  if (KindOf(fd) != _S_IFREG) {
+    error = "is not a regular file";
+    _close(fd);
+    return kNone;
+  }
+  return fd;
+}
+
+bool ReadUpTo(Handle handle, std::size_t max_bytes, std::string& out, std::string& error) {
+  while (max_bytes > 0) {
+    const unsigned int want = max_bytes < kMaxChunk ? static_cast<unsigned int>(max_bytes) : kMaxChunk;
+    const std::size_t had = out.size();
+    out.resize(had + want);
+    const int got = _read(handle, out.data() + had, want);
+    if (got < 0) {
+      out.resize(had);
+      error = Reason(errno);
+      return false;
+    }
+    out.resize(had + static_cast<std::size_t>(got));
+    if (got == 0) break;
+    max_bytes -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+Handle StandardInput() {
+  _setmode(0, _O_BINARY);  // the bytes as they come, no carriage returns taken out
+  return 0;
+}
+
+Handle StandardOutput() {
+  _setmode(1, _O_BINARY);  // the bytes as written, no carriage return before each newline
+  return 1;
+}
+
+Handle CreateNew(const std::filesystem::path& path, bool& exists, std::string& error) {
+  const Handle fd = Open(path, _O_WRONLY | _O_APPEND | _O_CREAT | _O_EXCL, error);
+  exists = fd == kNone && errno == EEXIST;
+  return fd;
+}
+
+Handle OpenStream(const std::filesystem::path& path, std::string& error) {
+  return Open(path, _O_WRONLY, error);  // a device (NUL, CON) or a pipe never waits to open here
+}
+
+Handle OpenToReplace(const std::filesystem::path& path, std::string& error) {
+  const Handle fd = Open(path, _O_WRONLY | _O_APPEND, error);
+  if (fd == kNone) return kNone;
+  if (!IsRegular(fd) || _chsize_s(fd, 0) != 0) {
+    error = IsRegular(fd) ? Reason(errno) : "is not a regular file";
+    _close(fd);
+    return kNone;
+  }
+  return fd;
+}
+
+bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error) {
+  while (!bytes.empty()) {
+    const unsigned int want = bytes.size() < kMaxChunk ? static_cast<unsigned int>(bytes.size()) : kMaxChunk;
+    const int wrote = _write(handle, bytes.data(), want);
+    if (wrote <= 0) {
+      error = wrote < 0 ? Reason(errno) : "nothing was written";
+      return false;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+bool CutTo(Handle handle, std::size_t size) { return _chsize_s(handle, static_cast<long long>(size)) == 0; }
+
+bool IsRegular(Handle handle) { return KindOf(handle) == _S_IFREG; }
+
+std::FILE* StreamOf(Handle handle) { return _fdopen(handle, "wb"); }
+
+bool Sync(std::FILE* stream) { return _commit(_fileno(stream)) == 0; }
+
+void Close(Handle handle) { _close(handle); }
+
+void OnInterrupt(void (*handler)(int signal)) {
+  // Ctrl+C and Ctrl+Break in a console arrive as SIGINT; nothing sends SIGTERM on Windows.
+  std::signal(SIGINT, handler);
+  std::signal(SIGTERM, handler);
+}
+
+void RemoveFromHandler(const std::filesystem::path::value_type* path) { _wunlink(path); }
+
+void ExitFromHandler(int status) { _exit(status); }
+
+unsigned long long Unpredictable() {
+  unsigned int high = 0;
+  unsigned int low = 0;
+  rand_s(&high);  // the system's random numbers: each call its own
+  rand_s(&low);
+  return (static_cast<unsigned long long>(high) << 32U) | low;
+}
+
+}  // namespace bumba::files::calls
