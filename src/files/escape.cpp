@@ -39,12 +39,12 @@ std::size_t PrintableLength(std::string_view text) {
 
 }  // namespace
 
-std::string Escaped(std::string_view text) {
+std::string Escaped(std::string_view text, std::size_t max_characters) {
   constexpr std::string_view kDigits = "0123456789abcdef";
   std::string shown;
   std::size_t characters = 0;
   std::size_t at = 0;
-  while (at < text.size() && characters < kEchoedCharacters) {
+  while (at < text.size() && characters < max_characters) {
     const std::size_t length = PrintableLength(text.substr(at));
     if (length > 0) {
       shown.append(text.substr(at, length));

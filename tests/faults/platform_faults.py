@@ -95,6 +95,49 @@ def session_files_refused(game):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def special_places_refused(game):
+    """A settings file, a replay or a recording that is a folder, a FIFO or a device is refused at
+    once with one clear line, before any window: nothing waits on a FIFO, nothing reads /dev/zero
+    to its end, nothing is written over a device. Status 2 for the session's files; for the
+    settings file one warning and then the missing display (status 1)."""
+    work = tempfile.mkdtemp(prefix="bumba-faults-")
+    try:
+        fifo = os.path.join(work, "fifo")
+        os.mkfifo(fifo)
+        folder = os.path.join(work, "folder")
+        os.mkdir(folder)
+        for path, kind in ((folder, "is a folder"), (fifo, "is a FIFO"), ("/dev/zero", "is a device")):
+            status, err = run_to_end(game, environment(), timeout_s=5, args=["--replay", path])
+            if status != 2 or "cannot read" not in err or kind not in err:
+                fail("--replay %s: status %d, stderr %r" % (path, status, err))
+            log("ok: --replay %s -> status 2, %r" % (path, err.strip()))
+        import stat
+        devices = ["/dev/null"] if stat.S_ISCHR(os.stat("/dev/null").st_mode) else []  # else something replaced it
+        for path in [fifo] + devices:
+            status, err = run_to_end(game, environment(), timeout_s=5, args=["--record", path, "--record-overwrite"])
+            if status != 2 or "cannot record into" not in err:
+                fail("--record %s: status %d, stderr %r" % (path, status, err))
+            log("ok: --record %s --record-overwrite -> status 2, %r" % (path, err.strip()))
+        status, err = run_to_end(game, environment(), timeout_s=5, args=["--record", "--mute"])
+        if status != 2 or "--record needs a file name" not in err or os.path.exists("--mute"):
+            fail("--record --mute: status %d, stderr %r" % (status, err))
+        log("ok: --record --mute -> status 2, %r" % err.splitlines()[0])
+        for name, make in (("fifo", lambda path: os.mkfifo(path)),
+                           ("zero", lambda path: os.symlink("/dev/zero", path))):
+            config = os.path.join(work, name + "-config")
+            os.makedirs(os.path.join(config, "bumbarabanovka"))
+            make(os.path.join(config, "bumbarabanovka", "bumbarabanovka.ini"))
+            env = environment()
+            env["XDG_CONFIG_HOME"] = config
+            status, err = run_to_end(game, env, timeout_s=5)
+            warnings = [line for line in err.splitlines() if "will not be saved" in line]
+            if status != 1 or len(warnings) != 1:
+                fail("a settings file that is a %s: status %d, stderr %r" % (name, status, err))
+            log("ok: a settings file that is a %s -> %r, then status 1" % (name, warnings[0]))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 # --- under the virtual X server ---------------------------------------------------------------
 
 def wait_for_end(game, timeout_s, nudge=None):
@@ -201,6 +244,7 @@ def main():
         return
     expect_refusal(args.game, environment(), "no display")
     session_files_refused(args.game)
+    special_places_refused(args.game)
     expect_refusal(args.game, environment(SDL_VIDEODRIVER="no-such-video-driver"), "an unknown video driver")
     missing = [tool for tool in TOOLS if shutil.which(tool) is None]
     if missing or ctypes.util.find_library("X11") is None:

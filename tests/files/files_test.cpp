@@ -301,6 +301,9 @@ TEST(Escaped, ShowsInputSafelyAndShort) {
        }()},
   };
   for (const Case& c : cases) EXPECT_EQ(Escaped(c.input), c.shown) << c.shown;
+  const std::string path = "/home/player/" + std::string(100, 'a') + "/bumbarabanovka.ini";
+  EXPECT_EQ(EscapedPath(path), path);  // a path is shown whole as far as a person reads one
+  EXPECT_EQ(EscapedPath(std::string(300, 'p')), std::string(240, 'p') + "... (300 bytes)");
 }
 
 }  // namespace

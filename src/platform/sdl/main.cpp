@@ -105,7 +105,7 @@ struct Session {
 };
 
 /// A path as messages show it.
-std::string Shown(const std::string& path) { return bumba::Escaped(path); }
+std::string Shown(const std::string& path) { return bumba::EscapedPath(path); }
 
 /// Creates the recording, never over a file that appeared since it was looked for (unless
 /// --record-overwrite) and only as a regular file.
@@ -151,7 +151,7 @@ bool CheckRecordingPlace(const std::string& path, bool overwrite) {
   }
   if (const std::string why = bumba::files::NotRegularReason(place); !why.empty()) {
     std::fprintf(stderr, "bumbarabanovka: cannot record into %s: it %s, not a file\n", Shown(path).c_str(),
-                 why.substr(3).c_str());
+                 why.c_str());
     return false;
   }
   const std::filesystem::path folder = bumba::files::FollowLinks(place).parent_path();

@@ -70,7 +70,8 @@ bool SaveScreen(const Display& display, const std::string& path) {
   if (path.empty()) return true;
   std::string why;
   if (files::WriteWholeFile(path, EncodeScreenPng(display), why)) return true;
-  std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s (%s)\n", Escaped(path).c_str(), why.c_str());
+  std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s (%s)\n", EscapedPath(path).c_str(),
+               why.c_str());
   return false;
 }
 

@@ -27,12 +27,12 @@ std::optional<std::string> GifOption::Start(HeadlessGame& game) {
   auto recording = std::make_unique<Recording>();
   recording->file = std::make_unique<files::OutputFile>(path_);
   if (recording->file->file() == nullptr) {
-    return "cannot write " + Escaped(path_) + " (" + recording->file->error() + ")";
+    return "cannot write " + EscapedPath(path_) + " (" + recording->file->error() + ")";
   }
   std::string error;
   recording->gif = GifWriter::Create(recording->file->file(), ScreenMovie::Width(size_),
                                      ScreenMovie::Height(size_), game.services.display.palette(), error);
-  if (!recording->gif) return "cannot write " + Escaped(path_) + " (" + error + ")";
+  if (!recording->gif) return "cannot write " + EscapedPath(path_) + " (" + error + ")";
   recording->movie = std::make_unique<ScreenMovie>(
       HeadlessPlatform::kUnitsPerHundredth, size_,
       [gif = recording->gif.get()](std::span<const std::uint8_t> indices, std::uint32_t delay_cs) {
@@ -49,7 +49,7 @@ std::optional<std::string> GifOption::Finish(const Display& display) {
   std::string error;
   recording_->finished = recording_->movie->Finish(display) && recording_->gif->Close(error);
   if (recording_->finished) return std::nullopt;
-  return "cannot write " + Escaped(path_) + (error.empty() ? "" : " (" + error + ")");
+  return "cannot write " + EscapedPath(path_) + (error.empty() ? "" : " (" + error + ")");
 }
 
 bool GifOption::Commit() { return !recording_ || !recording_->finished || recording_->file->Commit(); }

@@ -157,7 +157,7 @@ LoadedScript LoadScript(const RunOptions& options) {
     text = ScriptText(options.script);
     if (text.status != files::ReadStatus::kRead) {
       loaded.problem =
-          "cannot read the script " + Escaped(options.script.substr(1)) + " (" + text.error + ")";
+          "cannot read the script " + EscapedPath(options.script.substr(1)) + " (" + text.error + ")";
       return loaded;
     }
   }
@@ -187,14 +187,14 @@ RunFiles OpenRunFiles(const RunOptions& options) {
   RunFiles files;
   std::error_code error;
   if (!std::filesystem::is_directory(options.shots_dir, error)) {
-    files.problem = "--shots: no folder " + Escaped(options.shots_dir);
+    files.problem = "--shots: no folder " + EscapedPath(options.shots_dir);
     return files;
   }
   for (auto [file, path] :
        {std::pair{&files.tones, &options.tones_path}, std::pair{&files.state, &options.state_path}}) {
     *file = OpenForWriting(*path);
     if (*file && (*file)->file() == nullptr) {
-      files.problem = "cannot write " + Escaped(*path) + " (" + (*file)->error() + ")";
+      files.problem = "cannot write " + EscapedPath(*path) + " (" + (*file)->error() + ")";
       return files;
     }
   }
@@ -244,7 +244,7 @@ void ReportError(const RunSummary& summary, const ScriptDriver& driver) {
 /// Whether a file the run wrote was put in its place (none asked for counts); said on stderr when not.
 bool Kept(const std::unique_ptr<files::OutputFile>& file, const std::string& path) {
   if (file == nullptr || file->Commit()) return true;
-  std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s (%s)\n", Escaped(path).c_str(),
+  std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s (%s)\n", EscapedPath(path).c_str(),
                file->error().c_str());
   return false;
 }
@@ -305,7 +305,7 @@ int RunRun(Arguments arguments) {
   const bool state_kept = Kept(run_files.state, options.state_path);
   const bool gif_kept = gif.Commit();
   if (!gif_kept) {
-    std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", Escaped(gif.path()).c_str());
+    std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", EscapedPath(gif.path()).c_str());
   }
   return tones_kept && state_kept && gif_kept ? status : kExitUsage;
 }

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+// The headless tool against the places a file name may lead to: every reader and every writer
+// meets a folder, a FIFO, a device, links and a file it may not read, and ends at once with one
+// clear message; nothing is replaced that is not a file, and nothing is left behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/headless_tool.h"
+
+namespace bumba {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileText;
+using testing::RunHeadlessTool;
+using testing::ToolResult;
+
+// A hang ends as status 124 instead of stopping the suite.
+const std::string kAtMost5s = "timeout 5 ";
+
+class FilePlaces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(folder_);
+    ASSERT_EQ(::mkfifo(fifo_.c_str(), 0644), 0);
+    std::ofstream(file_) << "enter\n";
+    fs::create_symlink("file.script", link_);
+    fs::create_symlink("target.out", dangling_);
+    fs::permissions(scratch_.path(), fs::perms::all);  // another user may look in (setpriv below)
+  }
+  /// The scratch folder's names, the special places taken away.
+  [[nodiscard]] std::vector<std::string> Left() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch_.path())) {
+      names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing::ScratchDir scratch_{"places"};
+  fs::path folder_ = scratch_ / "folder";
+  fs::path fifo_ = scratch_ / "fifo";
+  fs::path file_ = scratch_ / "file.script";
+  fs::path link_ = scratch_ / "link.script";
+  fs::path dangling_ = scratch_ / "dangling.out";
+};
+
+TEST_F(FilePlaces, AScriptIsReadOnlyFromARegularFile) {
+  struct Case {
+    fs::path path;
+    std::string reason;  // empty: read and played
+  };
+  const std::vector<Case> cases = {
+      {folder_, "(is a folder)"},    {fifo_, "(is a FIFO)"}, {"/dev/zero", "(is a device)"}, {link_, ""},
+      {dangling_, "(no such file)"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result =
+        RunHeadlessTool({"run", std::string("@").append(c.path.string())}, "", kAtMost5s);
+    if (c.reason.empty()) {
+      EXPECT_EQ(result.status, 0) << c.path << result.err;
+      continue;
+    }
+    EXPECT_EQ(result.status, 2) << c.path;
+    const std::string said =
+        std::string("bumbarabanovka-headless: cannot read the script ").append(c.path.string()).append(" ");
+    EXPECT_EQ(result.err.rfind(said + c.reason, 0), 0U) << result.err;
+    EXPECT_NE(result.err.find("\nusage:"), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(FilePlaces, AFileThatMayNotBeReadIsToldSoAsAnotherUser) {
+  if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "setpriv cannot run the tool as another user here; the unreadable file is not tried";
+  }
+  fs::permissions(file_, fs::perms::owner_write);  // 0200: root would read it anyway
+  const ToolResult result =
+      RunHeadlessTool({"run", std::string("@").append(file_.string())}, "",
+                      kAtMost5s + "setpriv --reuid=65534 --regid=65534 --clear-groups ");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("(Permission denied)"), std::string::npos) << result.err;
+}
+
+TEST_F(FilePlaces, EveryOutputIsWrittenWholeOrStreamedNeverOverADevice) {
+  if (!fs::is_character_file("/dev/null")) GTEST_SKIP() << "/dev/null is a plain file on this machine";
+  // Each writer of the tool, given PLACE.
+  const std::vector<std::vector<std::string>> writers = {
+      {"run", "--state", "PLACE", "enter"},
+      {"run", "--tones", "PLACE", "enter"},
+      {"run", "--gif", "PLACE", "enter"},
+      {"draw", "--out", "PLACE", "R2"},
+  };
+  for (std::vector<std::string> writer : writers) {
+    const auto with = [&writer](const fs::path& place) {
+      std::vector<std::string> arguments = writer;
+      std::replace(arguments.begin(), arguments.end(), std::string("PLACE"), place.string());
+      return RunHeadlessTool(arguments, "", kAtMost5s);
+    };
+    const std::string shown = writer[0] + " " + writer[1];
+    ToolResult result = with(folder_);
+    EXPECT_EQ(result.status, 2) << shown;
+    EXPECT_NE(result.err.find("(is a folder)"), std::string::npos) << shown << result.err;
+    result = with(fifo_);  // nobody reads it: refused at once
+    EXPECT_EQ(result.status, 2) << shown;
+    EXPECT_NE(result.err.find("(a FIFO that nobody reads)"), std::string::npos) << shown << result.err;
+    EXPECT_EQ(with("/dev/null").status, 0) << shown;
+    EXPECT_TRUE(fs::is_character_file("/dev/null")) << shown;
+    EXPECT_EQ(with(link_).status, 0) << shown;  // the link's target is replaced, the link stays
+    EXPECT_TRUE(fs::is_symlink(link_)) << shown;
+    EXPECT_NE(ReadFileText(file_), "enter\n") << shown;
+    EXPECT_EQ(with(dangling_).status, 0) << shown;  // the target a dangling link names is made
+    EXPECT_TRUE(fs::is_regular_file(scratch_ / "target.out")) << shown;
+    fs::remove(scratch_ / "target.out");
+    EXPECT_EQ(Left(),
+              (std::vector<std::string>{"dangling.out", "fifo", "file.script", "folder", "link.script"}))
+        << shown;
+    EXPECT_TRUE(fs::is_fifo(fifo_)) << shown;
+  }
+}
+
+TEST_F(FilePlaces, StandardOutputAndAFifoWithAReaderAreStreamedTo) {
+  ToolResult result = RunHeadlessTool({"run", "--state", "-", "enter"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("\"screen\""), std::string::npos);
+  result = RunHeadlessTool({"run", "--state", "/dev/stdout", "enter"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("\"screen\""), std::string::npos);
+  // A reader on the FIFO (started first, in the same shell) takes the report as it comes.
+  const std::string reader = std::string("(cat ")
+                                 .append(testing::ShellQuoted(fifo_.string()))
+                                 .append(" >")
+                                 .append(testing::ShellQuoted((scratch_ / "read").string()))
+                                 .append(" &) && sleep 0.2 && ")
+                                 .append(kAtMost5s);
+  result = RunHeadlessTool({"run", "--state", fifo_.string(), "enter"}, "", reader);
+  EXPECT_EQ(result.status, 0) << result.err;
+  for (int i = 0; i < 50 && ReadFileText(scratch_ / "read").find('}') == std::string::npos; ++i) {
+    ::usleep(20'000);
+  }
+  EXPECT_NE(ReadFileText(scratch_ / "read").find("\"screen\""), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(fifo_));
+}
+
+TEST_F(FilePlaces, ASignalStopsTheRunRemovesItsTemporariesAndSaysWhich) {
+  for (const auto& [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
+    // A long run (each polls: takes a second or two), stopped once its files are open. The tool is
+    // the shell's own child here (pkill -P $$; its name is cut to 15 characters as the system
+    // keeps it); a run the signal did not stop ends after some seconds with status 0.
+    const std::string state = (scratch_ / "state.json").string();
+    const std::string gif = (scratch_ / "run.gif").string();
+    const std::string stop = std::string("( while ! ls ")
+                                 .append(testing::ShellQuoted(scratch_.path().string()))
+                                 .append("/.run.gif.part-* >/dev/null 2>&1; do sleep 0.01; done; pkill -")
+                                 .append(signal)
+                                 .append(" -P $$ -x bumbarabanovka- ) & ");
+    const ToolResult result = RunHeadlessTool(
+        {"run", "--state", state, "--gif", gif, "polls:1000000 polls:1000000 polls:1000000 polls:1000000"},
+        "", stop);
+    EXPECT_EQ(result.status, status) << signal << result.err;
+    EXPECT_NE(result.err.find("stopped by signal"), std::string::npos) << result.err;
+    EXPECT_EQ(Left(),
+              (std::vector<std::string>{"dangling.out", "fifo", "file.script", "folder", "link.script"}))
+        << signal;
+  }
+}
+
+TEST_F(FilePlaces, BadOptionsNameTheOptionAndTheReasonBeforeTheUsage) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"run", "--gif", "x.gif", "--gif-scale", "0", "enter"}, "--gif-scale: 0 is not in 1..8"},
+      {{"run", "--gif-scale", "2", "enter"},
+       "--gif-scale, --gif-aspect and --gif-min-delay do nothing without --gif"},
+      {{"run", "--clock", "25:00", "enter"}, "--clock: 25:00 is not a time of day HH:MM:SS.CC"},
+      {{"run", "--speed", "3", "enter"}, "unknown option --speed"},
+      {{"run", "--state", "--tones", "t", "enter"}, "--state needs a value"},
+      {{"run", "--state=", "enter"}, "--state needs a file name"},
+      {{"run", "--state"}, "run needs a script after its options, not --state"},
+      {{"run", "polls:1000001"}, "line 1: bad number in script token 'polls:1000001' (0-1000000)"},
+      {{"run", std::string("\x1b]0;owned\x07") + std::string(100, 'x')},
+       std::string("line 1: unknown script token '\\x1b]0;owned\\x07")
+           .append(50, 'x')
+           .append("... (110 bytes)'")},
+      {{"draw", "--at", "5", "R1"}, "--at: 5 is not X,Y"},
+      {{"draw", "--out", "--at", "1,1", "R1"}, "--out needs a value"},
+      {{"play", "--tempo", "3", "L4"}, "unknown option --tempo"},
+  };
+  for (const auto& [arguments, reason] : cases) {
+    const ToolResult result = RunHeadlessTool(arguments, "", kAtMost5s);
+    EXPECT_EQ(result.status, 2) << reason;
+    EXPECT_EQ(result.err.rfind(std::string("bumbarabanovka-headless: ").append(reason).append("\nusage:"), 0),
+              0U)
+        << result.err;
+    EXPECT_EQ(result.out, "") << reason;
+  }
+  EXPECT_EQ(Left(),
+            (std::vector<std::string>{"dangling.out", "fifo", "file.script", "folder", "link.script"}));
+}
+
+TEST_F(FilePlaces, LongWaitsOfAnIdleGameEndAtOnce) {
+  const ToolResult result = RunHeadlessTool({"run", "wait:4294967295 enter wait:4294967295"}, "", kAtMost5s);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("\"screen\": \"aiming\""), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace bumba
