@@ -130,9 +130,11 @@ TEST_F(FilePlaces, StandardOutputAndAFifoWithAReaderAreStreamedTo) {
   ToolResult result = RunHeadlessTool({"run", "--state", "-", "enter"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("\"screen\""), std::string::npos);
-  result = RunHeadlessTool({"run", "--state", "/dev/stdout", "enter"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find("\"screen\""), std::string::npos);
+  if (fs::is_symlink("/dev/stdout")) {  // else something replaced it, and a write there would again
+    result = RunHeadlessTool({"run", "--state", "/dev/stdout", "enter"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\"screen\""), std::string::npos);
+  }
   // A reader on the FIFO (started first, in the same shell) takes the report as it comes.
   const std::string reader = std::string("(cat ")
                                  .append(testing::ShellQuoted(fifo_.string()))
