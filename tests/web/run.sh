@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The web checks: builds the page (and its single-file form) and the headless tool for node with
 # Debian's emscripten, installs the pinned browser driver (package-lock.json), replays the
-# regression battles under node, and plays the page in headless Chromium and headless Firefox against
-# the native headless tool.
+# regression battles under node, plays the page in headless Chromium and headless Firefox against
+# the native headless tool, and audits it with Lighthouse and axe-core.
 #   tests/web/run.sh NATIVE-HEADLESS-TOOL [BUILD-DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -28,3 +28,6 @@ node "$here/page_test.mjs" --site "$build/web" --single "$build/web-single" --to
 echo "== the page in headless Firefox (WebDriver BiDi)" >&2
 node "$here/page_test.mjs" --browser firefox --site "$build/web" --single "$build/web-single" --tool "$tool" \
   --work "$build/page-firefox"
+
+echo "== the page audited: Lighthouse and axe-core" >&2
+node "$here/audit_test.mjs" --site "$build/web"

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// The page as the audit tools see it: Lighthouse scores it at least 95 for performance,
+// accessibility, best practices and SEO, and axe-core finds no violation on the main menu, on a
+// phone's screen and on the page after the game has ended.
+//   node audit_test.mjs --site DIR [--chromium PATH]
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import lighthouse from 'lighthouse';
+import puppeteer from 'puppeteer-core';
+
+const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, word, i, all) => {
+  if (word.startsWith('--')) pairs.push([word.slice(2), all[i + 1]]);
+  return pairs;
+}, []));
+const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+function log(text) { console.log(text); }
+function fail(text) { throw new Error(text); }
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+const server = http.createServer((request, response) => {
+  const name = new URL(request.url, 'http://x').pathname;
+  const file = path.join(args.site, name === '/' ? 'index.html' : path.normalize(name));
+  fs.readFile(file, (error, data) => {
+    if (error) { response.writeHead(404); response.end(); return; }
+    response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(data);
+  });
+});
+await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+const url = `http://127.0.0.1:${server.address().port}/`;
+const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: args.chromium || '/usr/bin/chromium', headless: true, args: flags,
+  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-chromium-')) });
+
+// Lighthouse's four scores, as it gives them by default (a phone, throttled).
+async function lighthouseScores() {
+  const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
+  const { lhr } = await lighthouse(url, { port: Number(new URL(browser.wsEndpoint()).port), output: 'json',
+    logLevel: 'error', onlyCategories: categories });
+  const scores = categories.map((name) => [name, Math.round(lhr.categories[name].score * 100)]);
+  const low = scores.filter(([, score]) => score < 95);
+  if (low.length > 0) {
+    const failed = Object.values(lhr.audits).filter((audit) => audit.score !== null && audit.score < 1)
+      .map((audit) => `${audit.id} (${audit.score})`);
+    fail(`Lighthouse scores ${low.map(([n, s]) => `${n} ${s}`).join(', ')}; short of full marks: ${failed.join(', ')}`);
+  }
+  log(`ok: Lighthouse scores ${scores.map(([n, s]) => `${n} ${s}`).join(', ')}`);
+}
+
+async function axeViolations(page, what) {
+  await page.addScriptTag({ path: axeSource });
+  const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
+    `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  if (violations.length > 0) fail(`axe-core on ${what}: ${violations.join('; ')}`);
+  log(`ok: axe-core finds no violation on ${what}`);
+}
+
+async function openPage(viewport) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  return page;
+}
+
+let status = 0;
+try {
+  await lighthouseScores();
+  const menu = await openPage({ width: 1024, height: 768 });
+  await axeViolations(menu, 'the main menu');
+  // Esc leaves to the credits, any key ends the game: the page offers another.
+  await menu.keyboard.press('Escape');
+  await sleep(1000);
+  await menu.keyboard.press('KeyA');
+  await menu.waitForFunction(() => bumbaPage.finished !== null, { timeout: 10000 });
+  await axeViolations(menu, 'the page after the game ended');
+  await menu.close();
+  const phone = await openPage({ width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await axeViolations(phone, 'a 320 x 568 phone');
+  await phone.click('#help');
+  await axeViolations(phone, 'a 320 x 568 phone with the help open');
+  await phone.close();
+  log('page audits: all checks passed');
+} catch (error) {
+  console.error('FAIL: ' + error.message);
+  status = 1;
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(status);
