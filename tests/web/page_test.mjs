@@ -467,7 +467,13 @@ async function heldKeySession(browser, url) {
   await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
   const expected = headless('held', 'down shot:once');
   await page.keyboard.down('ArrowDown');
-  for (let i = 0; i < 10; i++) await page.keyboard.down('ArrowDown');  // already down: a repeat
+  // The key's repeats all at once, as a held key gives them while the beep still sounds (sent one
+  // by one, a slow driver on a busy machine could space them past the beep).
+  await page.evaluate(() => {
+    for (let i = 0; i < 10; i++) {
+      window.dispatchEvent(new KeyboardEvent('keydown', { code: 'ArrowDown', key: 'ArrowDown', repeat: true }));
+    }
+  });
   await page.keyboard.up('ArrowDown');
   await expectPicture(page, 'menu after a press and ten quick repeats', expected.picture('once'));
   // Alt+Enter: full screen, the picture redrawn at the screen's size; F11 leaves it again.
