@@ -15,7 +15,8 @@ time to close: CPU time and wake-ups (times a thread was put on a core) of every
 aiming loop, a whole flight and memory. The game writes what it does to BUMBA_TRACE_FRAMES (one
 line per key received and per frame shown, monotonic nanoseconds). Keys are typed with xdotool,
 and once more through XTest while the window's pixels are read back, for the time from the key
-sent to the pixels changed. Standard library only; needs xvfb-run and xdotool.
+sent to the pixels changed. Standard library and tests/support/x_game.py only; needs xvfb-run and
+xdotool.
 """
 
 import argparse
@@ -28,6 +29,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from x_game import game_env, load_x11, missing_tools, rerun_under_virtual_x  # noqa: E402
 
 
 def schedstat(pid):
@@ -107,9 +111,7 @@ class Program:
         self.trace = os.path.join(work, "trace-%d.txt" % time.monotonic_ns())
         # Settings and screenshots of its own: a remembered window of the player's (fullscreen, a
         # place) must not change what is measured, nor the runs write to the player's file.
-        env = dict(os.environ, BUMBA_TRACE_FRAMES=self.trace, SDL_AUDIODRIVER="disk",
-                   SDL_DISKAUDIOFILE=os.devnull, XDG_CONFIG_HOME=os.path.join(work, "config"),
-                   XDG_PICTURES_DIR=os.path.join(work, "pictures"))
+        env = game_env(work, audio="disk", audio_file=os.devnull, trace=self.trace)
         self.launched_ns = time.monotonic_ns()
         self.process = subprocess.Popen(argv, cwd=work, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -154,10 +156,8 @@ class XReader:
                     ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
 
     def __init__(self):
-        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.x11 = load_x11(fallback="libX11.so.6")
         self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self.x11.XGetImage.restype = ctypes.POINTER(self.XImage)
         self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
@@ -165,8 +165,6 @@ class XReader:
         self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
         self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
         self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x11.XFlush.argtypes = [ctypes.c_void_p]
-        self.x11.XFree.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         self.display = self.x11.XOpenDisplay(None)
         if not self.display:
@@ -373,14 +371,12 @@ def main():
     parser.add_argument("--inside", action="store_true", help="already under the virtual X server")
     args = parser.parse_args()
     if not args.inside:
-        for tool in ("xvfb-run", "xdotool"):
-            if shutil.which(tool) is None:
-                sys.exit("needs %s (bash scripts/install-deps.sh --test)" % tool)
-        screen = "-screen 0 %dx%dx24" % (max(1024, 320 * args.scale), max(768, 240 * args.scale))
-        command = ["xvfb-run", "-a", "-s", screen, sys.executable, os.path.abspath(__file__), "--inside",
-                   "--game", os.path.abspath(args.game), "--bare", os.path.abspath(args.bare),
-                   "--runs", str(args.runs), "--idle-seconds", str(args.idle_seconds), "--scale", str(args.scale)]
-        sys.exit(subprocess.run(command).returncode)
+        for tool in missing_tools(("xvfb-run", "xdotool")):
+            sys.exit("needs %s (bash scripts/install-deps.sh --test)" % tool)
+        screen = "%dx%d" % (max(1024, 320 * args.scale), max(768, 240 * args.scale))
+        rerun_under_virtual_x(__file__, ["--game", os.path.abspath(args.game), "--bare", os.path.abspath(args.bare),
+                                         "--runs", str(args.runs), "--idle-seconds", str(args.idle_seconds),
+                                         "--scale", str(args.scale)], screen)
     rows = measure(args)
     width = max(len(name) for name, _ in rows)
     title = "measure (Xvfb, %d cores, %d x %d window, medians of %d interleaved runs)" % (

@@ -31,7 +31,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x_game import (battle_clock, capture, expect_picture, fail, find_window, headless_run,  # noqa: E402
-                    log, mismatches, png_chunks, pointer_visible, press, private_dirs, read_png_rgb,
+                    game_env, log, mismatches, png_chunks, pointer_visible, press, read_png_rgb,
                     window_and_tool_main, xdotool)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "xprop", "xwininfo", "evilwm", "xlogo"]
@@ -48,9 +48,7 @@ class Game:
         self.stderr_path = os.path.join(work, "game-%d.log" % run)
         # The disk driver starts its file afresh each time the device opens: through a pipe the
         # whole session's sound is kept.
-        env = private_dirs(dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/stdout",
-                                BUMBA_TRACE_FRAMES=self.trace), work)
-        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+        env = game_env(work, audio="disk", audio_file="/dev/stdout", trace=self.trace)
         self.process = subprocess.Popen([args.game, *options], cwd=work, env=env, stdout=subprocess.PIPE,
                                         stderr=open(self.stderr_path, "w"))
         self.audio = bytearray()

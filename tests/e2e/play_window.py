@@ -20,11 +20,12 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (battle_clock, expect_picture, fail, find_window, headless_run, log, press,  # noqa: E402
-                    private_dirs, window_and_tool_main)
+from x_game import (BEEP_GAP_TICKS, EXPLOSION, FIRING, MOVE_BEEP, SELECT_BEEP, TONE_TICK_S,  # noqa: E402
+                    battle_clock, expect_picture, fail, find_window, game_env, headless_run, log, press,
+                    window_and_tool_main)
 
 RATE = 48000
-TICK_SAMPLES = 2048 * RATE / 1193182  # one ToneTick in samples
+TICK_SAMPLES = TONE_TICK_S * RATE  # one ToneTick in samples
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd"]
 
 # The keys of the whole session, as the headless script spells them and as xdotool does.
@@ -72,35 +73,38 @@ def check_audio(path):
         exact = ticks * TICK_SAMPLES
         return {int(exact), int(exact) + 1}
 
-    beep = lengths_of(52)
-    gap = lengths_of(7)
-    for name, freq in (("SelectBeep", 196), ("MoveBeep", 349)):
+    select_hz, beep_ticks = SELECT_BEEP
+    move_hz, _ = MOVE_BEEP
+    beep = lengths_of(beep_ticks)
+    gap = lengths_of(BEEP_GAP_TICKS)
+    for name, freq in (("SelectBeep", select_hz), ("MoveBeep", move_hz)):
         matching = [r for r in runs if abs(r[2] - freq) < 1.5]
         if not matching:
             fail("no %s at %d Hz in the captured audio" % (name, freq))
         for start, length, measured in matching:
             if length not in beep:
-                fail("%s at sample %d lasts %d samples, not 52 ticks (%s)" % (name, start, length, sorted(beep)))
-        log("ok: %d x %s at %d Hz, each 52 ticks long" % (len(matching), name, freq))
+                fail("%s at sample %d lasts %d samples, not %d ticks (%s)" % (name, start, length, beep_ticks,
+                                                                          sorted(beep)))
+        log("ok: %d x %s at %d Hz, each %d ticks long" % (len(matching), name, freq, beep_ticks))
     # Two MoveBeeps pressed in quick succession play back to back: exactly their 7-tick gap apart.
     back_to_back = [(a, b) for a, b in zip(runs, runs[1:])
-                    if abs(a[2] - 349) < 1.5 and abs(b[2] - 349) < 1.5 and b[0] - (a[0] + a[1]) < 2000]
+                    if abs(a[2] - move_hz) < 1.5 and abs(b[2] - move_hz) < 1.5 and b[0] - (a[0] + a[1]) < 2000]
     if not back_to_back:
         fail("no two MoveBeeps back to back")
     for a, b in back_to_back:
         if b[0] - (a[0] + a[1]) not in gap:
-            fail("MoveBeeps %d samples apart, not 7 ticks (%s)" % (b[0] - (a[0] + a[1]), sorted(gap)))
+            fail("MoveBeeps %d samples apart, not %d ticks (%s)" % (b[0] - (a[0] + a[1]), BEEP_GAP_TICKS, sorted(gap)))
     for a, b in zip(runs, runs[1:]):
-        if abs(a[2] - 196) < 1.5 or abs(a[2] - 349) < 1.5:
+        if abs(a[2] - select_hz) < 1.5 or abs(a[2] - move_hz) < 1.5:
             if b[0] - (a[0] + a[1]) < min(gap):
                 fail("a beep at sample %d is followed by a sound before its gap" % a[0])
-    log("ok: back-to-back MoveBeeps %s samples apart (7 ticks)" %
-        sorted({b[0] - (a[0] + a[1]) for a, b in back_to_back}))
-    if not any(abs(r[2] - 699) < 3 and r[1] in lengths_of(21) for r in runs):
-        fail("no firing sound (699 Hz, 21 ticks)")
-    if not any(abs(r[2] - 220) < 1.5 and r[1] in beep for r in runs):
-        fail("no explosion sound (220 Hz, 52 ticks)")
-    log("ok: firing sound at 699 Hz and explosion at 220 Hz")
+    log("ok: back-to-back MoveBeeps %s samples apart (%d ticks)" %
+        (sorted({b[0] - (a[0] + a[1]) for a, b in back_to_back}), BEEP_GAP_TICKS))
+    if not any(abs(r[2] - FIRING[0]) < 3 and r[1] in lengths_of(FIRING[1]) for r in runs):
+        fail("no firing sound (%d Hz, %d ticks)" % FIRING)
+    if not any(abs(r[2] - EXPLOSION[0]) < 1.5 and r[1] in lengths_of(EXPLOSION[1]) for r in runs):
+        fail("no explosion sound (%d Hz, %d ticks)" % EXPLOSION)
+    log("ok: firing sound at %d Hz and explosion at %d Hz" % (FIRING[0], EXPLOSION[0]))
 
 
 # --- the session -----------------------------------------------------------------------------
@@ -117,10 +121,7 @@ def session(args):
     menu_to_settings = "shot:menu down down up enter enter down enter shot:settings esc up"
     headless_run(args.headless, shots, menu_to_settings)
 
-    env = private_dirs(dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/stdout",
-                            BUMBA_TRACE_FRAMES=trace), work)
-    # A sanitized build: the X and GL libraries keep memory to the end, which is not the game's leak.
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    env = game_env(work, audio="disk", audio_file="/dev/stdout", trace=trace)
     game_log = os.path.join(work, "game.log")
     game = subprocess.Popen([args.game, "--scale", "2"], cwd=work, env=env,
                             stdout=subprocess.PIPE, stderr=open(game_log, "w"))

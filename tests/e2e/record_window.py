@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (capture, fail, find_window, log, mismatches, press, private_dirs, read_png_rgb,  # noqa: E402
+from x_game import (capture, fail, find_window, game_env, log, mismatches, press, read_png_rgb,  # noqa: E402
                     window_and_tool_main, write_ppm, xdotool)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd"]
@@ -116,8 +116,7 @@ def session(args):
     os.makedirs(work)
     recording = os.path.join(work, "battle.script")
     trace = os.path.join(work, "trace.txt")
-    env = private_dirs(dict(os.environ, SDL_AUDIODRIVER="dummy", BUMBA_TRACE_FRAMES=trace), work)
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    env = game_env(work, audio="dummy", trace=trace)
     game = subprocess.Popen([args.game, "--scale", "2", "--record", recording], cwd=work, env=env,
                             stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "game.log"), "w"))
     try:

@@ -15,7 +15,6 @@ Standard library only. Exit 77 (skipped) when a tool is missing.
 import argparse
 import atexit
 import ctypes
-import ctypes.util
 import os
 import shutil
 import subprocess
@@ -24,7 +23,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import SKIP, fail, find_window, log, press, private_dirs  # noqa: E402
+from x_game import SKIP, fail, find_window, game_env, load_x11, log, missing_tools, press, rerun_under_virtual_x  # noqa: E402
 
 TOOLS = ["xvfb-run", "xauth", "xdotool"]
 WORK = tempfile.mkdtemp(prefix="bumba-faults-")  # the game's settings and pictures, not the user's
@@ -33,13 +32,9 @@ atexit.register(shutil.rmtree, WORK, True)
 
 def environment(**changes):
     """The caller's environment without a display or drivers, then with `changes`."""
-    env = {name: value for name, value in os.environ.items()
-           if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER")}
-    env.update(changes)
-    env = private_dirs(env, WORK)
-    # The host's X and audio libraries keep some blocks to the end; only the game's own count.
-    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
-    return env
+    base = {name: value for name, value in os.environ.items()
+            if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER")}
+    return game_env(WORK, base=base, **changes)
 
 
 def run_to_end(game, env, timeout_s=20, args=()):
@@ -167,15 +162,9 @@ class XEvent(ctypes.Union):
 
 def close_window(window):
     """What a close button does: a WM_DELETE_WINDOW message from the window manager."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11 = load_x11()
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.POINTER(XEvent)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
     display = x11.XOpenDisplay(None)
     if not display:
         fail("cannot open the X display to close the window")
@@ -246,13 +235,11 @@ def main():
     session_files_refused(args.game)
     special_places_refused(args.game)
     expect_refusal(args.game, environment(SDL_VIDEODRIVER="no-such-video-driver"), "an unknown video driver")
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing or ctypes.util.find_library("X11") is None:
+    missing = missing_tools(TOOLS)
+    if missing or load_x11() is None:
         log("SKIP: the X checks need " + " ".join(missing or ["libX11"]))
         sys.exit(SKIP)
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, os.path.abspath(__file__),
-               "--inside", "--game", args.game]
-    sys.exit(subprocess.run(command, timeout=170).returncode)
+    rerun_under_virtual_x(__file__, ["--game", args.game], timeout_s=170)
 
 
 if __name__ == "__main__":

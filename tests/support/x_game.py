@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""What the scripts that drive the windowed game under a virtual X server share: reporting, xdotool,
-finding and focusing the game's window, typing keys, reading its picture (xwd) and the headless
-tool's PNG files, comparing the two."""
+"""What the scripts that drive the windowed game under a virtual X server share (the end-to-end
+tests, the fault tests, the benchmark): reporting, the virtual X server itself, the game's
+environment and private folders, libX11, xdotool, finding and focusing the game's window, typing
+keys, reading its picture (xwd) and the headless tool's PNG files, comparing the two."""
 
 import argparse
 import ctypes
@@ -15,6 +16,14 @@ import time
 import zlib
 
 SKIP = 77  # the exit status CTest counts as skipped
+
+# The game's tones as the window plays them: frequency in Hz and length in ToneTicks.
+TONE_TICK_S = 2048 / 1193182  # one ToneTick: 2048 periods of the timer's 1193182 Hz clock
+SELECT_BEEP = (196, 52)
+MOVE_BEEP = (349, 52)
+BEEP_GAP_TICKS = 7  # the silence after each beep
+FIRING = (699, 21)
+EXPLOSION = (220, 52)
 
 
 def fail(message):
@@ -35,6 +44,54 @@ def private_dirs(env, work):
     return env
 
 
+def game_env(work, audio=None, audio_file=None, trace=None, base=None, **more):
+    """The environment of the game under test: `base` (else the caller's environment) with `more`,
+    the SDL audio driver `audio` (the disk driver writing to `audio_file`), a frame trace written to
+    `trace`, the settings file and screenshots in private folders under `work`, and no leak check
+    of a sanitized build (the host's X, GL and audio libraries keep memory to the end, which is
+    not the game's leak)."""
+    env = dict(os.environ if base is None else base)
+    if audio is not None:
+        env["SDL_AUDIODRIVER"] = audio
+    if audio_file is not None:
+        env["SDL_DISKAUDIOFILE"] = audio_file
+    if trace is not None:
+        env["BUMBA_TRACE_FRAMES"] = trace
+    env.update(more)
+    env = private_dirs(env, work)
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    return env
+
+
+def missing_tools(tools):
+    """The programs of `tools` that are not on the PATH."""
+    return [tool for tool in tools if shutil.which(tool) is None]
+
+
+def rerun_under_virtual_x(script, args, screen="1024x768", timeout_s=None):
+    """Runs `script` again with --inside and `args` under a virtual X server with one screen of
+    `screen` pixels (xvfb-run takes a free display) and exits with its status."""
+    command = ["xvfb-run", "-a", "-s", "-screen 0 %sx24" % screen, sys.executable, os.path.abspath(script),
+               "--inside", *args]
+    sys.exit(subprocess.run(command, timeout=timeout_s).returncode)
+
+
+def load_x11(fallback=None):
+    """libX11 through ctypes, its display, atom and event calls typed; None when it is missing."""
+    path = ctypes.util.find_library("X11") or fallback
+    if not path:
+        return None
+    x11 = ctypes.CDLL(path)
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    return x11
+
+
 class _CursorImage(ctypes.Structure):
     _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
                 ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
@@ -45,14 +102,10 @@ class _CursorImage(ctypes.Structure):
 def pointer_visible():
     """Whether the mouse pointer shows where it is (some pixel of its image is not transparent),
     read through XFixes; None when that cannot be told."""
-    xlib_path, xfixes_path = ctypes.util.find_library("X11"), ctypes.util.find_library("Xfixes")
-    if not xlib_path or not xfixes_path:
+    xlib, xfixes_path = load_x11(), ctypes.util.find_library("Xfixes")
+    if not xlib or not xfixes_path:
         return None
-    xlib, xfixes = ctypes.CDLL(xlib_path), ctypes.CDLL(xfixes_path)
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xfixes = ctypes.CDLL(xfixes_path)
     xfixes.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
     xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
     xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
@@ -253,10 +306,9 @@ def window_and_tool_main(script, session, tools, timeout_s, screen="1024x768"):
     if args.inside:
         session(args)
         return
-    missing = [tool for tool in tools if shutil.which(tool) is None]
+    missing = missing_tools(tools)
     if missing:
         print("SKIP: %s needs %s (bash scripts/install-deps.sh --test)" % (os.path.basename(script), ", ".join(missing)))
         sys.exit(SKIP)
-    command = ["xvfb-run", "-a", "-s", "-screen 0 %sx24" % screen, sys.executable, os.path.abspath(script),
-               "--inside", "--game", args.game, "--headless", args.headless, "--work", args.work]
-    sys.exit(subprocess.run(command, timeout=timeout_s).returncode)
+    rerun_under_virtual_x(script, ["--game", args.game, "--headless", args.headless, "--work", args.work],
+                          screen, timeout_s)

@@ -4,37 +4,18 @@
 // its tasks take while the menu waits and during a flight (Chrome DevTools Protocol task time).
 //   node page_bench.mjs --site DIR [--loads N] [--chromium PATH]     (prints the figures as JSON)
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
 
-const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, word, i, all) => {
-  if (word.startsWith('--')) pairs.push([word.slice(2), all[i + 1]]);
-  return pairs;
-}, []));
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+import { launchChromium, readArguments, serve, sleep } from './page_site.mjs';
+
+const args = readArguments();
 
 const files = ['index.html', 'bumbarabanovka.js', 'bumbarabanovka.wasm'];
 const sizes = files.map((f) => zlib.gzipSync(fs.readFileSync(path.join(args.site, f)), { level: 9 }).length);
-const server = http.createServer((request, response) => {
-  const name = new URL(request.url, 'http://x').pathname;
-  const file = path.join(args.site, name === '/' ? 'index.html' : path.normalize(name));
-  fs.readFile(file, (error, data) => {
-    if (error) { response.writeHead(404); response.end(); return; }
-    response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(data);
-  });
-});
-await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+const server = await serve(args.site);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: args.chromium || '/usr/bin/chromium', headless: true, args: flags,
-  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-chromium-')) });
+const browser = await launchChromium(args.chromium || '/usr/bin/chromium');
 
 // The main thread's task time over `ms` of wall time, as a share of it.
 async function mainThreadShare(page, ms) {

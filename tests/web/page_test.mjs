@@ -11,18 +11,13 @@
 // --single: the single-file page, which must play from file://.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
 
+import { launchChromium, launchFirefox, readArguments, serve, sleep } from './page_site.mjs';
 import { readPng } from './png.mjs';
 
-const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, word, i, all) => {
-  if (word.startsWith('--')) pairs.push([word.slice(2), all[i + 1]]);
-  return pairs;
-}, []));
+const args = readArguments();
 // Chromium by default; --browser firefox plays the page in Firefox over WebDriver BiDi.
 const firefox = args.browser === 'firefox';
 const chromium = args.chromium || '/usr/bin/chromium';
@@ -30,36 +25,12 @@ const work = args.work;
 fs.rmSync(work, { recursive: true, force: true });
 fs.mkdirSync(work, { recursive: true });
 
+// The game's tones as the page plays them: one ToneTick in seconds, a beep's Hz and ToneTicks.
+const TONE_TICK_S = 2048 / 1193182;
+const MOVE_BEEP = [349, 52];
+
 function log(text) { console.log(text); }
 function fail(text) { throw new Error(text); }
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-// --- the static site, as any web server serves it ----------------------------------------------
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-// Each file with its time of change, and "not modified" for a request that already has it.
-function serve(dir, missing = null) {
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, 'http://x').pathname;
-    if (missing && name.endsWith(missing)) { response.writeHead(404); response.end(); return; }
-    const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
-    fs.stat(file, (missed, stat) => {
-      if (missed || !stat.isFile()) { response.writeHead(404); response.end(); return; }
-      const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
-      const since = Date.parse(request.headers['if-modified-since'] || '');
-      if (since >= modified.getTime()) { response.writeHead(304); response.end(); return; }
-      fs.readFile(file, (error, data) => {
-        if (error) { response.writeHead(404); response.end(); return; }
-        response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream',
-          'last-modified': modified.toUTCString() });
-        response.end(data);
-        server.served.push({ name, gzip: zlib.gzipSync(data, { level: 9 }).length });
-      });
-    });
-  });
-  server.served = [];  // every file sent whole, and its size as a compressing server would send it
-  return new Promise((ready) => server.listen(0, '127.0.0.1', () => ready(server)));
-}
 
 // --- the headless game ---------------------------------------------------------------------------
 function headless(name, script) {
@@ -77,22 +48,9 @@ function headless(name, script) {
 }
 
 // --- the page ------------------------------------------------------------------------------------
-async function openBrowser(extraFlags = [], options = {}) {
-  if (firefox) {
-    return puppeteer.launch({
-      browser: 'firefox', executablePath: args.firefox || '/usr/bin/firefox-esr', headless: true,
-      userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-firefox-')),
-      // Sound through a stand-in device (a machine without a sound card has none), started by a key.
-      extraPrefsFirefox: { 'media.cubeb.force_mock_context': true },
-    });
-  }
-  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', ...extraFlags];
-  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // Chromium refuses root otherwise
-  return puppeteer.launch({
-    executablePath: chromium, headless: true, args: flags,
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-chromium-')), ...options,
-  });
+function openBrowser(extraFlags = [], options = {}) {
+  if (firefox) return launchFirefox(args.firefox || '/usr/bin/firefox-esr');
+  return launchChromium(chromium, extraFlags, options);
 }
 
 // The canvas read back and the sharp scaling undone: each game pixel sampled at its centre.
@@ -210,7 +168,7 @@ async function heardSounds(page) {
 
 // Every sounding tone entry must be heard, in order, at its pitch and its length to a sample or two.
 function checkBeeps(what, { samples, rate, heard }, entries) {
-  const tickSamples = 2048 * rate / 1193182;
+  const tickSamples = TONE_TICK_S * rate;
   const expected = entries.filter(([frequency]) => frequency !== 0);
   log(`audio (${what}): ${samples.length} samples at ${rate} Hz, ${heard.length} sounds, ${expected.length} expected`);
   const list = (sounds) => sounds.map((s) => `${Math.round(s.frequency)} Hz ${(s.length / tickSamples).toFixed(2)} ticks`).join(', ');
@@ -251,7 +209,7 @@ async function stallSession(browser, url) {
     await tapAudio(page);
     await press(page, ['ArrowDown', 'ArrowUp', 'ArrowDown', 'ArrowUp', 'ArrowDown'], 5);
     await stall(page, ms);
-    checkBeeps(`five presses over a ${ms} ms stall`, await heardSounds(page), repeat([349, 52], 5));
+    checkBeeps(`five presses over a ${ms} ms stall`, await heardSounds(page), repeat(MOVE_BEEP, 5));
   }
   await page.close();
 }

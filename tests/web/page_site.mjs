@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// What the page test and the page benchmark share: their command line, the page's static site as
+// any web server serves it, and the browser they play it in.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+
+// --name value pairs of the command line, as an object.
+export function readArguments(argv = process.argv.slice(2)) {
+  return Object.fromEntries(argv.reduce((pairs, word, i, all) => {
+    if (word.startsWith('--')) pairs.push([word.slice(2), all[i + 1]]);
+    return pairs;
+  }, []));
+}
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+
+// The folder `dir` served on a free port of 127.0.0.1: each file with its time of change, and "not
+// modified" for a request that already has it; a name ending in `missing` is not found.
+export function serve(dir, missing = null) {
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://x').pathname;
+    if (missing && name.endsWith(missing)) { response.writeHead(404); response.end(); return; }
+    const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
+    fs.stat(file, (missed, stat) => {
+      if (missed || !stat.isFile()) { response.writeHead(404); response.end(); return; }
+      const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+      const since = Date.parse(request.headers['if-modified-since'] || '');
+      if (since >= modified.getTime()) { response.writeHead(304); response.end(); return; }
+      fs.readFile(file, (error, data) => {
+        if (error) { response.writeHead(404); response.end(); return; }
+        response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream',
+          'last-modified': modified.toUTCString() });
+        response.end(data);
+        server.served.push({ name, gzip: zlib.gzipSync(data, { level: 9 }).length });
+      });
+    });
+  });
+  server.served = [];  // every file sent whole, and its size as a compressing server would send it
+  return new Promise((ready) => server.listen(0, '127.0.0.1', () => ready(server)));
+}
+
+// Headless Chromium at `executablePath` with a profile of its own and `extraFlags`.
+export function launchChromium(executablePath, extraFlags = [], options = {}) {
+  const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', ...extraFlags];
+  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // Chromium refuses root otherwise
+  return puppeteer.launch({
+    executablePath, headless: true, args: flags,
+    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-chromium-')), ...options,
+  });
+}
+
+// Headless Firefox at `executablePath` with a profile of its own.
+export function launchFirefox(executablePath) {
+  return puppeteer.launch({
+    browser: 'firefox', executablePath, headless: true,
+    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-firefox-')),
+    // Sound through a stand-in device (a machine without a sound card has none), started by a key.
+    extraPrefsFirefox: { 'media.cubeb.force_mock_context': true },
+  });
+}
