@@ -53,6 +53,6 @@ bash scripts/deb.sh
 
 step "the Windows build (MinGW-w64) and its tests under Wine"
 bash scripts/windows.sh
-bash tests/windows/run.sh build/release-tests/src/tools/bumbarabanovka-headless build/windows
+bash tests/windows/run.sh build/release-tests/bumbarabanovka-headless build/windows
 
 step "done"

@@ -2,7 +2,9 @@
 // The settings file as its owner keeps it: nothing of theirs is lost, a file that cannot be read
 // is never written, a link is followed and the mode kept.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -54,10 +56,15 @@ TEST(SettingsFile, KeepsEveryLineItDoesNotOwnAndChangesOnlyItsValues) {
 TEST(SettingsFile, ThatCannotBeReadIsToldAndNeverWritten) {
   const testing::ScratchDir scratch("settings");
   fs::create_directory(scratch / "folder");
+  std::ofstream(scratch / "big") << std::string(300'000, '#');
+#ifdef _WIN32
+  const auto names = {"folder", "big"};  // FIFOs and /dev are POSIX's
+#else
   ASSERT_EQ(::mkfifo((scratch / "fifo").c_str(), 0600), 0);
   fs::create_symlink("/dev/zero", scratch / "zero");
-  std::ofstream(scratch / "big") << std::string(300'000, '#');
-  for (const char* name : {"folder", "fifo", "zero", "big"}) {
+  const auto names = {"folder", "fifo", "zero", "big"};
+#endif
+  for (const char* name : names) {
     const LoadedConfig loaded = LoadDesktopConfig(scratch / name);  // never waits, never reads it all
     EXPECT_TRUE(loaded.unreadable) << name;
     EXPECT_FALSE(loaded.problem.empty()) << name;
@@ -66,6 +73,9 @@ TEST(SettingsFile, ThatCannotBeReadIsToldAndNeverWritten) {
 }
 
 TEST(SettingsFile, IsSavedThroughItsLinkKeepingItsMode) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links and mode bits are POSIX's";
+#endif
   const testing::ScratchDir scratch("settings-link");
   fs::create_directory(scratch / "real");
   const fs::path target = scratch / "real" / "bumbarabanovka.ini";

@@ -3,13 +3,17 @@
 // meets a folder, a FIFO, a device, links and a file it may not read, and ends at once with one
 // clear message; nothing is replaced that is not a file, and nothing is left behind.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/headless_tool.h"
@@ -28,18 +32,22 @@ const std::string kAtMost5s = "timeout 5 ";
 class FilePlaces : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs, /dev, links, other users and the timeout command are POSIX's";
+#else
     fs::create_directory(folder_);
     ASSERT_EQ(::mkfifo(fifo_.c_str(), 0644), 0);
     std::ofstream(file_) << "enter\n";
     fs::create_symlink("file.script", link_);
     fs::create_symlink("target.out", dangling_);
     fs::permissions(scratch_.path(), fs::perms::all);  // another user may look in (setpriv below)
+#endif
   }
   /// The scratch folder's names, the special places taken away.
   [[nodiscard]] std::vector<std::string> Left() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(scratch_.path())) {
-      names.push_back(entry.path().filename());
+      names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -145,7 +153,7 @@ TEST_F(FilePlaces, StandardOutputAndAFifoWithAReaderAreStreamedTo) {
   result = RunHeadlessTool({"run", "--state", fifo_.string(), "enter"}, "", reader);
   EXPECT_EQ(result.status, 0) << result.err;
   for (int i = 0; i < 50 && ReadFileText(scratch_ / "read").find('}') == std::string::npos; ++i) {
-    ::usleep(20'000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_NE(ReadFileText(scratch_ / "read").find("\"screen\""), std::string::npos);
   EXPECT_TRUE(fs::is_fifo(fifo_));

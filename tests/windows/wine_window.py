@@ -91,16 +91,18 @@ def windows_path(env, path):
     return result.stdout.strip()
 
 
-def headless_state(tool, script):
-    result = subprocess.run([tool, "run", script], capture_output=True, text=True, timeout=60)
+def headless_state(tool, script, shots):
+    result = subprocess.run([tool, "run", "--shots", shots, script], capture_output=True, text=True, timeout=60)
     if result.returncode != 0:
         fail("headless run of %s failed (%d): %s" % (script, result.returncode, result.stderr.strip()))
     return json.loads(result.stdout)
 
 
 def check_recording(env, args, recording, keys_script):
-    replayed = headless_state(args.headless, "@" + recording)
-    expected = headless_state(args.headless, keys_script)
+    shots = os.path.join(os.path.dirname(recording), "replayed")
+    os.makedirs(shots, exist_ok=True)
+    replayed = headless_state(args.headless, "@" + recording, shots)
+    expected = headless_state(args.headless, keys_script, shots)
     if replayed != expected:
         fail("the Windows recording replays natively to another state:\n%s\nnot\n%s" % (replayed, expected))
     log("ok: the recording made under Windows replays natively to the same state (%d explosions)"

@@ -53,15 +53,11 @@ std::filesystem::file_status StatusOf(const std::filesystem::path& path, std::er
   if (handle == INVALID_HANDLE_VALUE) return status;
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
-  if (type == FILE_TYPE_CHAR) {
-    error.clear();
-    return std::filesystem::file_status(std::filesystem::file_type::character);
-  }
-  if (type == FILE_TYPE_PIPE) {
-    error.clear();
-    return std::filesystem::file_status(std::filesystem::file_type::fifo);
-  }
-  return status;
+  // It opens, yet no folder lists it: a device (Windows says FILE_TYPE_CHAR; Wine may say DISK),
+  // or a pipe.
+  error.clear();
+  return std::filesystem::file_status(type == FILE_TYPE_PIPE ? std::filesystem::file_type::fifo
+                                                             : std::filesystem::file_type::character);
 }
 
 Handle OpenToRead(const std::filesystem::path& path, std::string& error) {
