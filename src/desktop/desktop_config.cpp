@@ -9,6 +9,7 @@
 #include "desktop/options.h"
 #include "files/escape.h"
 #include "files/files.h"
+#include "shell/texts.h"
 
 namespace bumba::desktop {
 namespace {
@@ -48,6 +49,11 @@ bool Apply(std::string_view key, std::string_view value, DesktopConfig& config, 
   if (key == "window_height") return set_int(window.h, 1, kMaxCoordinate);
   if (key == "fullscreen") return set_flag(config.fullscreen);
   if (key == "pause_when_inactive") return set_flag(config.freeze_when_inactive);
+  if (key == "language") {
+    const std::optional<Language> language = ParseLanguage(value);
+    if (language) config.language = *language;
+    return language.has_value();
+  }
   if (key == "volume") {
     std::optional<int> volume;
     if (!set_int(volume, 0, kMaxVolume)) return false;

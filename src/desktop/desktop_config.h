@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frontend/layout.h"
+#include "shell/game_state.h"
 
 namespace bumba::desktop {
 
@@ -23,6 +24,7 @@ struct DesktopConfig {
   bool fullscreen = false;
   int volume_percent = 100;           // 0 plays nothing
   bool freeze_when_inactive = false;  // the file's pause_when_inactive
+  Language language = Language::kRussian;  // of the game's texts
   friend bool operator==(const DesktopConfig&, const DesktopConfig&) = default;
 };
 

@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/whole_number.h"
 #include "files/escape.h"
+#include "shell/texts.h"
 
 namespace bumba::desktop {
 namespace {
@@ -28,6 +29,9 @@ struct FileOption {
 };
 constexpr FileOption kFileOptions[] = {{"--record", &Options::record_path},
                                        {"--replay", &Options::replay_path}};
+
+// The option that names the language of the game's texts.
+constexpr std::string_view kLanguageOption = "--lang";
 
 // The options that stand alone.
 struct SwitchOption {
@@ -73,6 +77,11 @@ std::optional<std::string> ApplyValue(const cli::Option& option, std::string_vie
     options.*file.field = std::string(option.value);
     return std::nullopt;
   }
+  if (option.name == kLanguageOption) {
+    options.language = ParseLanguage(option.value);
+    if (!options.language) return std::string(kLanguageOption) + " takes en or ru";
+    return std::nullopt;
+  }
   return "unknown argument: " + Escaped(arg);
 }
 
@@ -84,6 +93,7 @@ std::string MissingValue(std::string_view arg) {
   for (const FileOption& file : kFileOptions) {
     if (arg == file.name) return std::string(file.name) + " needs a file name";
   }
+  if (arg == kLanguageOption) return std::string(kLanguageOption) + " needs en or ru";
   return "unknown argument: " + Escaped(arg);
 }
 
@@ -112,7 +122,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 namespace {
 
 constexpr const char* kOptionsAndKeys =
-    "usage: bumbarabanovka [--fullscreen] [--scale N] [--volume N] [--mute]\n"
+    "usage: bumbarabanovka [--fullscreen] [--scale N] [--volume N] [--mute] [--lang en|ru]\n"
     "                      [--record FILE [--record-overwrite]] [--replay FILE] [--help] [--version]\n"
     "  --fullscreen  start in desktop fullscreen\n"
     "  --scale N     window of N x 320 by N x 240 pixels (1-16), cut to what fits the desktop;\n"
@@ -120,6 +130,8 @@ constexpr const char* kOptionsAndKeys =
     "  --volume N    tone level in per cent of the full one (0-100; 0 plays nothing);\n"
     "                default: volume= in the settings file, else 100\n"
     "  --mute        play without sound\n"
+    "  --lang en|ru  the game's texts in English or in Russian; default: language= in the\n"
+    "                settings file, else Russian (a replay shows the recording's)\n"
     "  --record FILE write the session as it is played to FILE, a run script that replays it\n"
     "                exactly (here with --replay, or with bumbarabanovka-headless run @FILE);\n"
     "                an existing FILE is kept unless --record-overwrite is given\n"
@@ -152,7 +164,8 @@ std::string UsageText() {
       .append(kSettingsPlace)
       .append(
           "  window_x, window_y, window_width, window_height, fullscreen=0|1 (the window as it was\n"
-          "  left, kept on exit), volume=0-100, pause_when_inactive=0|1 (pause without the focus);\n")
+          "  left, kept on exit), volume=0-100, pause_when_inactive=0|1 (pause without the focus),\n"
+          "  language=en|ru;\n")
       .append(kScreenshotPlace);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/game_state.h"
+
 namespace bumba::desktop {
 
 /// How the window shows the game; none of it changes the game itself.
@@ -17,6 +19,7 @@ struct Options {
   std::string record_path;            // write the session as a run script here
   bool record_overwrite = false;      // ... even over a file that is there
   std::string replay_path;            // play this run script first
+  std::optional<Language> language;   // --lang; unset: the settings file's
 };
 
 /// What the command line asks for.

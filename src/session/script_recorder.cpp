@@ -9,11 +9,11 @@ namespace bumba {
 
 // Lines are built by appending: GCC 12 at -O3 warns falsely about chains of operator+.
 
-void ScriptRecorder::WriteHeader(std::string_view version, std::string_view date) {
+void ScriptRecorder::WriteHeader(std::string_view version, std::string_view date, Language language) {
   std::string line = "# bumbarabanovka ";
   line.append(version).append(", recorded ").append(date);
   line.append("; replay: bumbarabanovka --replay FILE, or bumbarabanovka-headless run @FILE\n");
-  Write(line);
+  Write(line.append(LanguageToken(language)).append("\n"));
 }
 
 void ScriptRecorder::AtPoll(std::optional<KeyCode> key_taken) {

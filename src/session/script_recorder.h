@@ -9,6 +9,7 @@
 
 #include "services/key_code.h"
 #include "services/platform.h"
+#include "shell/game_state.h"
 
 namespace bumba {
 
@@ -30,8 +31,9 @@ class ScriptRecorder {
   explicit ScriptRecorder(Sink sink, Milliseconds now_ms = {})
       : sink_(std::move(sink)), now_ms_(std::move(now_ms)), start_ms_(now_ms_ ? now_ms_() : 0) {}
 
-  /// The first line: a comment naming the game's version and the date the recording began.
-  void WriteHeader(std::string_view version, std::string_view date);
+  /// The first lines: a comment naming the game's version and the date the recording began, then
+  /// the language the game is played in (lang:en), so that a replay shows the same texts.
+  void WriteHeader(std::string_view version, std::string_view date, Language language);
   /// At every PollKey: the key this poll hands to the game, if any.
   void AtPoll(std::optional<KeyCode> key_taken);
   /// The game read the time of day `time` after its latest poll.

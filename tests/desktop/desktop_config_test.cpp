@@ -25,9 +25,11 @@ TEST(DesktopConfig, WhatIsWrittenIsReadBack) {
 }
 
 TEST(DesktopConfig, HandWrittenFilesAreReadLeniently) {
-  const LoadedConfig loaded =
-      ParseDesktopConfig("# mine\r\n\n  volume = 40 \r\npause_when_inactive=1\nfuture_option=yes\n");
+  const LoadedConfig loaded = ParseDesktopConfig(
+      "# mine\r\n\n  volume = 40 \r\npause_when_inactive=1\nfuture_option=yes\nlanguage = en\n");
   EXPECT_TRUE(loaded.problem.empty()) << loaded.problem;
+  EXPECT_EQ(loaded.config.language, Language::kEnglish);
+  EXPECT_EQ(ParseDesktopConfig("volume=40\n").config.language, Language::kRussian);
   EXPECT_EQ(loaded.config.volume_percent, 40);
   EXPECT_TRUE(loaded.config.freeze_when_inactive);
   EXPECT_FALSE(loaded.config.window.has_value());
@@ -43,6 +45,8 @@ TEST(DesktopConfig, ABrokenFileCountsForNothingAndSaysWhere) {
       "fullscreen=2\n",                 //
       "window_width=0\n",               //
       "window_x=99999999999999\n",      // beyond int
+      "language=de\n",                  // no such texts
+      "language=EN\n",                  //
       "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",  // not a text file at all
   };
   for (const char* text : broken) {

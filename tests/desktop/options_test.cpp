@@ -25,6 +25,9 @@ TEST(CommandLine, PresentationOptions) {
   EXPECT_FALSE(none.options.volume_percent.has_value());  // the settings file's level
   EXPECT_EQ(Parse({"--volume", "0"}).options.volume_percent, 0);
   EXPECT_EQ(Parse({"--volume=100"}).options.volume_percent, 100);
+  EXPECT_FALSE(none.options.language.has_value());  // the settings file's
+  EXPECT_EQ(Parse({"--lang", "en"}).options.language, Language::kEnglish);
+  EXPECT_EQ(Parse({"--lang=ru"}).options.language, Language::kRussian);
 }
 
 TEST(CommandLine, RecordAndReplayTakeAFileEitherWay) {
@@ -52,7 +55,8 @@ TEST(CommandLine, AnythingElseIsAUsageError) {
       {"--scale="}, {"--scale", "-1"},         {"--bogus"},         {"game.bas"},
       {"-"},        {"--fullscreen", "extra"}, {"--volume", "101"}, {"--volume=-1"},
       {"--volume"}, {"--volumes=3"},           {"--record"},        {"--record="},
-      {"--replay"}, {"--recordings", "x"},
+      {"--replay"}, {"--recordings", "x"},     {"--lang"},          {"--lang", "de"},
+      {"--lang="},  {"--language=en"},
   };
   for (const auto& args : bad) {
     const CommandLine line = Parse(args);

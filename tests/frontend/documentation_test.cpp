@@ -40,9 +40,9 @@ std::vector<std::string> SettingsKeys() {
 }
 
 TEST(Documentation, EveryOptionKeyAndSettingIsDescribedEverywhere) {
-  const std::vector<std::string> options = {"--fullscreen", "--scale",  "--volume",
-                                            "--mute",       "--record", "--record-overwrite",
-                                            "--replay",     "--help",   "--version"};
+  const std::vector<std::string> options = {
+      "--fullscreen",       "--scale",  "--volume", "--mute", "--record",
+      "--record-overwrite", "--replay", "--lang",   "--help", "--version"};
   for (const std::string& option : options) {
     const std::vector<std::string_view> args = {option, "1"};
     EXPECT_EQ(desktop::ParseCommandLine(args).error.find("unknown argument: " + option), std::string::npos)
@@ -54,6 +54,7 @@ TEST(Documentation, EveryOptionKeyAndSettingIsDescribedEverywhere) {
   }
   for (const std::string& key : SettingsKeys()) named.push_back(key);
   EXPECT_EQ(SettingsKeys().size(), 7U);
+  named.emplace_back("language=");  // the player's alone: the game reads it and never writes it
   const struct {
     const char* name;
     std::string text;

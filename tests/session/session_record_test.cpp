@@ -42,8 +42,9 @@ struct RecordedGame {
   std::vector<ExplosionRecord> explosions;
   PixelBuffer last_picture{};
 
-  /// A game recorded over the headless platform, or over a replay of `replay` on it.
-  explicit RecordedGame(const std::string* replay = nullptr) {
+  /// A game in `language` recorded over the headless platform, or over a replay of `replay` on it.
+  explicit RecordedGame(const std::string* replay = nullptr, Language language = Language::kRussian) {
+    state.language = language;
     Platform* base = &platform;
     if (replay != nullptr) {
       replaying = std::make_unique<ReplayingPlatform>(platform, keys, ReadScript(*replay), [] { return 0; });
@@ -52,7 +53,7 @@ struct RecordedGame {
     recording_platform = std::make_unique<RecordingPlatform>(*base, keys, recorder);
     services = std::make_unique<Services>(*recording_platform, keys, tones);
     services->on_explosion = [this](const ExplosionRecord& blast) { explosions.push_back(blast); };
-    recorder.WriteHeader("test", "today");
+    recorder.WriteHeader("test", "today", state.language);
   }
 
   /// Plays `script` through the headless driver.
@@ -102,6 +103,23 @@ TEST(SessionRecording, ReplaysHeadlessToTheSameKeysPollsClockPictureAndExplosion
     EXPECT_EQ(replay->explosions[i].y, original->explosions[i].y) << i;
     EXPECT_EQ(replay->explosions[i].radius, original->explosions[i].radius) << i;
   }
+}
+
+TEST(SessionRecording, SaysItsLanguageSoThatTheReplayShowsTheSameTexts) {
+  const auto original = std::make_unique<RecordedGame>(nullptr, Language::kEnglish);
+  original->PlayScript("down enter wait:100 esc down down down enter wait:100");  // settings, notes
+  EXPECT_EQ(Body(original->recording).rfind("lang:en\n", 0), 0U) << original->recording;
+
+  // A front-end starts the replay in the language the recording names.
+  const auto language = ScriptLanguage(ReadScript(original->recording));
+  ASSERT_EQ(language, Language::kEnglish);
+  const auto replay = std::make_unique<RecordedGame>(nullptr, *language);
+  replay->PlayScript(original->recording);
+  EXPECT_EQ(Body(replay->recording), Body(original->recording));
+  EXPECT_EQ(replay->last_picture, original->last_picture);
+  const auto russian = std::make_unique<RecordedGame>();
+  russian->PlayScript(original->recording);
+  EXPECT_NE(russian->last_picture, original->last_picture);  // the language is what differs
 }
 
 TEST(SessionRecording, TheWindowsReplayingPlatformPlaysItAsTheDriverDoes) {
@@ -211,7 +229,7 @@ TEST(ScriptRecorder, PutsEachKeyAndReadingWhereAReplayActsOnIt) {
 TEST(ScriptRecorder, AFailingSinkStopsTheRecordingAndSaysSo) {
   int writes = 0;
   ScriptRecorder recorder([&writes](std::string_view) { return ++writes < 2; });
-  recorder.WriteHeader("1.0", "today");
+  recorder.WriteHeader("1.0", "today", Language::kRussian);
   EXPECT_FALSE(recorder.failed());
   recorder.AtPoll(keys::kEnter);
   recorder.AtPoll(keys::kEsc);

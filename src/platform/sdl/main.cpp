@@ -33,6 +33,7 @@
 #include "session/script_recorder.h"
 #include "session/session_platforms.h"
 #include "shell/game.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -162,10 +163,22 @@ bool CheckRecordingPlace(const std::string& path, bool overwrite) {
   return true;
 }
 
+/// True unless --lang names another language than the one the replay was recorded in (said).
+bool LanguageAgrees(const bumba::desktop::Options& options, const Session& session) {
+  const std::optional<bumba::Language> recorded =
+      session.replay ? bumba::ScriptLanguage(*session.replay) : std::nullopt;
+  if (!recorded || !options.language || recorded == options.language) return true;
+  std::fprintf(stderr, "bumbarabanovka: %s was recorded with lang:%s, not %s\n",
+               Shown(options.replay_path).c_str(), std::string(bumba::LanguageCode(*recorded)).c_str(),
+               std::string(bumba::LanguageCode(*options.language)).c_str());
+  return false;
+}
+
 /// Reads the script to replay and checks the place of the recording; a message and false when
 /// either fails.
 bool PrepareSession(const bumba::desktop::Options& options, Session& session) {
   if (!options.replay_path.empty() && !ReadReplay(options.replay_path, session)) return false;
+  if (!LanguageAgrees(options, session)) return false;
   return options.record_path.empty() || CheckRecordingPlace(options.record_path, options.record_overwrite);
 }
 
@@ -250,7 +263,8 @@ std::unique_ptr<bumba::sdl::Window> OpenWindow(const bumba::desktop::Options& op
 /// as the session asks.
 class PlatformStack {
  public:
-  PlatformStack(bumba::sdl::SdlPlatform& window_platform, bumba::KeyQueue& keys, Session& session)
+  PlatformStack(bumba::sdl::SdlPlatform& window_platform, bumba::KeyQueue& keys, Session& session,
+                bumba::Language language)
       : top_(&window_platform) {
     if (session.replay) {
       replaying_ = std::make_unique<bumba::ReplayingPlatform>(
@@ -262,7 +276,7 @@ class PlatformStack {
     if (session.record != nullptr) {
       recorder_ =
           std::make_unique<bumba::ScriptRecorder>(RecordingSink(session, window_platform), MonotonicMs);
-      recorder_->WriteHeader(BUMBA_VERSION, UtcNow());
+      recorder_->WriteHeader(BUMBA_VERSION, UtcNow(), language);
       recording_ = std::make_unique<bumba::RecordingPlatform>(*top_, keys, *recorder_);
       top_ = recording_.get();
     }
@@ -288,6 +302,14 @@ class PlatformStack {
   std::unique_ptr<bumba::RecordingPlatform> recording_;
 };
 
+/// The language of the game's texts: a replay's own, else --lang, else the settings file's.
+bumba::Language GameLanguage(const bumba::desktop::Options& options, const Settings& settings,
+                             const Session& session) {
+  const std::optional<bumba::Language> recorded =
+      session.replay ? bumba::ScriptLanguage(*session.replay) : std::nullopt;
+  return recorded.value_or(options.language.value_or(settings.loaded.config.language));
+}
+
 /// Plays the game in the open window with its sound; the game's exit status.
 int RunInWindow(const bumba::desktop::Options& options, const Settings& settings, Session& session,
                 bumba::sdl::Window& window) {
@@ -301,9 +323,10 @@ int RunInWindow(const bumba::desktop::Options& options, const Settings& settings
                                           settings.loaded.config.freeze_when_inactive
                                               ? bumba::sdl::SdlPlatform::WhenInactive::kFreeze
                                               : bumba::sdl::SdlPlatform::WhenInactive::kPlayOn);
-  PlatformStack platforms(window_platform, keys, session);
-  bumba::Services services(platforms.top(), keys, tones);
   bumba::GameState state;
+  state.language = GameLanguage(options, settings, session);
+  PlatformStack platforms(window_platform, keys, session, state.language);
+  bumba::Services services(platforms.top(), keys, tones);
   services.on_explosion = [&window_platform](const bumba::ExplosionRecord& blast) {
     window_platform.NoteExplosion(blast);
   };
