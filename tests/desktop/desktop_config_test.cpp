@@ -30,6 +30,10 @@ TEST(DesktopConfig, HandWrittenFilesAreReadLeniently) {
   EXPECT_TRUE(loaded.problem.empty()) << loaded.problem;
   EXPECT_EQ(loaded.config.language, Language::kEnglish);
   EXPECT_EQ(ParseDesktopConfig("volume=40\n").config.language, Language::kRussian);
+  // The game never writes the language: the player's line goes back as it was.
+  const std::string written = FormatDesktopConfig(loaded.config, "language = en\nvolume=3\n");
+  EXPECT_EQ(written, "language = en\nvolume=40\nfullscreen=0\npause_when_inactive=1\n");
+  EXPECT_EQ(ParseDesktopConfig(written).config, loaded.config);
   EXPECT_EQ(loaded.config.volume_percent, 40);
   EXPECT_TRUE(loaded.config.freeze_when_inactive);
   EXPECT_FALSE(loaded.config.window.has_value());
