@@ -22,8 +22,8 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 struct DesktopConfig {
   std::optional<PixelRect> window;  // the window's place and size when it was last a window
   bool fullscreen = false;
-  int volume_percent = 100;           // 0 plays nothing
-  bool freeze_when_inactive = false;  // the file's pause_when_inactive
+  int volume_percent = 100;                // 0 plays nothing
+  bool freeze_when_inactive = false;       // the file's pause_when_inactive
   Language language = Language::kRussian;  // of the game's texts
   friend bool operator==(const DesktopConfig&, const DesktopConfig&) = default;
 };
