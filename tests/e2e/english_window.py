@@ -16,8 +16,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (battle_clock, expect_picture, fail, find_window, headless_run, log, press,  # noqa: E402
-                    private_dirs, read_png_rgb, window_and_tool_main)
+from x_game import (battle_clock, expect_picture, fail, find_window, game_env, headless_run, log,  # noqa: E402
+                    press, read_png_rgb, window_and_tool_main)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd"]
 AIM_UPS = 45
@@ -44,16 +44,13 @@ MENUS = [
 ]
 
 
-def game_env(work):
-    env = private_dirs(dict(os.environ, SDL_AUDIODRIVER="dummy", BUMBA_TRACE_FRAMES=os.path.join(work, "trace.txt")),
-                       work)
-    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
-    return env
+def english_env(work):
+    return game_env(work, audio="dummy", trace=os.path.join(work, "trace.txt"))
 
 
 def start(args, work, options):
     os.makedirs(work, exist_ok=True)
-    game = subprocess.Popen([args.game, "--scale", "2"] + options, cwd=work, env=game_env(work),
+    game = subprocess.Popen([args.game, "--scale", "2"] + options, cwd=work, env=english_env(work),
                             stderr=open(os.path.join(work, "game.log"), "a"))
     return game, find_window(game)
 
@@ -131,7 +128,7 @@ def replay_names_its_language(args, work, shots, recording):
     if read_png_rgb(os.path.join(replayed, "last.png")) != read_png_rgb(os.path.join(shots, "credits.png")):
         fail("the English recording does not replay to the English credits")
     log("ok: the recording says lang:en and replays headless to the English credits")
-    refused = subprocess.run([args.game, "--lang", "ru", "--replay", recording], env=game_env(work),
+    refused = subprocess.run([args.game, "--lang", "ru", "--replay", recording], env=english_env(work),
                              capture_output=True, text=True, timeout=20)
     if refused.returncode != 2 or "recorded with lang:en" not in refused.stderr:
         fail("--lang ru over an English recording: status %d, %r" % (refused.returncode, refused.stderr))
