@@ -3,8 +3,10 @@
 # Builds everything a player downloads into dist/, at the version CMakeLists.txt states:
 #   bumbarabanovka_VERSION_amd64.deb     the Debian package (scripts/deb.sh: lintian and its checks)
 #   bumbarabanovka-VERSION-win64.zip     the Windows game and tool (scripts/windows.sh)
-#   bumbarabanovka-VERSION-web.zip       the page as a static site, for any web server
-#   bumbarabanovka-VERSION-web.html      the page as one file that plays from file://
+#   bumbarabanovka-VERSION-web.zip       the page as a static site, for any web server (installable,
+#                                        offline after one visit when served over HTTPS)
+#   bumbarabanovka-VERSION-web.html      the page as one file that plays from file:// (checked so in
+#                                        headless Chromium)
 #   SHA256SUMS                           their checksums (sha256sum -c SHA256SUMS)
 # Installs what is missing first.
 set -euo pipefail
@@ -13,9 +15,7 @@ root=$PWD
 version=$(bash scripts/version.sh)
 started=$SECONDS
 say() { echo "release.sh: $* (at $((SECONDS - started)) s)" >&2; }
-bash scripts/install-deps.sh --deb
-bash scripts/install-deps.sh --windows
-bash scripts/install-deps.sh --web
+bash scripts/install-deps.sh --test  # every build below, and Chromium for the one-file page's check
 rm -rf dist && mkdir -p dist
 
 say "the Debian package"
@@ -32,12 +32,14 @@ cmake --build "$web" --target bumbarabanovka bumbarabanovka-single >/dev/null
 site=bumbarabanovka-$version-web
 stage=$web/release/$site
 rm -rf "$web/release" && mkdir -p "$stage"
-cp "$web"/web/index.html "$web"/web/bumbarabanovka.js "$web"/web/bumbarabanovka.wasm "$stage/"
+cp -r "$web/web/." "$stage/"  # the page, its script and WebAssembly, manifest, service worker, icons
 cp LICENSE "$stage/LICENSE.txt"
 python3 scripts/one_file_page.py "$web/web-single" "dist/$site.html"
 # The same files give the same archive: fixed times, no extra attributes.
 find "$stage" "dist/$site.html" -exec touch -d "$(bash scripts/version.sh --date) 00:00:00 UTC" {} +
 (cd "$web/release" && zip -q -X -r "$root/dist/$site.zip" "$site")
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node tests/web/one_file_test.mjs --page "dist/$site.html"
 
 say "the checksums"
 (cd dist && sha256sum -- *.deb *.zip *.html >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
