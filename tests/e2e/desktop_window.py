@@ -23,14 +23,13 @@ Standard library only. Exit 77 (skipped) when a tool is missing.
 
 import array
 import os
-import shutil
 import subprocess
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (battle_clock, capture, expect_picture, fail, find_window, headless_run,  # noqa: E402
+from x_game import (battle_clock, capture, expect_picture, fail, find_window, fresh_work, headless_run,  # noqa: E402
                     game_env, log, mismatches, png_chunks, pointer_visible, press, read_png_rgb,
                     window_and_tool_main, xdotool)
 
@@ -395,10 +394,7 @@ def inactive(args, work):
 
 def session(args):
     work = args.work
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    shots = os.path.join(work, "headless")
-    os.makedirs(shots)
+    shots = fresh_work(work)
     headless_run(args.headless, shots, "shot:menu")
     wm = subprocess.Popen(["evilwm", "-fn", "fixed"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:

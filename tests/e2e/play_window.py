@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x_game import (BEEP_GAP_TICKS, EXPLOSION, FIRING, MOVE_BEEP, SELECT_BEEP, TONE_TICK_S,  # noqa: E402
-                    battle_clock, expect_picture, fail, find_window, game_env, headless_run, log, press,
+                    battle_clock, expect_picture, fail, find_window, fresh_work, game_env, headless_run, log, press,
                     window_and_tool_main)
 
 RATE = 48000
@@ -111,10 +111,7 @@ def check_audio(path):
 
 def session(args):
     work = args.work
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    shots = os.path.join(work, "headless")
-    os.makedirs(shots)
+    shots = fresh_work(work)
     audio = os.path.join(work, "audio.raw")
     trace = os.path.join(work, "trace.txt")
     aim = " ".join(["up"] * AIM_UPS + ["right"] * AIM_RIGHTS)

@@ -9,12 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../.." && pwd)"
 build="${1:-$top/build-regression}"
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-    -DBUMBA_WITH_SDL=OFF >/dev/null
-fi
-cmake --build "$build" --target bumbarabanovka-headless >/dev/null
-tool="$build/bumbarabanovka-headless"
+tool="$(bash "$top/scripts/headless_tool.sh" "$build")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for script in "$here"/battles/*.script; do

@@ -8,14 +8,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 top="$(cd "$here/../.." && pwd)"
 build="${1:-$top/build-regression}"
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-    -DBUMBA_WITH_SDL=OFF >/dev/null
-fi
-cmake --build "$build" --target bumbarabanovka-headless >/dev/null
+tool="$(bash "$top/scripts/headless_tool.sh" "$build")"
 for lang in ru en; do
   rm -rf "$here/expected/$lang"
   mkdir -p "$here/expected/$lang"
-  "$build/bumbarabanovka-headless" run --lang "$lang" --shots "$here/expected/$lang" "@$here/tour.script" >/dev/null
+  "$tool" run --lang "$lang" --shots "$here/expected/$lang" "@$here/tour.script" >/dev/null
   echo "$lang: $(ls "$here/expected/$lang" | wc -l) pictures"
 done

@@ -63,6 +63,15 @@ def game_env(work, audio=None, audio_file=None, trace=None, base=None, **more):
     return env
 
 
+def fresh_work(work):
+    """Empties the test's folder `work` and makes in it the folder of the headless tool's
+    pictures, which it returns."""
+    shutil.rmtree(work, ignore_errors=True)
+    shots = os.path.join(work, "headless")
+    os.makedirs(shots)
+    return shots
+
+
 def missing_tools(tools):
     """The programs of `tools` that are not on the PATH."""
     return [tool for tool in tools if shutil.which(tool) is None]

@@ -3,41 +3,19 @@
 // accessibility, best practices and SEO, and axe-core finds no violation on the main menu, on a
 // phone's screen and on the page after the game has ended.
 //   node audit_test.mjs --site DIR [--chromium PATH]
-import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
-import path from 'node:path';
 import { createRequire } from 'node:module';
 import lighthouse from 'lighthouse';
-import puppeteer from 'puppeteer-core';
 
-const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, word, i, all) => {
-  if (word.startsWith('--')) pairs.push([word.slice(2), all[i + 1]]);
-  return pairs;
-}, []));
+import { launchChromium, readArguments, serve, sleep } from './page_site.mjs';
+
+const args = readArguments();
 const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 function log(text) { console.log(text); }
 function fail(text) { throw new Error(text); }
 
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-const server = http.createServer((request, response) => {
-  const name = new URL(request.url, 'http://x').pathname;
-  const file = path.join(args.site, name === '/' ? 'index.html' : path.normalize(name));
-  fs.readFile(file, (error, data) => {
-    if (error) { response.writeHead(404); response.end(); return; }
-    response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
-    response.end(data);
-  });
-});
-await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+const server = await serve(args.site);
 const url = `http://127.0.0.1:${server.address().port}/`;
-const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: args.chromium || '/usr/bin/chromium', headless: true, args: flags,
-  userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-chromium-')) });
+const browser = await launchChromium(args.chromium || '/usr/bin/chromium');
 
 // Lighthouse's four scores, as it gives them by default (a phone, throttled).
 async function lighthouseScores() {

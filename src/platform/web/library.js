@@ -28,7 +28,7 @@ mergeInto(LibraryManager.library, {
     bumbaPage.screenshot(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
   },
   bumba_local_hundredths: function () { return bumbaPage.localHundredths(); },
-  bumba_pause: function () { bumbaPage.pause(); },
+  bumba_freeze: function () { bumbaPage.freeze(); },
   bumba_ended: function (status) { bumbaPage.ended(status); },
   bumba_failed: function (message) { bumbaPage.failed(UTF8ToString(message)); },
 });

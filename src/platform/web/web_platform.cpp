@@ -181,7 +181,7 @@ void WebPlatform::TakePad(const int* event) {
   }
   const frontend::PadPress press = pad_.Press(*button, Now());
   if (press.key) keys_.Push(*press.key);  // a press: the queue decides, as for keys
-  if (press.freeze) bumba_pause();
+  if (press.freeze) bumba_freeze();
 }
 
 void WebPlatform::PumpPadRepeat() {
