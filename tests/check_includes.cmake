@@ -27,14 +27,14 @@ set(core services shell battle settings help)
 forbid_includes(WHY "a platform header outside src/platform" FOLDERS ${core}
   FORBIDDEN "(SDL|unistd\\.h|windows\\.h|emscripten|sys/|X11/|pthread\\.h|thread>|ctime>|time\\.h)")
 forbid_includes(WHY "the core includes what is built on it" FOLDERS ${core}
-  FORBIDDEN "(platform|harness|session|frontend|desktop|page|cli|image|tools)/")
+  FORBIDDEN "(platform|harness|session|frontend|desktop|page|cli|files|image|tools)/")
 forbid_includes(WHY "the services include the game" FOLDERS services
   FORBIDDEN "(shell|battle|settings|help)/")
 forbid_includes(WHY "the headless backend includes the game" FOLDERS platform/headless
   FORBIDDEN "(shell|battle|settings|help|harness|tools)/")
 forbid_includes(WHY "a backend includes the test harness" FOLDERS platform
   FORBIDDEN "(harness|tools)/")
-forbid_includes(WHY "what the players get includes the test harness" FOLDERS frontend desktop page session cli
+forbid_includes(WHY "what the players get includes the test harness" FOLDERS frontend desktop page session cli files
   FORBIDDEN "(harness|tools|platform)/")
 set(backends headless sdl web)
 foreach(backend ${backends})
