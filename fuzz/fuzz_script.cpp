@@ -2,6 +2,7 @@
 // Any byte string as a headless run script: it is read and the whole game is played by it, or it
 // is refused as a usage error. The game itself has no error paths, so a run that stops with
 // "Illegal function call" or never settles is a fault of the game, like a crash or a leak.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,18 +20,21 @@
 
 namespace {
 
-// Keep each input to a few milliseconds: long scripts and long waits only repeat what short ones do.
-constexpr std::size_t kMaxTokens = 400;
-constexpr std::uint64_t kMaxPolls = 20000;
-constexpr std::uint64_t kMaxWaitMs = 20000;
+// Scripts of thousands of tokens and waits of any length (an idle game's long wait passes at once),
+// but a bound on the polls the game makes in all: each input stays well under a second.
+constexpr std::size_t kMaxTokens = 5000;
+constexpr std::uint64_t kMaxPollsInAll = 400'000;
+constexpr std::uint64_t kPollsPerWait = 1'100;  // a wait polls through its first second
 
 bool WithinBudget(const std::vector<bumba::ScriptToken>& script) {
   if (script.size() > kMaxTokens) return false;
+  std::uint64_t polls = 0;
   for (const bumba::ScriptToken& token : script) {
-    if (token.action == bumba::ScriptAction::kPolls && token.amount > kMaxPolls) return false;
-    if (token.action == bumba::ScriptAction::kWait && token.amount > kMaxWaitMs) return false;
+    if (token.action == bumba::ScriptAction::kPolls) polls += token.amount;
+    if (token.action == bumba::ScriptAction::kWait)
+      polls += std::min<std::uint64_t>(token.amount, kPollsPerWait);
   }
-  return true;
+  return polls <= kMaxPollsInAll;
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ cmake --build build/tsan -j "$jobs" --target bumba_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan -R 'Stress\.' -j "$jobs" --output-on-failure --no-tests=error
 
-step "shape strings, tone strings and run scripts under libFuzzer"
+step "shape strings, tone strings, run scripts, settings, command lines, user-dirs.dirs, GIF and PNG under libFuzzer"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DBUMBA_FUZZ=ON \
   -DBUMBA_WERROR=ON -DBUILD_TESTING=OFF -DBUMBA_WITH_SDL=OFF
 cmake --build build/fuzz -j "$jobs"

@@ -149,7 +149,7 @@ std::string FormatDesktopConfig(const DesktopConfig& config, std::string_view or
     out.push_back('\n');
     original.remove_prefix(end + 1);
   }
-  if (!out.empty() && !out.ends_with('\n')) out.push_back('\n');
+  if (!original.empty() && !out.ends_with('\n')) out.push_back('\n');  // a last line without its end
   for (std::size_t i = 0; i < owned.size(); ++i) {
     if (!seen[i]) out.append(owned[i].first).append("=").append(std::to_string(owned[i].second)).append("\n");
   }

@@ -134,7 +134,9 @@ constexpr const char* kOptionsAndKeys =
     "                settings file, else Russian (a replay shows the recording's)\n"
     "  --record FILE write the session as it is played to FILE, a run script that replays it\n"
     "                exactly (here with --replay, or with bumbarabanovka-headless run @FILE);\n"
-    "                an existing FILE is kept unless --record-overwrite is given\n"
+    "                an existing FILE is kept unless --record-overwrite is given; a FIFO or\n"
+    "                a device is refused; a write that fails is told at once, the file ends\n"
+    "                at its last whole line and the game ends with exit status 1\n"
     "  --replay FILE play the run script FILE in the window at the recording's pace, then hand\n"
     "                the game to the keys; while it plays, Esc twice stops it, Pause, Alt+Enter\n"
     "                and F12 work as ever and the other keys are ignored\n"
@@ -165,7 +167,8 @@ std::string UsageText() {
       .append(
           "  window_x, window_y, window_width, window_height, fullscreen=0|1 (the window as it was\n"
           "  left, kept on exit), volume=0-100, pause_when_inactive=0|1 (pause without the focus),\n"
-          "  language=en|ru;\n")
+          "  language=en|ru; every other line stays as it is; a file that cannot be read is never\n"
+          "  written;\n")
       .append(kScreenshotPlace);
 }
 

@@ -34,6 +34,11 @@ TEST(SettingsFile, KeepsEveryLineItDoesNotOwnAndChangesOnlyItsValues) {
       {"\xEF\xBB\xBFvolume=30\nwindow_x=9",
        "\xEF\xBB\xBFvolume=30\nwindow_x=1\n"
        "window_y=2\nwindow_width=3\nwindow_height=4\nfullscreen=1\npause_when_inactive=0\n"},
+      // A file of a byte order mark alone keeps it, and no blank line comes after it.
+      {"\xEF\xBB\xBF",
+       "\xEF\xBB\xBF"
+       "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\nfullscreen=1\nvolume=30\n"
+       "pause_when_inactive=0\n"},
       // A key given twice takes the value both times, as the last one is what is read.
       {"volume=5\nvolume=30\n",
        "volume=30\nvolume=30\n"
