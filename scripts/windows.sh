@@ -103,7 +103,9 @@ fi
 say "building the icon generator natively"
 cmake -S . -B "$build-host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WITH_SDL=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build-host" -j "$jobs" --target bumbarabanovka-icon >/dev/null
-icon_tool=$(find "$build-host" -name bumbarabanovka-icon -type f -perm -u+x -not -path '*/CMakeFiles/*' | head -1)
+# The one just built: an older layout of the build folder may have left another.
+icon_tool=$(find "$build-host" -name bumbarabanovka-icon -type f -perm -u+x -not -path '*/CMakeFiles/*' \
+  -printf '%T@ %p\n' | sort -n | tail -1 | cut -d' ' -f2-)
 
 say "cross-building the game, the tool and the tests"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -115,7 +117,8 @@ name=bumbarabanovka-$version-win64
 stage=$build/zip/$name
 rm -rf "$build/zip" && mkdir -p "$stage" dist
 for exe in bumbarabanovka bumbarabanovka-headless; do
-  built=$(find "$build" -name "$exe.exe" -not -path '*/CMakeFiles/*' | head -1)
+  built=$(find "$build" -name "$exe.exe" -not -path '*/CMakeFiles/*' -printf '%T@ %p\n' | sort -n | tail -1 |
+    cut -d' ' -f2-)
   "$triplet-strip" -o "$stage/$exe.exe" "$built"
 done
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"

@@ -85,4 +85,67 @@ std::vector<std::uint8_t> EncodeIconPng(const TankIcon& icon) {
   return EncodeIndexedPng(icon.size, icon.size, icon.indices, icon.palette, options);
 }
 
+namespace {
+
+constexpr int kLargestIconSide = 256;  // written as 0 in an entry's byte; stored as a PNG
+
+// Appends `value` as `bytes` little-endian bytes.
+void PutLittleEndian(std::vector<std::uint8_t>& out, std::size_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFFU));
+}
+
+// An icon image as every Windows reads it: a 32-bit bitmap, rows from the bottom up, blue, green,
+// red and alpha, then the 1-bit mask the old systems draw by (set where the background shows).
+std::vector<std::uint8_t> IconBitmap(const TankIcon& icon) {
+  constexpr std::size_t kInfoBytes = 40;
+  const auto side = static_cast<std::size_t>(icon.size);
+  const std::size_t mask_row_bytes = (side + 31) / 32 * 4;
+  std::vector<std::uint8_t> image;
+  PutLittleEndian(image, kInfoBytes, 4);
+  PutLittleEndian(image, side, 4);
+  PutLittleEndian(image, 2 * side, 4);  // the colours and the mask, one above the other
+  PutLittleEndian(image, 1, 2);         // planes
+  PutLittleEndian(image, 32, 2);        // bits a pixel
+  image.resize(kInfoBytes, 0);          // no compression; sizes and colour counts left to the reader
+  const std::vector<std::uint32_t> argb = IconArgb(icon);
+  std::vector<std::uint8_t> mask(mask_row_bytes * side, 0);
+  for (std::size_t row = side; row-- > 0;) {
+    for (std::size_t x = 0; x < side; ++x) {
+      const std::uint32_t pixel = argb[row * side + x];
+      PutLittleEndian(image, pixel, 4);  // ARGB as a little-endian word is B, G, R, A
+      if ((pixel >> 24U) == 0) mask[(side - 1 - row) * mask_row_bytes + x / 8] |= 0x80U >> (x % 8);
+    }
+  }
+  image.insert(image.end(), mask.begin(), mask.end());
+  return image;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeIconIco(std::span<const int> sizes) {
+  constexpr std::size_t kHeaderBytes = 6;
+  constexpr std::size_t kEntryBytes = 16;
+  std::vector<std::uint8_t> ico;
+  PutLittleEndian(ico, 0, 2);  // reserved
+  PutLittleEndian(ico, 1, 2);  // an icon, not a cursor
+  PutLittleEndian(ico, sizes.size(), 2);
+  std::vector<std::vector<std::uint8_t>> images;
+  std::size_t offset = kHeaderBytes + kEntryBytes * sizes.size();
+  for (const int size : sizes) {
+    const TankIcon icon = DrawTankIcon(size);
+    images.push_back(size == kLargestIconSide ? EncodeIconPng(icon) : IconBitmap(icon));
+    const std::size_t side = size == kLargestIconSide ? 0 : static_cast<std::size_t>(size);
+    PutLittleEndian(ico, side, 1);  // width
+    PutLittleEndian(ico, side, 1);  // height
+    PutLittleEndian(ico, 0, 2);     // no colour table, reserved
+    PutLittleEndian(ico, 1, 2);     // planes
+    PutLittleEndian(ico, 32, 2);    // bits a pixel
+    PutLittleEndian(ico, images.back().size(), 4);
+    PutLittleEndian(ico, offset, 4);
+    offset += images.back().size();
+  }
+  for (const std::vector<std::uint8_t>& image : images) ico.insert(ico.end(), image.begin(), image.end());
+  return ico;
+}
+
 }  // namespace bumba::desktop

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "services/palette.h"
@@ -53,5 +54,12 @@ std::vector<std::uint32_t> IconArgb(const TankIcon& icon);
 
 /// The icon as a PNG file whose background is transparent (a tRNS chunk) unless it is opaque.
 std::vector<std::uint8_t> EncodeIconPng(const TankIcon& icon);
+
+/// The sizes in the Windows program's icon: its file, its shortcuts and its taskbar button.
+inline constexpr int kWindowsIconSizes[] = {16, 24, 32, 48, 64, 256};
+
+/// An icon file of Windows (.ico) with the icon at each of `sizes` (1 to 256): 32-bit bitmaps with
+/// their masks, which every Windows reads, and the 256 one a PNG, as Windows stores that size.
+std::vector<std::uint8_t> EncodeIconIco(std::span<const int> sizes);
 
 }  // namespace bumba::desktop

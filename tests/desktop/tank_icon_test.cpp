@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace bumba::desktop {
 namespace {
@@ -80,6 +82,73 @@ TEST(TankIcon, WebIconsKeepTheirMarginAndTheMaskableOneItsSafeCircle) {
       EXPECT_LE(farthest, 0.4 * size);
     }
   }
+}
+
+// A little-endian number of `bytes` bytes at `at`.
+std::size_t LittleEndian(const std::vector<std::uint8_t>& data, std::size_t at, int bytes) {
+  std::size_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8U | data.at(at + static_cast<std::size_t>(i));
+  return value;
+}
+
+// The icon's pixel (x, y) in a 32-bit icon bitmap (rows from the bottom up) and its mask bit.
+struct BitmapPixel {
+  std::uint32_t argb = 0;
+  bool masked = false;
+};
+BitmapPixel PixelOfBitmap(const std::vector<std::uint8_t>& ico, std::size_t image, int side, int x, int y) {
+  const auto at = [&](int row, int column) {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(side) + static_cast<std::size_t>(column);
+  };
+  const std::size_t colours = image + 40;
+  const std::size_t mask_row_bytes = (static_cast<std::size_t>(side) + 31) / 32 * 4;
+  const std::size_t mask =
+      colours + 4 * at(side, 0) + static_cast<std::size_t>(side - 1 - y) * mask_row_bytes;
+  const auto bit = static_cast<unsigned>(0x80U >> static_cast<unsigned>(x % 8));
+  return {static_cast<std::uint32_t>(LittleEndian(ico, colours + 4 * at(side - 1 - y, x), 4)),
+          (ico.at(mask + static_cast<std::size_t>(x / 8)) & bit) != 0};
+}
+
+TEST(TankIcon, TheWindowsIconFileHoldsEverySize) {
+  const std::vector<std::uint8_t> ico = EncodeIconIco(kWindowsIconSizes);
+  ASSERT_GE(ico.size(), 6U);
+  EXPECT_EQ(LittleEndian(ico, 0, 2), 0U);
+  EXPECT_EQ(LittleEndian(ico, 2, 2), 1U);  // an icon
+  ASSERT_EQ(LittleEndian(ico, 4, 2), std::size(kWindowsIconSizes));
+  std::size_t next = 6 + 16 * std::size(kWindowsIconSizes);  // the images follow the entries, in order
+  for (std::size_t i = 0; i < std::size(kWindowsIconSizes); ++i) {
+    const int size = kWindowsIconSizes[i];
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(LittleEndian(ico, entry, 2), static_cast<std::size_t>(size % 256) * 0x101U)
+        << size;  // 256 is 0
+    EXPECT_EQ(LittleEndian(ico, entry + 6, 2), 32U);
+    const std::size_t length = LittleEndian(ico, entry + 8, 4);
+    ASSERT_EQ(LittleEndian(ico, entry + 12, 4), next) << size;
+    ASSERT_LE(next + length, ico.size());
+    const TankIcon icon = DrawTankIcon(size);
+    if (size == 256) {  // stored as its PNG
+      const std::vector<std::uint8_t> png = EncodeIconPng(icon);
+      EXPECT_TRUE(std::equal(png.begin(), png.end(), ico.begin() + static_cast<std::ptrdiff_t>(next),
+                             ico.begin() + static_cast<std::ptrdiff_t>(next + length)));
+    } else {  // a bitmap twice as tall as wide (colours, then mask), every pixel the icon's
+      EXPECT_EQ(LittleEndian(ico, next, 4), 40U);
+      EXPECT_EQ(LittleEndian(ico, next + 4, 4), static_cast<std::size_t>(size));
+      EXPECT_EQ(LittleEndian(ico, next + 8, 4), static_cast<std::size_t>(2 * size));
+      const std::vector<std::uint32_t> argb = IconArgb(icon);
+      int wrong = 0;
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          const BitmapPixel pixel = PixelOfBitmap(ico, next, size, x, y);
+          const std::uint32_t expected = argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
+                                              static_cast<std::size_t>(x)];
+          if (pixel.argb != expected || pixel.masked != ((expected >> 24U) == 0)) ++wrong;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << size;
+    }
+    next += length;
+  }
+  EXPECT_EQ(next, ico.size());
 }
 
 }  // namespace

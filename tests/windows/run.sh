@@ -12,8 +12,10 @@ build=$(realpath "$2")
 top=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=${JOBS:-$(nproc)}
 export WINEDEBUG=-all
-tool=$(find "$build" -name bumbarabanovka-headless.exe -not -path '*/CMakeFiles/*' | head -1)
-game=$(find "$build" -name bumbarabanovka.exe -not -path '*/CMakeFiles/*' | head -1)
+# The newest of each: an older layout of the build folder may have left another.
+built() { find "$build" -name "$1" -not -path '*/CMakeFiles/*' -printf '%T@ %p\n' | sort -n | tail -1 | cut -d' ' -f2-; }
+tool=$(built bumbarabanovka-headless.exe)
+game=$(built bumbarabanovka.exe)
 work=$build/wine-tests
 # The prefix the toolchain file gives CTest's runs, and the one of these checks.
 prefixes=("$build/wine" "$work/prefix" "$work/window/prefix")
@@ -30,6 +32,7 @@ say() { echo "== windows: $*" >&2; }
 say "the unit tests under Wine"
 # One server for all of them, started and warmed first: each test is a process of its own, and
 # a cold prefix still starts its services (the NUL device among them) while the first runs.
+mkdir -p "$build/wine"  # a fresh build has no prefix yet: the first program under Wine makes it
 WINEPREFIX=$build/wine wineserver -p 120
 WINEPREFIX=$build/wine wine cmd /c exit
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error
