@@ -6,6 +6,9 @@
 - No audio device: the game says so once and plays on without freezing, even with more beeps
   waiting than the tone queue holds; Esc and a key still end it with status 0.
 - The window closed in the middle of a shell's flight: the game ends at once with status 0.
+- A settings file, replay or recording that is a folder, a FIFO or a device: one clear line at
+  once, nothing waited on or written over; a recording onto a full disk: told while the game goes
+  on, the file at its last whole line, status 1 (as root, on a small tmpfs).
 
 Runs the real executable; the last two under a virtual X server (xvfb-run, xdotool), and the window
 is closed the way a window manager's close button does it (WM_DELETE_WINDOW, sent through Xlib).
@@ -182,10 +185,47 @@ def close_window(window):
     x11.XCloseDisplay(display)
 
 
-def start(game, audio_driver):
+def start(game, audio_driver, args=()):
     env = environment(DISPLAY=os.environ["DISPLAY"], SDL_AUDIODRIVER=audio_driver)
-    process = subprocess.Popen([game], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    process = subprocess.Popen([game, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     return process, int(find_window(process))
+
+
+def recording_on_a_full_disk(game):
+    """A recording onto a disk that is full: the game says so at once and goes on, the file ends
+    at its last whole line, and the exit status (1) says the recording is incomplete. Needs root
+    for a small file system of its own (tmpfs), else skipped with a message."""
+    full = tempfile.mkdtemp(prefix="bumba-full-")
+    if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=16k", "bumba-full", full],
+                                           stderr=subprocess.DEVNULL).returncode != 0:
+        log("skipped: the recording on a full disk needs root and a tmpfs of its own")
+        os.rmdir(full)
+        return
+    try:
+        try:
+            with open(os.path.join(full, "filler"), "wb") as out:
+                out.write(b"x" * (1 << 20))
+        except OSError:
+            pass  # the disk is full now
+        recording = os.path.join(full, "game.script")
+        process, _ = start(game, "dummy", args=["--record", recording])
+        press(["Down", "Up"] * 5, delay_ms=20)
+        deadline = time.monotonic() + 5
+        told = ""
+        while time.monotonic() < deadline and "stopped" not in told:
+            told += process.stderr.readline()  # said while the game still plays
+        if "stopped (No space left on device)" not in told or process.poll() is not None:
+            fail("recording on a full disk: not told at once while playing (%r)" % told)
+        press(["Escape"], delay_ms=20)  # to the credits
+        status = wait_for_end(process, 30, nudge=lambda: press(["space"], delay_ms=20))
+        err = told + process.stderr.read()
+        text = open(recording, "rb").read()
+        if status != 1 or "is incomplete" not in err or (text and not text.endswith(b"\n")):
+            fail("recording on a full disk: status %d, stderr %r, file ends %r" % (status, err, text[-40:]))
+        log("ok: recording on a full disk -> told at once, %d whole bytes kept, status 1" % len(text))
+    finally:
+        subprocess.run(["umount", full])
+        os.rmdir(full)
 
 
 def without_audio_device(game):
@@ -229,6 +269,7 @@ def main():
     args = parser.parse_args()
     if args.inside:
         without_audio_device(args.game)
+        recording_on_a_full_disk(args.game)
         window_closed_in_flight(args.game)
         return
     expect_refusal(args.game, environment(), "no display")
