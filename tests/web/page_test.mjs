@@ -342,6 +342,76 @@ async function keyboardButtonsSession(browser, url) {
   await page.close();
 }
 
+// The page in English: ?lang=en shows every screen as the headless tool makes it with lang:en; the
+// language button starts the game again in the other language, and the page remembers the choice.
+async function languageSession(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  const started = async (address) => {
+    await page.goto(address);
+    await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  };
+  await started(url + '?lang=en');
+  // The keys of each screen before the battle, as the page takes them and as the headless tool does.
+  const screens = [
+    [[], '', 'menu'], [['ArrowDown', 'Enter'], 'down enter', 'settings'], [['Enter'], 'enter', 'tank2'],
+    [['Enter'], 'enter', 'tank3'], [['Enter', 'ArrowDown', 'Enter'], 'enter down enter', 'shell2'],
+    [['Enter'], 'enter', 'shell3'], [['Enter'], 'enter', 'shell4'],
+    [['Enter', 'ArrowDown', 'Enter'], 'enter down enter', 'fence2'], [['Enter'], 'enter', 'fence3'],
+    [['Enter', 'ArrowDown', 'Enter'], 'enter down enter', 'sound-off'],
+    [['Enter', 'Escape', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'], 'enter esc down down down enter', 'notes1'],
+    [['ArrowDown'], 'down', 'notes2'], [['ArrowDown'], 'down', 'notes3'], [['ArrowDown'], 'down', 'notes4'],
+    [['ArrowDown'], 'down', 'notes5'],
+  ];
+  const beforeBattle = 'lang:en ' + screens.map(([, tokens, name]) => `${tokens} shot:${name}`).join(' ');
+  const early = headless('english-early', beforeBattle);
+  for (const [keys, , name] of screens) {
+    await press(page, keys);
+    await expectPicture(page, `English ${name}`, early.picture(name));
+  }
+  await press(page, ['Escape', 'Enter']);
+  await page.waitForFunction(() => bumbaPage.clocks.length > 0, { timeout: 5000 });
+  const clock = await page.evaluate(() => bumbaPage.clocks[0]);
+  const aim = [...repeat('up', 45), ...repeat('right', 30)].join(' ');
+  const battle = headless('english-battle', `${beforeBattle} esc wait:1000 clock:${clock} enter ${aim} shot:battle ` +
+    'enter shot:shot1 f1 shot:help esc enter enter enter enter shot:out esc enter esc shot:credits');
+  await sleep(300);
+  await press(page, [...repeat('ArrowUp', 45), ...repeat('ArrowRight', 30)], 25);
+  await expectPicture(page, 'English battle', battle.picture('battle'));
+  await press(page, ['Enter']);
+  await expectPicture(page, 'English battle after a shot', battle.picture('shot1'));
+  await press(page, ['F1']);
+  await expectPicture(page, 'English help page', battle.picture('help'));
+  await press(page, ['Escape']);
+  for (let shell = 2; shell <= 5; shell++) {
+    await sleep(300);
+    await press(page, ['Enter']);
+    await sleep(4500);  // the flight and its explosion
+  }
+  await expectPicture(page, 'English out-of-shells box', battle.picture('out'));
+  await press(page, ['Escape', 'Enter', 'Escape']);
+  await expectPicture(page, 'English credits', battle.picture('credits'));
+  log('ok: in English every screen of the page is the headless one');
+
+  // The button: the game again in Russian, remembered for the next visit without ?lang=.
+  const russian = headless('russian-menu', 'shot:menu');
+  await started(url + '?lang=en');
+  if (await page.$eval('#lang', (button) => button.textContent) !== 'RU') fail('the English page offers no Russian');
+  await Promise.all([page.waitForNavigation(), page.click('#lang')]);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  await expectPicture(page, 'menu after the language button', russian.picture('menu'));
+  if (!page.url().endsWith('?lang=ru')) fail(`the button led to ${page.url()}`);
+  await Promise.all([page.waitForNavigation(), page.click('#lang')]);
+  await started(url);
+  await expectPicture(page, 'menu of a later visit, in the language chosen', early.picture('menu'));
+  if (await page.evaluate(() => document.documentElement.lang) !== 'en') fail('the English page is not marked lang="en"');
+  await page.evaluate(() => localStorage.removeItem('bumbarabanovka-lang'));
+  await started(url);
+  await expectPicture(page, 'menu of a visit with nothing chosen', russian.picture('menu'));
+  log('ok: the language button switches and the page remembers it; Russian without a choice');
+  await page.close();
+}
+
 // A phone's screen, upright or on its side: the picture as large as the issue's sizes ask, nothing
 // to scroll, the pad of seven thumb-sized keys whole on the screen and covering none of the picture.
 const phones = [
@@ -626,6 +696,7 @@ try {
   await keyboardSession(browser, url);
   await stallSession(browser, url);
   await keyboardButtonsSession(browser, url);
+  await languageSession(browser, url);
   await heldKeySession(browser, url);
   await gamepadSession(browser, url);
   await failureSession(browser, args.site);

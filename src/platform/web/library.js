@@ -28,6 +28,7 @@ mergeInto(LibraryManager.library, {
     bumbaPage.screenshot(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
   },
   bumba_local_hundredths: function () { return bumbaPage.localHundredths(); },
+  bumba_english: function () { return bumbaPage.language === "en" ? 1 : 0; },
   bumba_freeze: function () { bumbaPage.freeze(); },
   bumba_ended: function (status) { bumbaPage.ended(status); },
   bumba_failed: function (message) { bumbaPage.failed(UTF8ToString(message)); },

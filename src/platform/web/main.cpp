@@ -14,6 +14,7 @@ int main() {
   bumba::web::WebPlatform platform(keys, tones);
   bumba::Services services(platform, keys, tones);
   bumba::GameState state;
+  state.language = bumba_english() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
   try {
     const int status = bumba::RunGame(services, state);
     bumba_ended(status);

@@ -53,6 +53,8 @@ void bumba_present(const std::uint32_t* pixels, int width, int height, const int
 void bumba_screenshot(const std::uint32_t* pixels, int width, int height);
 /// The local time of day in hundredths of a second since midnight.
 int bumba_local_hundredths();
+/// 1 when the page asks for the game's texts in English, 0 for Russian.
+int bumba_english();
 /// A gamepad's Start: the page freezes the game and its sound until Start (or Pause) comes again.
 void bumba_freeze();
 /// The game has ended with `status`.
