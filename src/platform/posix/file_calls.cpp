@@ -88,6 +88,14 @@ Handle CreateNew(const std::filesystem::path& path, bool& exists, std::string& e
 }
 
 Handle OpenStream(const std::filesystem::path& path, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  // Under node the open of a FIFO waits for a reader whatever the flags say: never risk it.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+    error = "a FIFO, which this build does not write to";
+    return kNone;
+  }
+#endif
   const int fd = Retried([&] { return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
   if (fd < 0) {
     error = errno == ENXIO ? "a FIFO that nobody reads" : Reason(errno);
