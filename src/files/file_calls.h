@@ -26,8 +26,9 @@ std::filesystem::file_status StatusOf(const std::filesystem::path& path, std::er
 /// anything but a regular file once open. kNone and `error` says why.
 Handle OpenToRead(const std::filesystem::path& path, std::string& error);
 
-/// Reads at most `max_bytes` into `out` (appended); false and `error` on a failed read.
-bool ReadUpTo(Handle handle, std::size_t max_bytes, std::string& out, std::string& error);
+/// Reads what comes next, at most `want` bytes (at least 1), into `into`: the bytes read, 0 at the
+/// end, or -1 and `error` on a failed read (a signal's interruption is retried).
+long ReadSome(Handle handle, char* into, std::size_t want, std::string& error);
 
 /// The process's standard input and standard output.
 Handle StandardInput();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "files/files.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <csignal>
@@ -70,11 +71,26 @@ std::string SizeText(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+/// Reads at most `max_bytes` into `out` (appended), a piece at a time; false and `error` on a
+/// failed read.
+bool ReadUpTo(calls::Handle handle, std::size_t max_bytes, std::string& out, std::string& error) {
+  constexpr std::size_t kPiece = 64U << 10U;
+  while (max_bytes > 0) {
+    const std::size_t had = out.size();
+    out.resize(had + std::min(max_bytes, kPiece));
+    const long got = calls::ReadSome(handle, out.data() + had, out.size() - had, error);
+    out.resize(had + static_cast<std::size_t>(std::max(got, 0L)));
+    if (got <= 0) return got == 0;
+    max_bytes -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 /// Reads an open handle to its end or past the cap.
 ReadResult ReadOpen(calls::Handle handle, std::size_t max_bytes) {
   ReadResult result;
   result.status = ReadStatus::kFailed;
-  if (!calls::ReadUpTo(handle, max_bytes + 1, result.text, result.error)) return result;
+  if (!ReadUpTo(handle, max_bytes + 1, result.text, result.error)) return result;
   if (result.text.size() > max_bytes) {
     result.text.clear();
     result.error = "more than " + SizeText(max_bytes);

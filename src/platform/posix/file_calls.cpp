@@ -53,27 +53,10 @@ Handle OpenToRead(const std::filesystem::path& path, std::string& error) {
   return fd;
 }
 
-bool ReadUpTo(Handle handle, std::size_t max_bytes, std::string& out, std::string& error) {
-  constexpr std::size_t kChunk = 64U << 10U;
-  while (max_bytes > 0) {
-    const std::size_t want = max_bytes < kChunk ? max_bytes : kChunk;
-    const std::size_t had = out.size();
-    out.resize(had + want);
-    const ssize_t got = ::read(handle, out.data() + had, want);
-    if (got < 0 && errno == EINTR) {
-      out.resize(had);
-      continue;
-    }
-    if (got < 0) {
-      out.resize(had);
-      error = Reason(errno);
-      return false;
-    }
-    out.resize(had + static_cast<std::size_t>(got));
-    if (got == 0) break;
-    max_bytes -= static_cast<std::size_t>(got);
-  }
-  return true;
+long ReadSome(Handle handle, char* into, std::size_t want, std::string& error) {
+  const ssize_t got = Retried([&] { return ::read(handle, into, want); });
+  if (got < 0) error = Reason(errno);
+  return static_cast<long>(got);
 }
 
 Handle StandardInput() { return STDIN_FILENO; }

@@ -71,22 +71,10 @@ Handle OpenToRead(const std::filesystem::path& path, std::string& error) {
   return fd;
 }
 
-bool ReadUpTo(Handle handle, std::size_t max_bytes, std::string& out, std::string& error) {
-  while (max_bytes > 0) {
-    const unsigned int want = max_bytes < kMaxChunk ? static_cast<unsigned int>(max_bytes) : kMaxChunk;
-    const std::size_t had = out.size();
-    out.resize(had + want);
-    const int got = _read(handle, out.data() + had, want);
-    if (got < 0) {
-      out.resize(had);
-      error = Reason(errno);
-      return false;
-    }
-    out.resize(had + static_cast<std::size_t>(got));
-    if (got == 0) break;
-    max_bytes -= static_cast<std::size_t>(got);
-  }
-  return true;
+long ReadSome(Handle handle, char* into, std::size_t want, std::string& error) {
+  const int got = _read(handle, into, want < kMaxChunk ? static_cast<unsigned int>(want) : kMaxChunk);
+  if (got < 0) error = Reason(errno);
+  return got;
 }
 
 Handle StandardInput() {
