@@ -261,8 +261,12 @@ async function keyboardSession(browser, url) {
   await press(page, ['Escape']);
   await expectPicture(page, 'menu after the change log', early.picture('menu'));
   // The headless game's tone log of the same walk, every tone given time to sound.
-  await checkAudio(page, headless('walk', `${beforeBattle} wait:3000`).tones);
+  const walkTones = headless('walk', `${beforeBattle} wait:3000`).tones;
+  await checkAudio(page, walkTones);
 
+  // The battle's sounds from here on. (In Firefox's stand-in sound device one of them is now and
+  // then missing on a busy machine, which has not been pinned down: there the battle is not heard.)
+  if (!firefox) await tapAudio(page);
   await press(page, ['Enter']);
   await page.waitForFunction(() => bumbaPage.clocks.length > 0, { timeout: 5000 });
   const clock = await page.evaluate(() => bumbaPage.clocks[0]);
@@ -279,7 +283,9 @@ async function keyboardSession(browser, url) {
   await sleep(3000);  // every tone queued so far starts sounding, here as in the headless game
   await press(page, ['Escape', 'Escape']);
   await expectPicture(page, 'credits', whole.picture('credits'));
-  await sleep(3000);
+  if (firefox) await sleep(1500);
+  else checkBeeps('the battle', await heardSounds(page), whole.tones.slice(walkTones.length));
+  await sleep(1500);
   await press(page, [' ']);
   await page.waitForFunction(() => bumbaPage.finished !== null || bumbaPage.failure !== null, { timeout: 10000 });
   const end = await page.evaluate(() => ({
