@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes the README's pictures with the headless tool (built here if needed):
-# - docs/main-menu.png: the main menu as the tool shoots it (320 x 200, exact palette indices),
-#   stretched to 640 x 480 so that people see it in 4:3 as the game was meant to be seen; needs
-#   netpbm (apt-get install netpbm);
+# - docs/main-menu.png and docs/main-menu-en.png: the main menu in Russian and in English as the
+#   tool shoots it (320 x 200, exact palette indices), stretched to 640 x 480 so that people see it
+#   in 4:3 as the game was meant to be seen; needs netpbm (apt-get install netpbm);
 # - docs/one-shot.gif: docs/one-shot.script played through, every picture for as long as the game
 #   showed it, 640 x 480 (rows stretched to 4:3 as the window shows them), at least 2 hundredths a
 #   frame (browsers slow shorter frames down).
@@ -18,8 +18,11 @@ cmake --build build/readme --target bumbarabanovka-headless >/dev/null
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 "$tool" run --shots "$shots" --state /dev/null "shot:main-menu"
+"$tool" run --lang en --shots "$shots" --state /dev/null "shot:main-menu-en"
 # Whole pixels only (-nomix): each game pixel becomes a 2 x 2 or 2 x 3 block, no blurred edges.
-pngtopnm "$shots/main-menu.png" | pamscale -nomix -xsize 640 -ysize 480 | pnmtopng -compression 9 >docs/main-menu.png
-echo "wrote docs/main-menu.png"
+for menu in main-menu main-menu-en; do
+  pngtopnm "$shots/$menu.png" | pamscale -nomix -xsize 640 -ysize 480 | pnmtopng -compression 9 >"docs/$menu.png"
+  echo "wrote docs/$menu.png"
+done
 "$tool" run --gif docs/one-shot.gif --gif-scale 2 --gif-aspect --gif-min-delay 2 --state /dev/null @docs/one-shot.script
 echo "wrote docs/one-shot.gif ($(stat -c %s docs/one-shot.gif) bytes)"

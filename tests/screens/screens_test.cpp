@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/font.h"
@@ -120,6 +122,55 @@ TEST(ScreenTourPictures, EnglishOnesShowNoCyrillicLetterAndRussianOnesDo) {
                                << ", column " << cells.front().second;
     // The same check finds the Russian texts, so it is looking at the letters.
     EXPECT_GE(CyrillicCells(*russian).size(), 10U) << "ru/" << name;
+  }
+}
+
+// --- the read-me's pictures ---
+
+/// The colour of pixel (x, y) of an indexed picture of 4 or 8 bits per pixel.
+std::array<std::uint8_t, 3> ColourAt(const testing::PngPicture& picture, int x, int y) {
+  const std::size_t row_bytes = (picture.width * static_cast<std::size_t>(picture.bit_depth) + 7) / 8;
+  const std::uint8_t byte = picture.pixels[static_cast<std::size_t>(y) * row_bytes +
+                                           static_cast<std::size_t>(x) * picture.bit_depth / 8];
+  const std::uint8_t index =
+      picture.bit_depth == 8 ? byte : static_cast<std::uint8_t>(x % 2 == 0 ? byte >> 4U : byte & 0x0FU);
+  return picture.palette.at(index);
+}
+
+/// The rows of a picture as colours, every `step`-th pixel of each.
+std::vector<std::vector<std::array<std::uint8_t, 3>>> ColourRows(const testing::PngPicture& picture,
+                                                                 int step) {
+  std::vector<std::vector<std::array<std::uint8_t, 3>>> rows(picture.height);
+  for (int y = 0; y < static_cast<int>(picture.height); ++y) {
+    for (int x = 0; x < static_cast<int>(picture.width); x += step)
+      rows[static_cast<std::size_t>(y)].push_back(ColourAt(picture, x, y));
+  }
+  return rows;
+}
+
+TEST(ReadmePictures, AreTheMainMenuOfEachLanguageStretchedTo4By3) {
+  // scripts/readme_pictures.sh makes them from the tool's shots: each game pixel a 2 x 2 or 2 x 3
+  // block. Run it again when the main menu changes.
+  for (const auto& [picture, lang] :
+       {std::pair{"main-menu.png", "ru"}, std::pair{"main-menu-en.png", "en"}}) {
+    const auto readme = testing::ReadPngFile(fs::path(BUMBA_SOURCE_DIR) / "docs" / picture);
+    const auto menu = testing::ReadPngFile(kHere / "expected" / lang / "menu.png");
+    ASSERT_TRUE(readme && menu) << picture;
+    ASSERT_EQ(readme->width, 640U) << picture;
+    ASSERT_EQ(readme->height, 480U) << picture;
+    ASSERT_TRUE(readme->colour_type == 3 && (readme->bit_depth == 4 || readme->bit_depth == 8)) << picture;
+    const auto game_rows = ColourRows(*menu, 1);
+    const auto readme_rows = ColourRows(*readme, 2);
+    for (std::size_t y = 0; y < readme_rows.size(); ++y) {
+      // Read-me row y shows game row y * 200 / 480, give or take the stretch's rounding.
+      const std::size_t row = y * game_rows.size() / readme_rows.size();
+      bool shown = false;
+      for (std::size_t near = row == 0 ? 0 : row - 1; near <= std::min(row + 1, game_rows.size() - 1);
+           ++near) {
+        shown = shown || readme_rows[y] == game_rows[near];
+      }
+      EXPECT_TRUE(shown) << picture << ": row " << y << " is not the game's row " << row;
+    }
   }
 }
 
