@@ -142,8 +142,9 @@ std::vector<std::vector<std::array<std::uint8_t, 3>>> ColourRows(const testing::
                                                                  int step) {
   std::vector<std::vector<std::array<std::uint8_t, 3>>> rows(picture.height);
   for (int y = 0; y < static_cast<int>(picture.height); ++y) {
-    for (int x = 0; x < static_cast<int>(picture.width); x += step)
+    for (int x = 0; x < static_cast<int>(picture.width); x += step) {
       rows[static_cast<std::size_t>(y)].push_back(ColourAt(picture, x, y));
+    }
   }
   return rows;
 }
