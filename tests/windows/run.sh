@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Windows build under Wine, against the native one: the unit tests; the headless tool's
+# The Windows build under Wine, against the native one: the game a desktop (GUI) program and the
+# tool a console one, both needing no DLL that Windows lacks; the unit tests; the headless tool's
 # pictures, animated GIF, tone log and state report for every regression battle, and its draw and
 # play output, byte for byte the native tool's; the game in a window under a virtual X server
 # (tests/windows/wine_window.py). Wine runs in prefixes of its own under the build folder, and
@@ -28,6 +29,21 @@ end_wine() {
 trap end_wine EXIT
 rm -rf "$work" && mkdir -p "$work"
 say() { echo "== windows: $*" >&2; }
+
+say "the programs of the zip: a desktop program and a console tool, needing only Windows' DLLs"
+# DLLs every Windows has; anything else (SDL2.dll, zlib1.dll, libstdc++-6.dll...) would be missing.
+windows_dlls='advapi32|cfgmgr32|comdlg32|gdi32|hid|imm32|kernel32|msvcrt|ole32|oleaut32|setupapi|shell32|user32|version|winmm'
+check_exe() {  # EXE SUBSYSTEM
+  local dump
+  dump=$(x86_64-w64-mingw32-objdump -p "$1")
+  grep -q "^Subsystem.*($2)" <<<"$dump" || { echo "windows: $1 is not a $2 program" >&2; exit 1; }
+  local others
+  others=$(grep 'DLL Name:' <<<"$dump" | awk '{print tolower($3)}' | grep -Evx "($windows_dlls)\.dll" || true)
+  [[ -z $others ]] || { echo "windows: $1 needs DLLs Windows lacks: $others" >&2; exit 1; }
+  echo "windows: $(basename "$1"): $2, $(grep -c 'DLL Name:' <<<"$dump") DLLs, all Windows' own" >&2
+}
+check_exe "$game" "Windows GUI"
+check_exe "$tool" "Windows CUI"
 
 say "the unit tests under Wine"
 # One server for all of them, started and warmed first: each test is a process of its own, and
