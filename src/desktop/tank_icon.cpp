@@ -113,7 +113,8 @@ std::vector<std::uint8_t> IconBitmap(const TankIcon& icon) {
     for (std::size_t x = 0; x < side; ++x) {
       const std::uint32_t pixel = argb[row * side + x];
       PutLittleEndian(image, pixel, 4);  // ARGB as a little-endian word is B, G, R, A
-      if ((pixel >> 24U) == 0) mask[(side - 1 - row) * mask_row_bytes + x / 8] |= 0x80U >> (x % 8);
+      std::uint8_t& mask_byte = mask[(side - 1 - row) * mask_row_bytes + x / 8];
+      if ((pixel >> 24U) == 0) mask_byte = static_cast<std::uint8_t>(mask_byte | (0x80U >> (x % 8)));
     }
   }
   image.insert(image.end(), mask.begin(), mask.end());
