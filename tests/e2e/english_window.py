@@ -16,8 +16,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (battle_clock, expect_picture, fail, find_window, game_env, headless_run, log,  # noqa: E402
-                    press, read_png_rgb, window_and_tool_main)
+from x_game import (battle_clock, end_with_a_key, expect_picture, fail, find_window, fresh_work,  # noqa: E402
+                    game_env, headless_run, log, press, read_png_rgb, window_and_tool_main)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd"]
 AIM_UPS = 45
@@ -59,10 +59,7 @@ def end(game):
     """Esc in the main menu, then a key for the credits."""
     press(["Escape"])
     time.sleep(0.3)
-    press(["space"])
-    status = game.wait(timeout=10)
-    if status != 0:
-        fail("the game ended with status %d" % status)
+    end_with_a_key(game)
 
 
 def every_screen(args, work, shots):
@@ -102,10 +99,7 @@ def every_screen(args, work, shots):
         expect_picture(window, "out-of-shells", shots, work)
         press(["Return", "Escape"])
         expect_picture(window, "credits", shots, work)
-        press(["space"])
-        status = game.wait(timeout=10)
-        if status != 0:
-            fail("the game ended with status %d after the credits" % status)
+        end_with_a_key(game)
     finally:
         if game.poll() is None:
             game.kill()
@@ -155,9 +149,7 @@ def settings_file_language(args, work, shots):
 
 def session(args):
     work = args.work
-    subprocess.run(["rm", "-rf", work], check=True)
-    shots = os.path.join(work, "headless")
-    os.makedirs(shots)
+    shots = fresh_work(work)
     recording = every_screen(args, os.path.join(work, "tour"), shots)
     replay_names_its_language(args, os.path.join(work, "tour"), shots, recording)
     settings_file_language(args, os.path.join(work, "file"), shots)

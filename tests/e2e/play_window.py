@@ -21,8 +21,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x_game import (BEEP_GAP_TICKS, EXPLOSION, FIRING, MOVE_BEEP, SELECT_BEEP, TONE_TICK_S,  # noqa: E402
-                    battle_clock, expect_picture, fail, find_window, fresh_work, game_env, headless_run, log, press,
-                    window_and_tool_main)
+                    battle_clock, end_with_a_key, expect_picture, fail, find_window, fresh_work, game_env,
+                    headless_run, log, press, window_and_tool_main)
 
 RATE = 48000
 TICK_SAMPLES = TONE_TICK_S * RATE  # one ToneTick in samples
@@ -143,10 +143,7 @@ def session(args):
         expect_picture(window, "battle", shots, work)
         press(["Escape", "Escape"])
         expect_picture(window, "credits", shots, work)
-        press(["space"])
-        status = game.wait(timeout=10)
-        if status != 0:
-            fail("the game ended with status %d after the credits" % status)
+        end_with_a_key(game)
         log("ok: a key after the credits ends the game with status 0")
     finally:
         if game.poll() is None:

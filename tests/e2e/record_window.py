@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (capture, fail, find_window, game_env, log, mismatches, press, read_png_rgb,  # noqa: E402
+from x_game import (capture, end_with_a_key, fail, find_window, game_env, log, mismatches, press, read_png_rgb,  # noqa: E402
                     window_and_tool_main, write_ppm, xdotool)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd"]
@@ -130,10 +130,7 @@ def session(args):
         press(["Escape"])
         credits = settled_picture(window)
         at_credits = snapshot(recording, os.path.join(work, "at_credits.script"))
-        press(["space"])
-        status = game.wait(timeout=10)
-        if status != 0:
-            fail("the recorded game ended with status %d" % status)
+        end_with_a_key(game, "the recorded game")
     finally:
         if game.poll() is None:
             game.kill()

@@ -291,6 +291,14 @@ def headless_run(tool, shots, script):
         fail("headless run failed (%d): %s" % (result.returncode, result.stderr.strip()))
 
 
+def end_with_a_key(game, what="the game"):
+    """A key on the credits: the game must end with status 0 within ten seconds."""
+    press(["space"])
+    status = game.wait(timeout=10)
+    if status != 0:
+        fail("%s ended with status %d after the credits" % (what, status))
+
+
 def battle_clock(trace_path, deadline_s=10):
     end = time.monotonic() + deadline_s
     while time.monotonic() < end:
