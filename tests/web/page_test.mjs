@@ -671,6 +671,42 @@ async function gamepadSession(browser, url) {
   await page.close();
 }
 
+// A new build replaces the old one: the page's cache is named after the build's files, so the visit
+// after a new build is put in place fetches the new worker, which keeps the new files under a new
+// name and drops the old cache; the visit after that shows the new page.
+async function updateSession(browser, dir) {
+  const site = path.join(work, 'update-site');
+  fs.cpSync(dir, site, { recursive: true });
+  const server = await serve(site);
+  const page = await browser.newPage();
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('bumbarabanovka-')));
+  const visit = async () => {
+    await page.goto(url);
+    await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  };
+  await visit();
+  await page.waitForFunction(async () => (await caches.keys()).length === 1, { timeout: 10000, polling: 100 });
+  const [first] = await cacheNames();
+  await sleep(1100);  // a new time of change, to the second, for the files of the new build
+  const index = path.join(site, 'index.html');
+  fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('</title>', ' (the next build)</title>'));
+  const web = path.join(path.dirname(new URL(import.meta.url).pathname), '..', '..', 'src', 'platform', 'web');
+  execFileSync('cmake', [`-DSITE=${site}`, `-DTEMPLATE=${path.join(web, 'sw.js.in')}`, '-P', path.join(web, 'service_worker.cmake')]);
+  await visit();  // still the old page, from the old cache; the browser finds the new worker
+  await page.waitForFunction(async (old) => {
+    const names = (await caches.keys()).filter((n) => n.startsWith('bumbarabanovka-'));
+    return names.length === 1 && names[0] !== old;
+  }, { timeout: 10000, polling: 100 }, first);
+  const [second] = await cacheNames();
+  await visit();
+  const fresh = await page.evaluate(() => document.title.includes('the next build'));
+  if (!fresh) fail(`after a new build (cache ${first} became ${second}) the page is still the old one`);
+  log(`ok: a new build replaces the old one at the next visit (cache ${first} became ${second})`);
+  await page.close();
+  server.close();
+}
+
 // A page that cannot load its WebAssembly says so in words instead of staying black.
 async function failureSession(browser, dir) {
   const broken = await serve(dir, '.wasm');
@@ -711,6 +747,7 @@ try {
   if (!firefox) {
     await touchSession(browser, url);
     await offlineSession(browser, args.site);
+    await updateSession(browser, args.site);
     for (const ratio of [1.25, 1.5, 2, 3]) await deviceScaleSession(url, ratio);
   }
   log('web page: all checks passed');
