@@ -25,6 +25,7 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
 // modified" for a request that already has it; a name ending in `missing` is not found.
 export function serve(dir, missing = null) {
   const server = http.createServer((request, response) => {
+    server.requested.push(request.url);
     const name = new URL(request.url, 'http://x').pathname;
     if (missing && name.endsWith(missing)) { response.writeHead(404); response.end(); return; }
     const file = path.join(dir, name === '/' ? 'index.html' : path.normalize(name));
@@ -43,6 +44,7 @@ export function serve(dir, missing = null) {
     });
   });
   server.served = [];  // every file sent whole, and its size as a compressing server would send it
+  server.requested = [];  // every address asked for, as the request gave it
   return new Promise((ready) => server.listen(0, '127.0.0.1', () => ready(server)));
 }
 

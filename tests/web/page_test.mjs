@@ -13,6 +13,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 import { launchChromium, launchFirefox, readArguments, serve, sleep } from './page_site.mjs';
 import { readPng } from './png.mjs';
@@ -37,8 +38,10 @@ function headless(name, script) {
   const shots = path.join(work, name);
   fs.mkdirSync(shots, { recursive: true });
   const tones = path.join(shots, 'tones');
-  execFileSync(args.tool, ['run', '--shots', shots, '--tones', tones, '--state', os.devNull, script]);
+  const state = path.join(shots, 'state.json');
+  execFileSync(args.tool, ['run', '--shots', shots, '--tones', tones, '--state', state, script]);
   return {
+    explosions: JSON.parse(fs.readFileSync(state, 'utf8')).explosions.map((b) => [b.x, b.y, b.radius]),
     picture: (shot) => readPng(fs.readFileSync(path.join(shots, shot + '.png'))).rgb,
     tones: fs.readFileSync(tones, 'utf8').trim().split('\n').filter(Boolean).map((line) => {
       const [, frequency, ticks] = line.split(' ').map(Number);
@@ -729,6 +732,213 @@ async function singleFileSession(browser, dir) {
   await page.close();
 }
 
+
+// --- recordings as links ---------------------------------------------------------------------------
+const single = (x) => Math.fround(x);
+function sameExplosions(name, actual, expected) {
+  const same = actual.length === expected.length &&
+    actual.every((b, i) => b.every((v, k) => single(v) === single(expected[i][k])));
+  if (!same) fail(`${name}: explosions ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+  log(`ok: ${name}: the same ${actual.length} explosions`);
+}
+
+// The picture once two looks half a second apart agree.
+async function settledPicture(page, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  let last = null;
+  while (Date.now() < end) {
+    const now = await capture(page);
+    if (now && last && now.equals(last)) return now;
+    last = now;
+    await sleep(500);
+  }
+  fail('the page never stood still');
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  page.on('pageerror', (error) => log('page error: ' + error.message));
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null && !bumbaPage.replay.waiting, { timeout: 10000 });
+  return page;
+}
+
+// Plays a recording to its end; the picture the game then settles on.
+async function watch(page, name, keysMeanwhile = []) {
+  await page.waitForFunction(() => bumbaPage.replay.playing || bumbaPage.replay.ended, { timeout: 5000 });
+  const line = await page.evaluate(() => document.getElementById('replay-line').textContent);
+  if (!/A recording is playing/.test(line)) fail(`${name}: the line under the picture says "${line}"`);
+  await press(page, keysMeanwhile, 200);  // kept from the game while it plays
+  await page.waitForFunction(() => bumbaPage.replay.ended, { timeout: 120000, polling: 200 });
+  return settledPicture(page);
+}
+
+// Five shots at the real clock, keys pressed during flights, the help page opened in one.
+async function playBattle(page) {
+  await press(page, ['ArrowDown', 'ArrowDown', 'ArrowUp', 'ArrowUp', 'Enter']);
+  await sleep(400);
+  await press(page, [...repeat('Numpad8', 30), ...repeat('ArrowRight', 20)], 25);
+  const shots = [[[], ['ArrowUp', 'ArrowLeft', 'ArrowDown']], [repeat('ArrowUp', 6), []],
+    [repeat('ArrowDown', 10), ['ArrowRight', 'ArrowRight']], [repeat('ArrowLeft', 4), []], [repeat('ArrowUp', 3), []]];
+  for (const [number, [aim, inFlight]] of shots.entries()) {
+    await press(page, aim, 25);
+    await press(page, ['Enter']);
+    if (inFlight.length > 0) { await sleep(500); await press(page, inFlight); }
+    await sleep(3300);
+    if (number === 1) {  // the help page from a flight: that shell is lost and not counted
+      await press(page, ['Enter']);
+      await sleep(400);
+      await press(page, ['F1']);
+      await sleep(800);
+      await press(page, ['Escape']);
+      await sleep(800);
+    }
+  }
+}
+
+// A battle played in the page, shared as a link: the link replays it in a fresh page to the same
+// last picture and explosions, and the saved .script replays headless to them too.
+async function shareSession(browser, url) {
+  const context = await browser.createBrowserContext();
+  // The clipboard is read back where the browser driver can grant it (Chromium).
+  if (!firefox) {
+    await context.overridePermissions(new URL(url).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  }
+  const page = await openPage(context, url);
+  await playBattle(page);
+  const played = await settledPicture(page);
+  const explosions = await page.evaluate(() => bumbaPage.explosions);
+  if (explosions.length !== 5) fail(`the page's battle made ${explosions.length} explosions, not 5`);
+  await page.click('#share');
+  await page.waitForFunction(() => bumbaPage.lastLink !== null, { timeout: 5000 });
+  const { link, shown, copied, keys } = await page.evaluate(async (readBack) => ({
+    link: bumbaPage.lastLink, shown: document.getElementById('link').value,
+    copied: readBack ? await navigator.clipboard.readText() : bumbaPage.lastLink,
+    keys: (bumbaPage.recordingText().match(/\+/g) || []).length }), !firefox);
+  if (!link.startsWith(url + '#replay=') || shown !== link || copied !== link) {
+    fail(`the link is not shown and copied as made: ${link.slice(0, 60)}... / ${shown.slice(0, 60)} / ${copied.slice(0, 60)}`);
+  }
+  if (link.length > 2000) fail(`the link of a five-shot battle is ${link.length} characters, more than 2000`);
+  log(`ok: Share shows${firefox ? '' : ' and copies'} a link of ${link.length} characters for five shots and ${keys} keys`);
+
+  await page.click('#save');
+  const saved = await page.evaluate(async () => [await bumbaPage.lastSaved.text(), bumbaPage.recordingText()]);
+  if (saved[0] !== saved[1] || !saved[0].startsWith('# bumbarabanovka ')) fail('Save recording does not give the recording');
+  const file = path.join(work, 'page.script');
+  fs.writeFileSync(file, saved[0] + '\nshot:last\n');
+  const replayed = headless('page-recording', '@' + file);
+  if (differences(played, replayed.picture('last')) !== 0) {
+    fail(`the saved recording replays headless to ${differences(played, replayed.picture('last'))} other pixels`);
+  }
+  log('ok: the saved .script replays headless to the page\'s last picture, pixel for pixel');
+  sameExplosions('the saved recording replayed headless', replayed.explosions, explosions);
+  await context.close();
+
+  const fresh = await browser.createBrowserContext();
+  const watching = await openPage(fresh, link);
+  const watched = await watch(watching, 'the link', ['ArrowUp', 'ArrowUp', 'Enter', 'F1', 'Escape', 'Enter']);
+  if (differences(watched, played) !== 0) fail(`the link replays to ${differences(watched, played)} other pixels`);
+  log('ok: the link, opened in a fresh page, replays the battle to its last picture, pixel for pixel');
+  sameExplosions('the link replayed in a fresh page', await watching.evaluate(() => bumbaPage.explosions), explosions);
+  // At its end the keys are the player's: Enter leaves the out-of-shells box (for a battle at the
+  // page's own clock), Esc that battle for the main menu.
+  fs.writeFileSync(file, saved[0] + '\nenter esc shot:menu\n');
+  await press(watching, ['Enter']);
+  await sleep(500);
+  await press(watching, ['Escape']);
+  await expectPicture(watching, 'the main menu after a replay, by the player\'s Enter and Esc', headless('page-after', '@' + file).picture('menu'));
+  if (server.requested.some((address) => address.includes('replay'))) {
+    fail(`a recording reached the server: ${server.requested.join(' ')}`);
+  }
+  log(`ok: the server was asked only for ${[...new Set(server.requested)].join(' ')}`);
+  await fresh.close();
+}
+
+// The window's recording made a link by the tool plays in the page to the headless picture; Esc
+// twice stops it, and the keys play from there.
+async function windowLinkSession(browser, url) {
+  const recording = path.join(here, 'window_battle.script');
+  const link = execFileSync(args.tool, ['link', '--base', url, '@' + recording], { encoding: 'utf8' }).trim();
+  log(`the window's five-shot battle (${fs.readFileSync(recording, 'utf8').split('+').length - 1} keys) is a link of ${link.length} characters`);
+  const file = path.join(work, 'window.script');
+  fs.writeFileSync(file, fs.readFileSync(recording, 'utf8') + '\nshot:box\n');
+  const expected = headless('window', '@' + file);
+  const page = await openPage(browser, link);
+  const watched = await watch(page, 'the window\'s link');
+  if (differences(watched, expected.picture('box')) !== 0) {
+    fail(`the window's link replays to ${differences(watched, expected.picture('box'))} pixels off the headless picture`);
+  }
+  log('ok: the window\'s recording as a link replays in the page to the headless picture, pixel for pixel');
+  sameExplosions('the window\'s link in the page', await page.evaluate(() => bumbaPage.explosions), expected.explosions);
+  await page.close();
+
+  const stopped = await openPage(browser, link);
+  await stopped.waitForFunction(() => bumbaPage.replay.playing, { timeout: 5000 });
+  await press(stopped, ['Escape', 'Escape']);
+  await stopped.waitForFunction(() => bumbaPage.replay.ended, { timeout: 2000 });
+  await press(stopped, ['Escape']);  // from the main menu, where the replay stood: the credits
+  await expectPicture(stopped, 'the credits by the player\'s Esc after Esc twice', headless('stopped', 'esc shot:credits').picture('credits'));
+  await stopped.close();
+}
+
+const packed = (text) => zlib.deflateRawSync(Buffer.from(text, 'latin1')).toString('base64url');
+
+// Damaged links and files: one line says why, and the game plays as ever.
+async function damagedSession(browser, url, link) {
+  const menuDown = headless('damaged', 'down shot:down').picture('down');
+  const payload = link.slice(link.indexOf('=') + 1);
+  const cases = [
+    ['a cut link', link.slice(0, url.length + 8 + Math.floor(payload.length / 2)), /not deflate data|cut short/],
+    ['a link cut by one character', link.slice(0, -1), /not deflate data|cut short/],
+    ['a link that is not base64url', link.slice(0, url.length + 12) + '*' + link.slice(url.length + 13), /not base64url \(character 5 is '\*'\)/],
+    ['a link that is not deflate', url + '#replay=' + Buffer.from('Hello world').toString('base64url'), /not deflate data/],
+    ['a script with a bad token', url + '#replay=' + packed('down jump\n'), /line 1: unknown script token 'jump'/],
+    ['a link that unpacks without end', url + '#replay=' + packed('\n'.repeat(17 << 20)), /unpacks to more than 16 MiB/],
+    ['a link with nothing', url + '#replay=', /nothing after #replay=/],
+  ];
+  for (const [name, address, reason] of cases) {
+    const page = await openPage(browser, address);
+    await checkRefused(page, name, reason, menuDown);
+    await page.close();
+  }
+  // A picture dropped on the page goes to a fresh game, which refuses it and plays.
+  const page = await openPage(browser, url);
+  const png = fs.readFileSync(path.join(work, 'damaged', 'down.png'));
+  await reloaded(page, () => page.evaluate((bytes) => {
+    const files = new DataTransfer();
+    files.items.add(new File([new Uint8Array(bytes)], 'down.png', { type: 'image/png' }));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+  }, Array.from(png)));
+  await checkRefused(page, 'a dropped picture', /unknown script token '\\x89PNG/, menuDown);
+  // A script picked with Open recording plays.
+  const script = path.join(work, 'open.script');
+  fs.writeFileSync(script, 'polls:3 +down # at 0.300 s\npolls:3 +down # at 0.600 s\n');
+  const picker = await page.$('#open-file');
+  await reloaded(page, () => picker.uploadFile(script));
+  await watch(page, 'a recording opened');
+  await expectPicture(page, 'a .script picked with Open recording, played', headless('opened', 'down down shot:twice').picture('twice'));
+  await page.close();
+}
+
+// A file given to the page becomes its link: `give` hands it over, and the page, reloaded with it,
+// has read it.
+async function reloaded(page, give) {
+  await page.evaluate(() => { window.beforeTheFile = true; });
+  await give();
+  await page.waitForFunction(() => !window.beforeTheFile && typeof bumbaPage !== 'undefined' &&
+    bumbaPage.firstFrameMs !== null && !bumbaPage.replay.waiting, { timeout: 15000, polling: 100 });
+}
+
+async function checkRefused(page, name, reason, menuDown) {
+  const line = await page.evaluate(() => document.getElementById('replay-line').textContent);
+  if (!/^this recording cannot be played: /.test(line) || !reason.test(line)) fail(`${name}: the page says "${line}"`);
+  if (await page.evaluate(() => bumbaPage.failure !== null || bumbaPage.replay.playing)) fail(`${name}: the game did not start`);
+  await press(page, ['ArrowDown']);
+  await expectPicture(page, `${name} refused ("${line.slice(33, 90)}"), then the menu under the keys`, menuDown);
+}
+
+const here = path.dirname(new URL(import.meta.url).pathname);
 const server = await serve(args.site);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await openBrowser();
@@ -742,6 +952,9 @@ try {
   await heldKeySession(browser, url);
   await gamepadSession(browser, url);
   await failureSession(browser, args.site);
+  await windowLinkSession(browser, url);
+  await damagedSession(browser, url, execFileSync(args.tool, ['link', '--base', url, 'down down up'], { encoding: 'utf8' }).trim());
+  await shareSession(browser, url);
   if (args.single) await singleFileSession(browser, args.single);
   // Touch emulation, installability, network emulation and device scale factors are Chromium's.
   if (!firefox) {

@@ -32,4 +32,14 @@ mergeInto(LibraryManager.library, {
   bumba_freeze: function () { bumbaPage.freeze(); },
   bumba_ended: function (status) { bumbaPage.ended(status); },
   bumba_failed: function (message) { bumbaPage.failed(UTF8ToString(message)); },
+  bumba_replay_waiting: function () { return bumbaPage.replay.waiting ? 1 : 0; },
+  bumba_replay_size: function () { return bumbaPage.replay.bytes ? bumbaPage.replay.bytes.length : 0; },
+  bumba_replay_copy: function (text) { HEAPU8.set(bumbaPage.replay.bytes, text); },
+  bumba_replay_refused: function (reason) { bumbaPage.replayRefused(UTF8ToString(reason)); },
+  bumba_replay_playing: function (playing) { bumbaPage.replayPlaying(playing !== 0); },
+  bumba_utc_date: function (text, size) {
+    stringToUTF8(new Date().toISOString().slice(0, 19).replace("T", " ") + " UTC", text, size);
+  },
+  bumba_explosion: function (x, y, radius) { bumbaPage.explosions.push([x, y, radius]); },
+  bumba_record: function (text, length) { bumbaPage.record(UTF8ToString(text, length)); },
 });

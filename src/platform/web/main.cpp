@@ -1,22 +1,91 @@
 // SPDX-License-Identifier: MIT
-// The game in a web page: the same game, the page's canvas, keys and sound.
+// The game in a web page: the same game, the page's canvas, keys and sound. Every game is recorded
+// as a run script for the page to share or save; a recording the page was opened with plays first.
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/web/page.h"
 #include "platform/web/web_platform.h"
 #include "services/errors.h"
 #include "services/services.h"
+#include "session/script.h"
+#include "session/script_recorder.h"
+#include "session/session_platforms.h"
 #include "shell/game.h"
+
+namespace {
+
+constexpr double kReadingWaitMs = 1000;  // the page wakes the game as soon as it has read it
+
+std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
+
+/// The recording the page was given to play, read; none when there is none, or when it cannot
+/// be played (the page then says why).
+std::optional<std::vector<bumba::ScriptToken>> ReplayScript() {
+  while (bumba_replay_waiting() != 0) bumba_sleep(kReadingWaitMs);
+  const int size = bumba_replay_size();
+  if (size <= 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(size), '\0');
+  bumba_replay_copy(text.data());
+  try {
+    std::vector<bumba::ScriptToken> script = bumba::ReadScript(text);
+    if (!script.empty()) return script;
+    bumba_replay_refused("it holds nothing to play");
+  } catch (const bumba::ScriptError& error) {
+    bumba_replay_refused(error.what());
+  }
+  return std::nullopt;
+}
+
+int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform& page) {
+  bumba::Platform* platform = &page;
+  std::unique_ptr<bumba::ReplayingPlatform> replaying;
+  bumba::GameState state;
+  state.language = bumba_english() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
+  if (auto script = ReplayScript()) {
+    // A recording shows the texts it was played in (one that names none, Russian).
+    state.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
+    replaying = std::make_unique<bumba::ReplayingPlatform>(
+        page, keys, std::move(*script), NowMs,
+        [&page](std::int64_t until_ms) { page.WaitUntilMs(until_ms); });
+    page.set_replay(replaying.get());
+    platform = replaying.get();
+  }
+  bumba::ScriptRecorder recorder(
+      [](std::string_view text) {
+        bumba_record(text.data(), static_cast<int>(text.size()));
+        return true;
+      },
+      NowMs);
+  std::array<char, 32> date{};
+  bumba_utc_date(date.data(), static_cast<int>(date.size()));
+  recorder.WriteHeader(BUMBA_VERSION, date.data(), state.language);
+  bumba::RecordingPlatform recording(*platform, keys, recorder);
+  bumba::Services services(recording, keys, tones);
+  services.on_explosion = [](const bumba::ExplosionRecord& blast) {
+    bumba_explosion(static_cast<double>(blast.x), static_cast<double>(blast.y),
+                    static_cast<double>(blast.radius));
+  };
+  const int status = bumba::RunGame(services, state);
+  recorder.Finish();
+  return status;
+}
+
+}  // namespace
 
 int main() {
   bumba::KeyQueue keys;
   bumba::ToneQueue tones;
   bumba::web::WebPlatform platform(keys, tones);
-  bumba::Services services(platform, keys, tones);
-  bumba::GameState state;
-  state.language = bumba_english() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
   try {
-    const int status = bumba::RunGame(services, state);
+    const int status = Play(keys, tones, platform);
     bumba_ended(status);
     return status;
   } catch (const bumba::IllegalFunctionCall& failure) {

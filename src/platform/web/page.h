@@ -61,4 +61,21 @@ void bumba_freeze();
 void bumba_ended(int status);
 /// The game stopped on an error; `message` says which.
 void bumba_failed(const char* message);
+/// 1 while the page is still reading the recording it was given to play (bumba_sleep is woken when
+/// it is done), else 0.
+int bumba_replay_waiting();
+/// The length in bytes of the recording to play; 0 for none.
+int bumba_replay_size();
+/// Copies the recording to play (bumba_replay_size bytes) to `text`.
+void bumba_replay_copy(char* text);
+/// The recording cannot be played; `reason` says why. The game plays without it.
+void bumba_replay_refused(const char* reason);
+/// A replay now plays (1) or has ended (0).
+void bumba_replay_playing(int playing);
+/// The date and time now in UTC, "2026-12-24 12:00:00 UTC", into `text` of `size` bytes.
+void bumba_utc_date(char* text, int size);
+/// A shell exploded at (x, y) with this radius: the page keeps a list, as the state report does.
+void bumba_explosion(double x, double y, double radius);
+/// The next `length` bytes of the recording of this game, a run script.
+void bumba_record(const char* text, int length);
 }

@@ -78,6 +78,7 @@ WebPlatform::WebPlatform(KeyQueue& keys, ToneQueue& tones)
 void WebPlatform::BeforePoll(const Display& display) {
   display_ = &display;
   TakeEvents();
+  TellReplaying();
   PumpTones();
   frontend::PollView view;
   view.differs_from_shown = redraw_ || !shown_->Matches(display);
@@ -89,7 +90,10 @@ void WebPlatform::BeforePoll(const Display& display) {
                       .present = [this, &display] { Show(display); },
                       .idle =
                           [this] {
-                            if (keys_.size() == 0) Nap(Now() + frontend::kIdleWaitNs);
+                            // A replay's keys come unasked: it is looked at again at the next refresh.
+                            if (keys_.size() == 0) {
+                              Nap(Now() + (Replaying() ? kRefresh : frontend::kIdleWaitNs));
+                            }
                           }});
   settle_->EndPoll(keys_.size() > 0);
 }
@@ -145,6 +149,12 @@ void WebPlatform::TakeEvents() {
 }
 
 void WebPlatform::TakeKey(const int* event) {
+  if (Replaying()) {  // the replay's keys only; Esc twice stops it
+    if (event[kEventRepeat] == 0 && replay_keys_.Pressed(event[kEventUsage] == frontend::usage::kEscape)) {
+      replay_->Stop();
+    }
+    return;
+  }
   const frontend::Backlog backlog{keys_.size(), tones_.size()};
   if (!frontend::DeliversKeyEvent(event[kEventRepeat] != 0, backlog)) return;
   frontend::HostKey key;
@@ -168,9 +178,8 @@ void WebPlatform::TakePad(const int* event) {
     return;
   }
   if (event[kEventKind] == kEventPadStick) {
-    if (const std::optional<KeyCode> key = pad_.StickMoved(event[kEventUsage], event[kEventShift], Now())) {
-      keys_.Push(*key);
-    }
+    const std::optional<KeyCode> key = pad_.StickMoved(event[kEventUsage], event[kEventShift], Now());
+    if (key && !Replaying()) keys_.Push(*key);
     return;
   }
   const std::optional<frontend::PadButton> button = StandardPadButton(event[kEventUsage]);
@@ -180,13 +189,27 @@ void WebPlatform::TakePad(const int* event) {
     return;
   }
   const frontend::PadPress press = pad_.Press(*button, Now());
-  if (press.key) keys_.Push(*press.key);  // a press: the queue decides, as for keys
+  if (press.key && !Replaying()) keys_.Push(*press.key);  // a press: the queue decides, as for keys
   if (press.freeze) bumba_freeze();
 }
 
 void WebPlatform::PumpPadRepeat() {
   const std::optional<KeyCode> key = pad_.RepeatDue(Now());
-  if (key && frontend::DeliversKeyEvent(true, {keys_.size(), tones_.size()})) keys_.Push(*key);
+  if (key && !Replaying() && frontend::DeliversKeyEvent(true, {keys_.size(), tones_.size()})) {
+    keys_.Push(*key);
+  }
+}
+
+void WebPlatform::WaitUntilMs(std::int64_t until_ms) {
+  const Nanoseconds until_ns = until_ms * kMillisecond;
+  while (Replaying() && Now() < until_ns) Nap(std::min(until_ns, Now() + frontend::kIdleWaitNs));
+}
+
+void WebPlatform::TellReplaying() {
+  const bool replaying = Replaying();
+  if (replaying == told_replaying_) return;
+  told_replaying_ = replaying;
+  bumba_replay_playing(replaying ? 1 : 0);
 }
 
 void WebPlatform::PumpTones() {

@@ -8,6 +8,7 @@
 #include "frontend/frame.h"
 #include "frontend/gamepad_keys.h"
 #include "frontend/pacing.h"
+#include "frontend/replay_keys.h"
 #include "frontend/sharp_scaler.h"
 #include "page/tone_schedule.h"
 #include "services/display.h"
@@ -15,6 +16,7 @@
 #include "services/platform.h"
 #include "services/screen_watch.h"
 #include "services/tone_queue.h"
+#include "session/replay_control.h"
 
 namespace bumba::web {
 
@@ -37,7 +39,17 @@ class WebPlatform final : public Platform {
   void WaitForTonesPlayed() override;
   TimeOfDay LocalTime() override;
 
+  /// While `replay` is active the player's keys do not reach the game (Esc twice stops the replay;
+  /// full screen and the screenshot work as ever), a poll with nothing to do waits only a refresh,
+  /// and the page is told when it begins and ends.
+  void set_replay(ReplayControl* replay) { replay_ = replay; }
+  /// Waits, taking the page's events, until the page's clock reads `until_ms`, or less long if the
+  /// replay is stopped.
+  void WaitUntilMs(std::int64_t until_ms);
+
  private:
+  [[nodiscard]] bool Replaying() const { return replay_ != nullptr && replay_->active(); }
+  void TellReplaying();
   void TakeEvents();
   void TakeKey(const int* event);
   void TakePad(const int* event);
@@ -63,6 +75,9 @@ class WebPlatform final : public Platform {
   int canvas_w_ = 0;
   int canvas_h_ = 0;
   bool redraw_ = true;
+  ReplayControl* replay_ = nullptr;
+  frontend::ReplayStopKeys replay_keys_;
+  bool told_replaying_ = false;  // what the page was last told: a replay plays
 };
 
 }  // namespace bumba::web
