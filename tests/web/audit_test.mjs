@@ -6,7 +6,7 @@
 import { createRequire } from 'node:module';
 import lighthouse from 'lighthouse';
 
-import { launchChromium, readArguments, serve, sleep } from './page_site.mjs';
+import { launchChromium, readArguments, runChecks, serve, sleep } from './page_site.mjs';
 
 const args = readArguments();
 const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -48,8 +48,7 @@ async function openPage(viewport) {
   return page;
 }
 
-let status = 0;
-try {
+await runChecks('page audits', async () => {
   await lighthouseScores();
   const menu = await openPage({ width: 1024, height: 768 });
   await axeViolations(menu, 'the main menu');
@@ -65,12 +64,7 @@ try {
   await phone.click('#help');
   await axeViolations(phone, 'a 320 x 568 phone with the help open');
   await phone.close();
-  log('page audits: all checks passed');
-} catch (error) {
-  console.error('FAIL: ' + error.message);
-  status = 1;
-} finally {
+}, async () => {
   await browser.close();
   server.close();
-}
-process.exit(status);
+});

@@ -18,6 +18,22 @@ export function readArguments(argv = process.argv.slice(2)) {
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// Runs a test script's checks and ends the process: "NAME: all checks passed" and status 0, or the
+// failure and status 1; `close` runs either way.
+export async function runChecks(name, checks, close) {
+  let status = 0;
+  try {
+    await checks();
+    console.log(`${name}: all checks passed`);
+  } catch (error) {
+    console.error('FAIL: ' + error.message);
+    status = 1;
+  } finally {
+    await close();
+  }
+  process.exit(status);
+}
+
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 

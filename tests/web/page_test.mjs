@@ -15,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { launchChromium, launchFirefox, readArguments, serve, sleep } from './page_site.mjs';
+import { launchChromium, launchFirefox, readArguments, runChecks, serve, sleep } from './page_site.mjs';
 import { readPng } from './png.mjs';
 
 const args = readArguments();
@@ -942,8 +942,7 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const server = await serve(args.site);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await openBrowser();
-let status = 0;
-try {
+await runChecks('web page', async () => {
   log(`== in ${await browser.version()}`);
   await keyboardSession(browser, url);
   await stallSession(browser, url);
@@ -963,12 +962,7 @@ try {
     await updateSession(browser, args.site);
     for (const ratio of [1.25, 1.5, 2, 3]) await deviceScaleSession(url, ratio);
   }
-  log('web page: all checks passed');
-} catch (error) {
-  console.error('FAIL: ' + error.message);
-  status = 1;
-} finally {
+}, async () => {
   await browser.close();
   server.close();
-}
-process.exit(status);
+});
