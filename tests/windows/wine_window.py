@@ -16,13 +16,12 @@ refused while the file stays as it was. Standard library only. Exit 77 (skipped)
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (battle_clock, expect_picture, fail, find_window, headless_run, log, press,  # noqa: E402
+from x_game import (battle_clock, expect_picture, fail, find_window, fresh_work, headless_run, log, press,  # noqa: E402
                     read_png_rgb, window_and_tool_main)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "wine", "wineserver", "winepath"]
@@ -155,9 +154,7 @@ def session(args):
     work = os.path.abspath(args.work)
     args.game = os.path.abspath(args.game)
     args.headless = os.path.abspath(args.headless)
-    shutil.rmtree(work, ignore_errors=True)
-    shots = os.path.join(work, "headless")
-    os.makedirs(shots)
+    shots = fresh_work(work)
     os.makedirs(os.path.join(work, "home"))
     env = wine_env(work)
     try:
