@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the game needs (--play), the web page needs (--web), the Windows
 # build needs (--windows), the Debian package needs (--deb) or the game, the page, both packages
-# and all their tests need (--test).
+# and all their tests need (--test). For the page (--web, --test) it also installs the npm
+# package its build takes, pinned by src/platform/web/build-tools/package-lock.json.
 # Runs apt-get as root, or through sudo, and says what it installs. The Windows build takes SDL2,
 # libpng and giflib from Debian's source packages: --windows (and --test) add a deb-src twin of the
 # system's Debian sources (same suites, same Signed-By) when there is none.
@@ -11,13 +12,12 @@ build=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev zlib1g-dev)
 test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy xvfb xauth xdotool x11-apps python3 clang
   libclang-rt-14-dev x11-utils evilwm appstream desktop-file-utils)
 web=(cmake ninja-build emscripten python3)
+command -v npm >/dev/null || web+=(npm)  # a node that brings its own npm needs no package
 windows=(cmake ninja-build g++ libpng-dev libgif-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
   nlohmann-json3-dev dpkg-dev zip wine wine64)
 deb=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libx11-dev debhelper dpkg-dev lintian devscripts)
-# The page's browser tests: Chromium and Firefox, and npm for their pinned packages (a node that
-# brings its own npm needs no package).
+# The page's browser tests: Chromium and Firefox (npm brings their pinned drivers).
 browser=(chromium firefox-esr)
-command -v npm >/dev/null || browser+=(npm)
 case "${1:-}" in
   --web) packages=("${web[@]}") ;;
   --windows) packages=("${windows[@]}") ;;
@@ -47,8 +47,14 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "installing: ${missing[*]}" >&2
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "installing: ${missing[*]}" >&2
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The optimizer the page's JavaScript is written with, as its lock file pins it.
+case "${1:-}" in
+  --web | --test)
+    (cd "$(dirname "$0")/../src/platform/web/build-tools" && npm ci --no-audit --no-fund --loglevel=error) ;;
+esac

@@ -580,9 +580,12 @@ async function deviceScaleCheck(browser, url, ratio, exact) {
   }
 }
 
+const PAGE_FILES = ['index.html', 'bumbarabanovka.js', 'bumbarabanovka.wasm'];
+
 // Installable and offline: Chromium finds nothing against installing it, the manifest's icons and
-// the favicon are there, a first visit fetches at most 80 KB (gzip), and after it the page reloads
-// and plays with the network gone and the server stopped.
+// the favicon are there, the page's three files weigh at most 64.2 KB and a first visit fetches at
+// most 80 KB (gzip), and after it the page reloads and plays with the network gone and the server
+// stopped.
 async function offlineSession(browser, dir) {
   const site = await serve(dir);
   const page = await browser.newPage();
@@ -620,6 +623,13 @@ async function offlineSession(browser, dir) {
   const firstVisit = site.served.reduce((sum, file) => sum + file.gzip, 0) / 1024;
   if (firstVisit > 80) fail(`a first visit fetches ${firstVisit.toFixed(1)} KB (gzip): ${JSON.stringify(site.served)}`);
   log(`ok: a first visit fetches ${firstVisit.toFixed(1)} KB (gzip) in ${site.served.length} files, the worker's included`);
+  // The page itself, its script and its WebAssembly: 64.2 KB (gzip) at most, what they weighed before
+  // the page was made installable, phone-sized and shareable.
+  const parts = PAGE_FILES.map((name) => zlib.gzipSync(fs.readFileSync(path.join(dir, name)), { level: 9 }).length / 1024);
+  const page3 = parts.reduce((sum, kb) => sum + kb, 0);
+  const shown = `${page3.toFixed(1)} KB (gzip: ${parts.map((kb) => kb.toFixed(1)).join(' + ')})`;
+  if (page3 > 64.2) fail(`${PAGE_FILES.join(', ')} weigh ${shown}, more than 64.2 KB`);
+  log(`ok: ${PAGE_FILES.join(', ')} weigh ${shown}`);
   await page.setOfflineMode(true);
   site.closeAllConnections();
   await new Promise((done) => site.close(done));

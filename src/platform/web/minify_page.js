@@ -1,18 +1,30 @@
 // SPDX-License-Identifier: MIT
 // The page as it is served: index.html with its inline script and style stripped of comments and
-// layout, so a first visit fetches less. The source stays the readable one. It uses only what the
-// toolchain brings: its parser (acorn) and the printer of its JavaScript optimizer (terser), the
-// same pair that writes bumbarabanovka.js.
-// node minify_page.js EMSCRIPTEN_ROOT IN OUT
+// layout, so a first visit fetches less. The source stays the readable one. The script is written
+// by the closure compiler in its simple mode where the build has it (its local names shortened,
+// nothing the page or its tests reach renamed); else it is printed again by the toolchain's own
+// parser (acorn) and printer (terser).
+// node minify_page.js EMSCRIPTEN_ROOT IN OUT [CLOSURE-COMPILER]
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const [root, input, output] = process.argv.slice(2);
-const acorn = require("acorn");
-const terser = require(path.join(root, "third_party", "terser"));
+const { execFileSync } = require("child_process");
+const [root, input, output, closure] = process.argv.slice(2);
 
-// A script printed again from its syntax tree: the same program, without comments or indentation.
 function minifyScript(text) {
+  if (closure) {
+    try {
+      return execFileSync(closure, ["--compilation_level", "SIMPLE", "--language_out", "NO_TRANSPILE",
+        "--charset", "UTF-8", "--emit_use_strict=false", "--warning_level", "QUIET"],
+        { input: text, encoding: "utf8", maxBuffer: 1 << 24, stdio: "pipe" }).trim();
+    } catch (error) {
+      process.stderr.write(String(error.stderr || ""));  // it reads standard input, and says so there
+      throw error;
+    }
+  }
+  // The same program printed again from its syntax tree, without comments or indentation.
+  const acorn = require("acorn");
+  const terser = require(path.join(root, "third_party", "terser"));
   const ast = acorn.parse(text, { ecmaVersion: "latest", sourceType: "script" });
   return terser.AST_Node.from_mozilla_ast(ast).print_to_string({ beautify: false, indent_level: 0 });
 }

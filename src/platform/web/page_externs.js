@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// What the game's script shares with index.html, named here so that the optimizer that writes
+// bumbarabanovka.js keeps these names: window.bumbaPage, which index.html defines, with what the
+// game's imports (library.js) call on it and what recordings.js reads and adds; and the recording
+// it holds. The page and its tests read them by these names.
+/** @externs */
+var bumbaPage;
+bumbaPage.canvas;
+bumbaPage.sleep;
+bumbaPage.nextEvent;
+bumbaPage.toneClockMs;
+bumbaPage.tone;
+bumbaPage.present;
+bumbaPage.screenshot;
+bumbaPage.localHundredths;
+bumbaPage.language;
+bumbaPage.freeze;
+bumbaPage.ended;
+bumbaPage.failed;
+bumbaPage.explosions;
+bumbaPage.wakeGame;
+bumbaPage.onPress;
+bumbaPage.download;
+bumbaPage.record;
+bumbaPage.recording;
+bumbaPage.recordingText;
+bumbaPage.lastLink;
+bumbaPage.lastSaved;
+bumbaPage.replay;
+bumbaPage.replayRefused;
+bumbaPage.replayPlaying;
+// bumbaPage.replay
+bumbaPage.waiting;
+bumbaPage.bytes;
+bumbaPage.refusal;
+bumbaPage.playing;
