@@ -195,11 +195,12 @@ OutputFile::OutputFile(const fs::path& path) {
 void OutputFile::OpenTemporary(const fs::path& place) {
   const fs::path folder = place.parent_path().empty() ? fs::path(".") : place.parent_path();
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
-    // Appended, not "." + std::string&&: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
-    const fs::path name = std::string(".")
-                              .append(place.filename().string())
-                              .append(".part-")
-                              .append(Hex8(calls::Unpredictable()));
+    // Put together as a path: Windows would not read a name made of narrow text as UTF-8, and a
+    // Cyrillic one would come out as another name.
+    fs::path name(".");
+    name += place.filename();
+    name += ".part-";
+    name += Hex8(calls::Unpredictable());
     bool exists = false;
     const calls::Handle handle = calls::CreateNew(folder / name, exists, error_);
     if (exists) continue;  // someone else's: another name
