@@ -3,8 +3,8 @@
 # The Windows build under Wine, against the native one: the game a desktop (GUI) program and the
 # tool a console one, both needing no DLL that Windows lacks; the unit tests; the headless tool's
 # pictures, animated GIF, tone log and state report for every regression battle, and its draw and
-# play output, byte for byte the native tool's; the game in a window under a virtual X server
-# (tests/windows/wine_window.py). Wine runs in prefixes of its own under the build folder, and
+# play output, byte for byte the native tool's, and the same with every path in a Cyrillic folder;
+# the game in a window under a virtual X server (tests/windows/wine_window.py). Wine runs in prefixes of its own under the build folder, and
 # their servers are ended at the end.
 #   tests/windows/run.sh NATIVE-HEADLESS-TOOL WINDOWS-BUILD-FOLDER
 set -euo pipefail
@@ -83,6 +83,30 @@ for side in native wine; do
   (cd "$out" && "${run[@]}" run - <"$top/tests/regression/battles/five_shells.script" >stdin-run.json)
 done
 compare draw-play
+
+say "the headless tool under Wine with every path in a Cyrillic folder, as the native tool"
+# Outside every Western ANSI code page, so the arguments must come as UTF-8; each case runs in a
+# folder of its own holding Пётр/бой.script, and its files, output, errors and status must match.
+cyrillic() {  # NAME ARGUMENT...
+  local name=$1 side run
+  shift
+  for side in native wine; do
+    local out=$work/$side/cyrillic-$name status=0
+    mkdir -p "$out/Пётр"
+    cp "$top/tests/regression/battles/five_shells.script" "$out/Пётр/бой.script"
+    run=("$native")
+    [[ $side == wine ]] && run=(wine "$tool")
+    (cd "$out" && "${run[@]}" "$@" >stdout 2>stderr) || status=$?
+    echo "$status" >"$out/status"
+  done
+  compare "cyrillic-$name"
+}
+link=$("$native" link "@$top/tests/regression/battles/five_shells.script")
+cyrillic run run --shots Пётр --tones Пётр/тоны.txt --state "Пётр/итог боя.json" --gif Пётр/бой.gif @Пётр/бой.script
+cyrillic draw draw --out Пётр/танк.png "C4 R10 D2"
+cyrillic link link @Пётр/бой.script
+cyrillic run-link run --shots Пётр --state Пётр/итог.json --link "$link"
+cyrillic missing-script run @Пётр/нет.script  # the message names it, status 2
 echo "windows: $(find "$work/wine" -type f | wc -l) files of the Windows tool equal the native tool's" >&2
 
 say "the game in a window under Wine"

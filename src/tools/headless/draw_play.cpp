@@ -69,7 +69,7 @@ std::optional<DrawOptions> ReadDrawOptions(Arguments arguments, OptionError& err
 bool SaveScreen(const Display& display, const std::string& path) {
   if (path.empty()) return true;
   std::string why;
-  if (files::WriteWholeFile(path, EncodeScreenPng(display), why)) return true;
+  if (files::WriteWholeFile(files::PathFromUtf8(path), EncodeScreenPng(display), why)) return true;
   std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s (%s)\n", EscapedPath(path).c_str(),
                why.c_str());
   return false;

@@ -25,7 +25,7 @@ GifOption::~GifOption() = default;
 std::optional<std::string> GifOption::Start(HeadlessGame& game) {
   if (path_.empty()) return std::nullopt;
   auto recording = std::make_unique<Recording>();
-  recording->file = std::make_unique<files::OutputFile>(path_);
+  recording->file = std::make_unique<files::OutputFile>(files::PathFromUtf8(path_));
   if (recording->file->file() == nullptr) {
     return "cannot write " + EscapedPath(path_) + " (" + recording->file->error() + ")";
   }

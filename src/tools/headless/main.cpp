@@ -8,6 +8,7 @@
 #include "files/escape.h"
 #include "tools/headless/tool.h"
 #ifdef _WIN32
+#include "platform/windows/command_line.h"
 #include "platform/windows/console.h"
 #endif
 
@@ -111,12 +112,16 @@ void ReportIllegalFunctionCall(const IllegalFunctionCall& error) {
 
 }  // namespace bumba::tool
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   using namespace bumba::tool;
 #ifdef _WIN32
   bumba::windows::UseBinaryStandardStreams();  // pictures and reports byte for byte, as on Linux
-#endif
+  // Every path and text as UTF-8, as the file calls take them: argv has them in the ANSI code page.
+  const std::vector<std::string> utf8 = bumba::windows::Utf8Arguments();
+  const std::vector<std::string_view> arguments(utf8.begin() + (utf8.empty() ? 0 : 1), utf8.end());
+#else
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+#endif
   if (arguments.empty()) return UsageError();
   const std::string_view command = arguments.front();
   const Arguments rest = Arguments(arguments).subspan(1);

@@ -30,7 +30,7 @@ namespace {
 /// A file the run writes, whole or not at all; none when no path was given.
 std::unique_ptr<files::OutputFile> OpenForWriting(const std::string& path) {
   if (path.empty()) return nullptr;
-  return std::make_unique<files::OutputFile>(path);
+  return std::make_unique<files::OutputFile>(files::PathFromUtf8(path));
 }
 
 /// The script a run plays, or why there is none.
@@ -85,7 +85,7 @@ struct RunFiles {
 RunFiles OpenRunFiles(const RunOptions& options) {
   RunFiles files;
   std::error_code error;
-  if (!std::filesystem::is_directory(options.shots_dir, error)) {
+  if (!std::filesystem::is_directory(files::PathFromUtf8(options.shots_dir), error)) {
     files.problem = "--shots: no folder " + EscapedPath(options.shots_dir);
     return files;
   }
@@ -124,8 +124,8 @@ int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, Ru
       summary.error = "Illegal function call";
       return kExitIllegalFunctionCall;
     case RunEnd::kShotFailed:
-      summary.error = "cannot write " +
-                      (std::filesystem::path(options.shots_dir) / driver.failed_shot()).string() + ".png";
+      summary.error =
+          "cannot write " + (files::PathFromUtf8(options.shots_dir) / driver.failed_shot()).string() + ".png";
       return kExitUsage;
     case RunEnd::kInterrupted: return kExitUsage;  // the caller tells the signal
   }
@@ -159,7 +159,7 @@ int Interrupted(int signal) {
 files::ReadResult ScriptText(std::string_view script) {
   if (script == "-") return files::ReadStandardInput(kMaxScriptBytes);
   if (!script.starts_with("@")) return {files::ReadStatus::kRead, std::string(script), {}, false};
-  files::ReadResult read = files::ReadRegularFile(std::string(script.substr(1)), kMaxScriptBytes);
+  files::ReadResult read = files::ReadRegularFile(files::PathFromUtf8(script.substr(1)), kMaxScriptBytes);
   if (read.status == files::ReadStatus::kMissing) read.error = "no such file";
   return read;
 }
@@ -180,7 +180,7 @@ int RunRun(Arguments arguments) {
   RunSummary summary;
   game->state.language = recorded.value_or(options.language.value_or(Language::kRussian));
   ListenToGame(*game, options, run_files.tones ? run_files.tones->file() : nullptr, summary);
-  const std::filesystem::path shots_dir(options.shots_dir);
+  const std::filesystem::path shots_dir = files::PathFromUtf8(options.shots_dir);
   ScriptDriver driver(game->platform, std::move(script.tokens),
                       [&shots_dir](const std::string& name, const Display& display) {
                         std::string why;
