@@ -4,7 +4,8 @@
 # tool a console one, both needing no DLL that Windows lacks; the unit tests; the headless tool's
 # pictures, animated GIF, tone log and state report for every regression battle, and its draw and
 # play output, byte for byte the native tool's, and the same with every path in a Cyrillic folder;
-# the game in a window under a virtual X server (tests/windows/wine_window.py). Wine runs in prefixes of its own under the build folder, and
+# its Cyrillic on a console (tests/windows/wine_console.py); the game in a window under a virtual X
+# server (tests/windows/wine_window.py). Wine runs in prefixes of its own under the build folder, and
 # their servers are ended at the end.
 #   tests/windows/run.sh NATIVE-HEADLESS-TOOL WINDOWS-BUILD-FOLDER
 set -euo pipefail
@@ -108,6 +109,9 @@ cyrillic link link @Пётр/бой.script
 cyrillic run-link run --shots Пётр --state Пётр/итог.json --link "$link"
 cyrillic missing-script run @Пётр/нет.script  # the message names it, status 2
 echo "windows: $(find "$work/wine" -type f | wc -l) files of the Windows tool equal the native tool's" >&2
+
+say "the headless tool's Cyrillic on a console under Wine"
+python3 "$top/tests/windows/wine_console.py" --tool "$tool" --work "$work/console"
 
 say "the game in a window under Wine"
 python3 "$top/tests/windows/wine_window.py" --game "$game" --headless "$native" --work "$work/window"

@@ -5,9 +5,23 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 namespace bumba::windows {
+namespace {
+
+// More than the tool writes in one go (its longest, --help, is some 6 KiB).
+constexpr std::size_t kConsoleBufferBytes = 64U << 10U;
+
+bool IsConsole(DWORD standard_handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(standard_handle), &mode) != 0;
+}
+
+}  // namespace
 
 void UseBinaryStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
@@ -22,6 +36,24 @@ void WriteToParentConsole() {
   std::FILE* reopened = nullptr;
   freopen_s(&reopened, "CONOUT$", "w", stdout);
   freopen_s(&reopened, "CONOUT$", "w", stderr);
+}
+
+Utf8ConsoleOutput::Utf8ConsoleOutput() {
+  bool console = false;
+  for (const auto& [stream, handle] :
+       {std::pair{stdout, STD_OUTPUT_HANDLE}, std::pair{stderr, STD_ERROR_HANDLE}}) {
+    if (!IsConsole(handle)) continue;
+    std::setvbuf(stream, nullptr, _IOFBF, kConsoleBufferBytes);
+    console = true;
+  }
+  const UINT current = GetConsoleOutputCP();
+  if (console && current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8) != 0) previous_ = current;
+}
+
+Utf8ConsoleOutput::~Utf8ConsoleOutput() {
+  std::fflush(stdout);  // all of it read as UTF-8 still
+  std::fflush(stderr);
+  if (previous_ != 0) SetConsoleOutputCP(previous_);
 }
 
 }  // namespace bumba::windows

@@ -115,7 +115,9 @@ void ReportIllegalFunctionCall(const IllegalFunctionCall& error) {
 int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   using namespace bumba::tool;
 #ifdef _WIN32
-  bumba::windows::UseBinaryStandardStreams();  // pictures and reports byte for byte, as on Linux
+  // Pictures and reports byte for byte, as on Linux; on a console, their Cyrillic as it is.
+  bumba::windows::UseBinaryStandardStreams();
+  const bumba::windows::Utf8ConsoleOutput utf8_console;
   // Every path and text as UTF-8, as the file calls take them: argv has them in the ANSI code page.
   const std::vector<std::string> utf8 = bumba::windows::Utf8Arguments();
   const std::vector<std::string_view> arguments(utf8.begin() + (utf8.empty() ? 0 : 1), utf8.end());
