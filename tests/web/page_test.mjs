@@ -200,7 +200,8 @@ async function stall(page, ms) {
   await page.evaluate((length) => { const end = performance.now() + length; while (performance.now() < end); }, ms);
 }
 
-// Five quick presses, then the page's thread held up: the beeps waiting their turn sound late, whole.
+// Five quick presses, then the page's thread held up: the beeps waiting their turn sound late, whole;
+// and keys taken right at the end of a stall sound whole too.
 async function stallSession(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 700 });
@@ -214,6 +215,19 @@ async function stallSession(browser, url) {
     await stall(page, ms);
     checkBeeps(`five presses over a ${ms} ms stall`, await heardSounds(page), repeat(MOVE_BEEP, 5));
   }
+  // A key taken at the end of a stall, before the browser has passed the page the audio clock's
+  // new reading (Firefox does so between tasks only): the page's last reading, older still, must
+  // not be taken for the present, or the beep is handed on for a time already played.
+  await tapAudio(page);
+  for (let n = 0; n < 4; n++) {
+    await page.evaluate((length) => {
+      const end = performance.now() + length;
+      while (performance.now() < end);
+      window.dispatchEvent(new KeyboardEvent('keydown', { code: 'ArrowDown', key: 'ArrowDown', cancelable: true }));
+    }, 300);
+    await sleep(200);
+  }
+  checkBeeps('four presses each at the end of a 300 ms stall', await heardSounds(page), repeat(MOVE_BEEP, 4));
   await page.close();
 }
 
@@ -267,9 +281,8 @@ async function keyboardSession(browser, url) {
   const walkTones = headless('walk', `${beforeBattle} wait:3000`).tones;
   await checkAudio(page, walkTones);
 
-  // The battle's sounds from here on. (In Firefox's stand-in sound device one of them is now and
-  // then missing on a busy machine, which has not been pinned down: there the battle is not heard.)
-  if (!firefox) await tapAudio(page);
+  // The battle's sounds from here on.
+  await tapAudio(page);
   await press(page, ['Enter']);
   await page.waitForFunction(() => bumbaPage.clocks.length > 0, { timeout: 5000 });
   const clock = await page.evaluate(() => bumbaPage.clocks[0]);
@@ -286,8 +299,7 @@ async function keyboardSession(browser, url) {
   await sleep(3000);  // every tone queued so far starts sounding, here as in the headless game
   await press(page, ['Escape', 'Escape']);
   await expectPicture(page, 'credits', whole.picture('credits'));
-  if (firefox) await sleep(1500);
-  else checkBeeps('the battle', await heardSounds(page), whole.tones.slice(walkTones.length));
+  checkBeeps('the battle', await heardSounds(page), whole.tones.slice(walkTones.length));
   await sleep(1500);
   await press(page, [' ']);
   await page.waitForFunction(() => bumbaPage.finished !== null || bumbaPage.failure !== null, { timeout: 10000 });
