@@ -3,16 +3,11 @@
 // fetches), navigation to the first frame of the main menu, and the share of the page's main thread
 // its tasks take while the menu waits and during a flight (Chrome DevTools Protocol task time).
 //   node page_bench.mjs --site DIR [--loads N] [--chromium PATH]     (prints the figures as JSON)
-import fs from 'node:fs';
-import path from 'node:path';
-import zlib from 'node:zlib';
-
-import { launchChromium, readArguments, serve, sleep } from './page_site.mjs';
+import { launchChromium, pageWeightKb, readArguments, serve, sleep } from './page_site.mjs';
 
 const args = readArguments();
 
-const files = ['index.html', 'bumbarabanovka.js', 'bumbarabanovka.wasm'];
-const sizes = files.map((f) => zlib.gzipSync(fs.readFileSync(path.join(args.site, f)), { level: 9 }).length);
+const weightKb = pageWeightKb(args.site);
 const server = await serve(args.site);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launchChromium(args.chromium || '/usr/bin/chromium');
@@ -59,6 +54,6 @@ server.close();
 if (failure) throw new Error('the page failed: ' + failure);
 
 console.log(JSON.stringify({
-  weight_kb: sizes.map((n) => n / 1024), first_frame_ms: firstFrames[Math.floor(loads / 2)], loads,
+  weight_kb: weightKb, first_frame_ms: firstFrames[Math.floor(loads / 2)], loads,
   idle_percent: idle, flight_percent: flight,
 }));

@@ -18,6 +18,13 @@ export function readArguments(argv = process.argv.slice(2)) {
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// The page itself, its script and its WebAssembly: each one's size in KB as a server compressing
+// with gzip -9 sends it.
+export const PAGE_FILES = ['index.html', 'bumbarabanovka.js', 'bumbarabanovka.wasm'];
+export function pageWeightKb(dir) {
+  return PAGE_FILES.map((name) => zlib.gzipSync(fs.readFileSync(path.join(dir, name)), { level: 9 }).length / 1024);
+}
+
 // Runs a test script's checks and ends the process: "NAME: all checks passed" and status 0, or the
 // failure and status 1; `close` runs either way.
 export async function runChecks(name, checks, close) {

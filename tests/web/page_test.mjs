@@ -15,7 +15,9 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { launchChromium, launchFirefox, readArguments, runChecks, serve, sleep } from './page_site.mjs';
+import {
+  PAGE_FILES, launchChromium, launchFirefox, pageWeightKb, readArguments, runChecks, serve, sleep,
+} from './page_site.mjs';
 import { readPng } from './png.mjs';
 
 const args = readArguments();
@@ -592,8 +594,6 @@ async function deviceScaleCheck(browser, url, ratio, exact) {
   }
 }
 
-const PAGE_FILES = ['index.html', 'bumbarabanovka.js', 'bumbarabanovka.wasm'];
-
 // Installable and offline: Chromium finds nothing against installing it, the manifest's icons and
 // the favicon are there, the page's three files weigh at most 64.2 KB and a first visit fetches at
 // most 80 KB (gzip), and after it the page reloads and plays with the network gone and the server
@@ -637,7 +637,7 @@ async function offlineSession(browser, dir) {
   log(`ok: a first visit fetches ${firstVisit.toFixed(1)} KB (gzip) in ${site.served.length} files, the worker's included`);
   // The page itself, its script and its WebAssembly: 64.2 KB (gzip) at most, what they weighed before
   // the page was made installable, phone-sized and shareable.
-  const parts = PAGE_FILES.map((name) => zlib.gzipSync(fs.readFileSync(path.join(dir, name)), { level: 9 }).length / 1024);
+  const parts = pageWeightKb(dir);
   const page3 = parts.reduce((sum, kb) => sum + kb, 0);
   const shown = `${page3.toFixed(1)} KB (gzip: ${parts.map((kb) => kb.toFixed(1)).join(' + ')})`;
   if (page3 > 64.2) fail(`${PAGE_FILES.join(', ')} weigh ${shown}, more than 64.2 KB`);
