@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "desktop/desktop_config.h"
 
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -104,6 +105,19 @@ std::string_view KeptLine(std::string_view line, std::vector<std::pair<std::stri
   return line;
 }
 
+/// The settings as they are now in the file, with each setting that the game changed from
+/// `before` to `after` taken from `after`.
+DesktopConfig Merged(DesktopConfig now, const DesktopConfig& before, const DesktopConfig& after) {
+  if (before.window != after.window) now.window = after.window;
+  if (before.fullscreen != after.fullscreen) now.fullscreen = after.fullscreen;
+  if (before.volume_percent != after.volume_percent) now.volume_percent = after.volume_percent;
+  if (before.freeze_when_inactive != after.freeze_when_inactive) {
+    now.freeze_when_inactive = after.freeze_when_inactive;
+  }
+  if (before.language != after.language) now.language = after.language;
+  return now;
+}
+
 }  // namespace
 
 LoadedConfig ParseDesktopConfig(std::string_view text) {
@@ -190,12 +204,29 @@ LoadedConfig LoadDesktopConfig(const std::filesystem::path& path) {
   return loaded;
 }
 
-bool SaveDesktopConfig(const std::filesystem::path& path, const DesktopConfig& config,
-                       std::string_view original, std::string* error) {
+std::filesystem::path DesktopConfigLockPath(const std::filesystem::path& path) {
+  std::filesystem::path lock = path;
+  return lock.replace_filename(std::filesystem::path(".").concat(path.filename().native()).concat(".lock"));
+}
+
+bool SaveDesktopChanges(const std::filesystem::path& path, const DesktopConfig& before,
+                        const DesktopConfig& after, std::string* error) {
+  std::string why;
   std::error_code made;
   std::filesystem::create_directories(path.parent_path(), made);
-  std::string why;
-  const bool saved = files::WriteWholeFile(path, FormatDesktopConfig(config, original), why);
+  const std::unique_ptr<files::FileLock> lock =
+      files::FileLock::Take(DesktopConfigLockPath(files::FollowLinks(path)), why);
+  bool saved = lock != nullptr;
+  if (saved) {
+    const LoadedConfig now = LoadDesktopConfig(path);
+    const DesktopConfig merged = Merged(now.config, before, after);
+    if (!now.problem.empty()) {
+      why = now.unreadable ? now.problem : "it is broken now (" + now.problem + "); left as it is";
+      saved = false;
+    } else if (merged != now.config || now.text.empty()) {  // a missing file is written whole
+      saved = files::WriteWholeFile(path, FormatDesktopConfig(merged, now.text), why);
+    }
+  }
   if (error != nullptr) *error = why;
   return saved;
 }

@@ -60,10 +60,18 @@ std::filesystem::path ConfigPathIn(const std::filesystem::path& settings);
 /// one gives the defaults with no problem.
 LoadedConfig LoadDesktopConfig(const std::filesystem::path& path);
 
-/// Writes the file whole or not at all (FormatDesktopConfig over `original`, the text it was read
-/// with), making its folder; a link is followed and the file keeps its mode. False (and `error`)
-/// if it could not be written.
-bool SaveDesktopConfig(const std::filesystem::path& path, const DesktopConfig& config,
-                       std::string_view original = {}, std::string* error = nullptr);
+/// The file that stands for the settings file's lock: `.NAME.lock` beside it (beside the file a
+/// link leads to).
+std::filesystem::path DesktopConfigLockPath(const std::filesystem::path& path);
+
+/// Saves what the game changed in its settings, and only that: under the settings' lock
+/// (DesktopConfigLockPath), the file is read again as it is now and each of the game's keys whose
+/// value differs between `before` (what the game started with, or saved last) and `after` takes
+/// its new value; every other line, written meanwhile by hand or by another window, stays. The
+/// file is written whole or not at all, its folder made, a link followed, its mode kept; nothing
+/// is written when nothing changes (a missing or empty file is written whole). A file that is broken or
+/// unreadable now is left as it is. False (and `error`) if the changes could not be saved.
+bool SaveDesktopChanges(const std::filesystem::path& path, const DesktopConfig& before,
+                        const DesktopConfig& after, std::string* error = nullptr);
 
 }  // namespace bumba::desktop

@@ -7,6 +7,7 @@
 // web build's node); everything above it is portable.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -42,8 +43,20 @@ Handle CreateNew(const std::filesystem::path& path, bool& exists, std::string& e
 /// reads is an error, never a hang); once open, writes wait as usual.
 Handle OpenStream(const std::filesystem::path& path, std::string& error);
 
-/// Opens an existing file for writing from its start, cut to nothing (truncated).
+/// Opens an existing regular file for writing at its end, as it is (the caller cuts it once it
+/// holds the file's lock).
 Handle OpenToReplace(const std::filesystem::path& path, std::string& error);
+
+/// Opens a file that only stands for a lock, made when missing; never written.
+Handle OpenLockFile(const std::filesystem::path& path, std::string& error);
+
+/// How taking a lock went.
+enum class LockResult : std::uint8_t { kHeld, kBusy, kFailed };
+
+/// Takes an exclusive lock on the whole of an open file, held until the handle is closed (flock
+/// on POSIX, LockFileEx on Windows): with `wait` it waits while another process holds it, without
+/// it the answer is kBusy at once. kFailed and `error` when the system cannot lock it at all.
+LockResult LockExclusive(Handle handle, bool wait, std::string& error);
 
 /// Writes all of `bytes`; false and `error` when the system took less.
 bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error);

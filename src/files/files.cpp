@@ -298,10 +298,44 @@ std::unique_ptr<GrowingFile> GrowingFile::Open(const fs::path& path, bool replac
   calls::Handle handle = calls::CreateNew(place, exists, error);
   if (exists && replace) handle = calls::OpenToReplace(place, error);
   if (exists && !replace) error = "already exists";
-  if (handle != calls::kNone) error.clear();
   if (handle == calls::kNone) return nullptr;
+  error.clear();
+  // One session writes a recording: its lock is held until the file is closed, and a file that
+  // another session holds is left as it is.
+  const calls::LockResult lock = calls::LockExclusive(handle, false, error);
+  if (lock == calls::LockResult::kBusy) error = kRecordedElsewhere;
+  const bool emptied = lock == calls::LockResult::kHeld && (!exists || calls::CutTo(handle, 0));
+  if (!emptied) {
+    if (lock == calls::LockResult::kHeld) error = "it cannot be emptied";
+    calls::Close(handle);
+    return nullptr;
+  }
   return std::unique_ptr<GrowingFile>(new GrowingFile(handle));
 }
+
+bool GrowingFile::HeldElsewhere(const fs::path& path) {
+  std::error_code error;
+  const fs::path place = FollowLinks(path);
+  if (!fs::is_regular_file(place, error)) return false;
+  std::string why;
+  const calls::Handle handle = calls::OpenLockFile(place, why);
+  if (handle == calls::kNone) return false;
+  const bool busy = calls::LockExclusive(handle, false, why) == calls::LockResult::kBusy;
+  calls::Close(handle);
+  return busy;
+}
+
+std::unique_ptr<FileLock> FileLock::Take(const fs::path& path, std::string& error) {
+  const calls::Handle handle = calls::OpenLockFile(path, error);
+  if (handle == calls::kNone) return nullptr;
+  if (calls::LockExclusive(handle, true, error) != calls::LockResult::kHeld) {
+    calls::Close(handle);
+    return nullptr;
+  }
+  return std::unique_ptr<FileLock>(new FileLock(handle));
+}
+
+FileLock::~FileLock() { calls::Close(handle_); }
 
 GrowingFile::~GrowingFile() { calls::Close(handle_); }
 

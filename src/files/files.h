@@ -113,6 +113,10 @@ class GrowingFile {
   GrowingFile(const GrowingFile&) = delete;
   GrowingFile& operator=(const GrowingFile&) = delete;
 
+  /// True when another session holds the lock of the regular file at `path`: it is being
+  /// recorded into now, and Open would refuse it.
+  static bool HeldElsewhere(const std::filesystem::path& path);
+
   /// Appends `piece` whole; false (the file cut back to what it held) and error() if not.
   bool Append(std::string_view piece);
   /// Why the last Append failed.
@@ -123,6 +127,26 @@ class GrowingFile {
   int handle_;
   std::size_t size_ = 0;
   std::string error_;
+};
+
+/// Why GrowingFile::Open refused a file that another session is recording into.
+inline constexpr std::string_view kRecordedElsewhere = "another session is recording into it";
+
+/// An exclusive lock held for as long as this lives (flock, LockFileEx) on a file that stands
+/// beside what it guards: whoever takes the same lock waits until it is let go, so two processes
+/// that read, change and write one file in turn never lose each other's changes.
+class FileLock {
+ public:
+  /// Waits for the lock of `path` (the file made when missing, never written); null and `error`
+  /// if it cannot be taken.
+  static std::unique_ptr<FileLock> Take(const std::filesystem::path& path, std::string& error);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  explicit FileLock(int handle) : handle_(handle) {}
+  int handle_;
 };
 
 /// Lets SIGINT and SIGTERM stop a run cleanly: the first one only raises a flag that the run

@@ -85,9 +85,10 @@ TEST(DesktopConfig, SavedWholeIntoAFolderItMakes) {
   EXPECT_TRUE(LoadDesktopConfig(path).problem.empty());
   DesktopConfig config;
   config.volume_percent = 7;
-  ASSERT_TRUE(SaveDesktopConfig(path, config));
+  ASSERT_TRUE(SaveDesktopChanges(path, DesktopConfig{}, config));
   EXPECT_EQ(LoadDesktopConfig(path).config, config);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);  // no leftovers
+  // No leftovers: the file and the lock that guards it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 2);
   std::filesystem::remove_all(folder);
 }
 

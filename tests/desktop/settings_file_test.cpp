@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The settings file as its owner keeps it: nothing of theirs is lost, a file that cannot be read
-// is never written, a link is followed and the mode kept.
+// The settings file as its owner keeps it: nothing of theirs is lost, not even what they or
+// another window wrote while the game ran; a file that cannot be read is never written, a link is
+// followed and the mode kept.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "desktop/desktop_config.h"
 #include "support/headless_tool.h"
@@ -77,6 +82,107 @@ TEST(SettingsFile, ThatCannotBeReadIsToldAndNeverWritten) {
   EXPECT_FALSE(LoadDesktopConfig(scratch / "none").unreadable);
 }
 
+TEST(SettingsFile, WhatWasWrittenMeanwhileIsKeptAndOnlyTheGamesChangesGoIn) {
+  struct Case {
+    const char* label;
+    std::string at_start;   // what the game read when it started
+    std::string meanwhile;  // what the file held when the game saved
+    std::string saved;      // the game moved its window to 1,2 3x4 and set the volume to 30
+  };
+  const Case cases[] = {
+      {"a value and a comment written by hand stay; the game's own changes go in",
+       "volume=50\nfullscreen=0\n", "volume=50\n# mine\nfullscreen=1\npause_when_inactive=1\n",
+       "volume=30\n# mine\nfullscreen=1\npause_when_inactive=1\n"
+       "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\n"},
+      {"a file removed meanwhile is made again with the game's values", "volume=50\n", "",
+       "# bumbarabanovka: the window as it was left, and the player's choices\n"
+       "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\nfullscreen=0\nvolume=30\n"
+       "pause_when_inactive=0\n"},
+  };
+  for (const Case& c : cases) {
+    const testing::ScratchDir scratch("settings-meanwhile");
+    const fs::path path = scratch / "bumbarabanovka.ini";
+    std::ofstream(path, std::ios::binary) << c.at_start;
+    const LoadedConfig loaded = LoadDesktopConfig(path);
+    if (c.meanwhile.empty()) {
+      fs::remove(path);
+    } else {
+      std::ofstream(path, std::ios::binary) << c.meanwhile;
+    }
+    DesktopConfig changed = loaded.config;
+    changed.window = PixelRect{1, 2, 3, 4};
+    changed.volume_percent = 30;
+    std::string error;
+    EXPECT_TRUE(SaveDesktopChanges(path, loaded.config, changed, &error)) << c.label << ": " << error;
+    EXPECT_EQ(ReadFileText(path), c.saved) << c.label;
+  }
+}
+
+TEST(SettingsFile, UnchangedOrBrokenMeanwhileIsNotWritten) {
+  const testing::ScratchDir scratch("settings-kept");
+  const fs::path path = scratch / "bumbarabanovka.ini";
+  std::ofstream(path) << "volume = 50\n";
+  const LoadedConfig loaded = LoadDesktopConfig(path);
+  std::ofstream(path) << "volume = 40 # typed by hand\n";  // now broken: a comment after a value
+  std::string error;
+  DesktopConfig changed = loaded.config;
+  changed.fullscreen = true;
+  EXPECT_FALSE(SaveDesktopChanges(path, loaded.config, changed, &error));
+  EXPECT_NE(error.find("broken"), std::string::npos) << error;
+  EXPECT_EQ(ReadFileText(path), "volume = 40 # typed by hand\n");
+  std::ofstream(path) << "volume = 40\n";
+  EXPECT_TRUE(SaveDesktopChanges(path, loaded.config, loaded.config, &error)) << error;
+  EXPECT_EQ(ReadFileText(path), "volume = 40\n");  // nothing changed: not even the spacing
+}
+
+TEST(SettingsFile, WindowsSavingAtOnceNeverLoseEachOthersChanges) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the processes are forked";
+#else
+  const testing::ScratchDir scratch("settings-race");
+  const fs::path path = scratch / "bumbarabanovka.ini";
+  std::ofstream(path) << "# the player's own line\n";
+  // Four windows, each saving its own setting over and over, each from what it last saved.
+  constexpr int kWindows = 4;
+  constexpr int kSaves = 60;
+  const auto set = [](DesktopConfig& config, int window, int round) {
+    switch (window) {
+      case 0: config.window = PixelRect{round, round, 320, 240}; break;
+      case 1: config.volume_percent = round % 101; break;
+      case 2: config.fullscreen = round % 2 == 1; break;
+      default: config.freeze_when_inactive = round % 2 == 0; break;
+    }
+  };
+  std::vector<pid_t> children;
+  for (int window = 0; window < kWindows; ++window) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      DesktopConfig before;
+      for (int round = 1; round <= kSaves; ++round) {
+        DesktopConfig after = before;
+        set(after, window, round);
+        if (!SaveDesktopChanges(path, before, after)) ::_exit(1);
+        before = after;
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const LoadedConfig saved = LoadDesktopConfig(path);
+  ASSERT_TRUE(saved.problem.empty()) << saved.problem;
+  DesktopConfig expected;
+  for (int window = 0; window < kWindows; ++window) set(expected, window, kSaves);
+  EXPECT_EQ(saved.config, expected) << ReadFileText(path);
+  EXPECT_TRUE(saved.text.starts_with("# the player's own line\n")) << saved.text;
+#endif
+}
+
 TEST(SettingsFile, IsSavedThroughItsLinkKeepingItsMode) {
 #ifdef _WIN32
   GTEST_SKIP() << "symbolic links and mode bits are POSIX's";
@@ -93,12 +199,16 @@ TEST(SettingsFile, IsSavedThroughItsLinkKeepingItsMode) {
   DesktopConfig config = loaded.config;
   config.fullscreen = true;
   std::string error;
-  ASSERT_TRUE(SaveDesktopConfig(link, config, loaded.text, &error)) << error;
+  ASSERT_TRUE(SaveDesktopChanges(link, loaded.config, config, &error)) << error;
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFileText(target), "# kept\nvolume=50\nfullscreen=1\npause_when_inactive=0\n");
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(std::distance(fs::directory_iterator(scratch / "real"), {}), 1);  // no temporary left
+  std::set<std::string> names;  // no temporary left: the file and the lock that guards it
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch / "real")) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{".bumbarabanovka.ini.lock", "bumbarabanovka.ini"}));
 }
 
 }  // namespace

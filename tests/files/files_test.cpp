@@ -199,6 +199,26 @@ TEST(GrowingFile, TakesOnlyARegularFileOrANewName) {
 #endif
 }
 
+TEST(GrowingFile, OneSessionRecordsIntoAFileAtATime) {
+  const testing::ScratchDir scratch("growing-lock");
+  const fs::path path = scratch / "battle.script";
+  std::string error;
+  auto first = GrowingFile::Open(path, false, error);
+  ASSERT_NE(first, nullptr) << error;
+  ASSERT_TRUE(first->Append("lang:ru\n"));
+  EXPECT_TRUE(GrowingFile::HeldElsewhere(path));
+  EXPECT_EQ(GrowingFile::Open(path, true, error), nullptr);
+  EXPECT_EQ(error, kRecordedElsewhere);
+  ASSERT_TRUE(first->Append("enter\n"));
+  EXPECT_EQ(ReadFileText(path), "lang:ru\nenter\n");  // neither emptied nor mixed, and readable
+  first.reset();                                      // the session ends: the file is free again
+  EXPECT_FALSE(GrowingFile::HeldElsewhere(path));
+  const auto second = GrowingFile::Open(path, true, error);
+  ASSERT_NE(second, nullptr) << error;
+  EXPECT_EQ(ReadFileText(path), "");
+  EXPECT_FALSE(GrowingFile::HeldElsewhere(scratch / "none.script"));
+}
+
 #ifdef _WIN32
 // Windows' own special places: a folder, the NUL device and names outside the ANSI code page, each
 // read and written as POSIX's are.

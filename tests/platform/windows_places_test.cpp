@@ -47,12 +47,13 @@ TEST_F(WindowsPlaces, SettingsGoUnderAppDataAndComeBackWhole) {
   desktop::DesktopConfig config;
   config.window = desktop::PixelRect{10, 20, 960, 720};
   config.volume_percent = 40;
-  ASSERT_TRUE(desktop::SaveDesktopConfig(file, config));
+  ASSERT_TRUE(desktop::SaveDesktopChanges(file, desktop::DesktopConfig{}, config));
   EXPECT_TRUE(fs::is_regular_file(file));  // under its own name, not one the code page mangled
   const desktop::LoadedConfig loaded = desktop::LoadDesktopConfig(file);
   EXPECT_EQ(loaded.problem, "");
   EXPECT_EQ(loaded.config, config);
-  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+  // The file and the lock that guards it, nothing left over.
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(WindowsPlaces, AnAppDataThatIsNoPlaceGivesTheKnownFolder) {

@@ -3,6 +3,7 @@
 #include "files/file_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,13 +97,37 @@ Handle OpenToReplace(const std::filesystem::path& path, std::string& error) {
     error = Reason(errno);
     return kNone;
   }
-  if (!IsRegular(fd) || ::ftruncate(fd, 0) != 0) {
-    error = IsRegular(fd) ? Reason(errno) : "is not a regular file";
+  if (!IsRegular(fd)) {
+    error = "is not a regular file";
     ::close(fd);
     return kNone;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+Handle OpenLockFile(const std::filesystem::path& path, std::string& error) {
+  const int fd = Retried([&] {
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kNewFileMode);
+  });
+  if (fd < 0) {
+    error = Reason(errno);
+    return kNone;
+  }
+  if (!IsRegular(fd)) {
+    error = "is not a regular file";
+    ::close(fd);
+    return kNone;
+  }
+  return fd;
+}
+
+LockResult LockExclusive(Handle handle, bool wait, std::string& error) {
+  const int operation = LOCK_EX | (wait ? 0 : LOCK_NB);
+  if (Retried([&] { return ::flock(handle, operation); }) == 0) return LockResult::kHeld;
+  if (errno == EWOULDBLOCK) return LockResult::kBusy;
+  error = Reason(errno);
+  return LockResult::kFailed;
 }
 
 bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error) {

@@ -155,6 +155,11 @@ bool CheckRecordingPlace(const std::string& path, bool overwrite) {
                  why.c_str());
     return false;
   }
+  if (bumba::files::GrowingFile::HeldElsewhere(place)) {
+    std::fprintf(stderr, "bumbarabanovka: cannot record into %s: %s\n", Shown(path).c_str(),
+                 std::string(bumba::files::kRecordedElsewhere).c_str());
+    return false;
+  }
   const std::filesystem::path folder = bumba::files::FollowLinks(place).parent_path();
   if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
     std::fprintf(stderr, "bumbarabanovka: cannot write %s (no such folder)\n", Shown(path).c_str());
@@ -220,18 +225,21 @@ Settings LoadSettings() {
   return settings;
 }
 
-/// Writes the window's place and size back into the settings file, keeping all else in it, unless
-/// it could not be read (it stays for its owner to mend).
-void SaveSettings(const Settings& settings, const bumba::sdl::Window& window) {
-  if (settings.path.empty() || !settings.loaded.problem.empty()) return;
+/// Writes the window's place and size back into the settings file, changing only what the game
+/// changed and keeping all else in it (lines written meanwhile too), unless it could not be read
+/// at the start (it stays for its owner to mend). False (said) when it could not be saved.
+bool SaveSettings(const Settings& settings, const bumba::sdl::Window& window) {
+  if (settings.path.empty() || !settings.loaded.problem.empty()) return true;
   bumba::desktop::DesktopConfig remembered = settings.loaded.config;
   remembered.window = window.windowed_rect();
   remembered.fullscreen = window.fullscreen();
   std::string error;
-  if (!bumba::desktop::SaveDesktopConfig(settings.path, remembered, settings.loaded.text, &error)) {
-    std::fprintf(stderr, "bumbarabanovka: could not write %s (%s)\n", Shown(settings.path.string()).c_str(),
-                 error.c_str());
+  if (bumba::desktop::SaveDesktopChanges(settings.path, settings.loaded.config, remembered, &error)) {
+    return true;
   }
+  std::fprintf(stderr, "bumbarabanovka: could not write %s (%s)\n", Shown(settings.path.string()).c_str(),
+               error.c_str());
+  return false;
 }
 
 /// The recording's sink: each line whole into the file; the first failure is told at once, on
@@ -359,8 +367,9 @@ int Play(const bumba::desktop::Options& options, Session& session) {
     SDL_Quit();
     return 2;
   }
-  const int status = RunInWindow(options, settings, session, *window);
-  SaveSettings(settings, *window);
+  int status = RunInWindow(options, settings, session, *window);
+  // Settings that could not be kept make the exit status say so, as a recording does.
+  if (!SaveSettings(settings, *window) && status == 0) status = 1;
   SDL_Quit();
   return status;
 }

@@ -100,12 +100,38 @@ Handle OpenStream(const std::filesystem::path& path, std::string& error) {
 Handle OpenToReplace(const std::filesystem::path& path, std::string& error) {
   const Handle fd = Open(path, _O_WRONLY | _O_APPEND, error);
   if (fd == kNone) return kNone;
-  if (!IsRegular(fd) || _chsize_s(fd, 0) != 0) {
-    error = IsRegular(fd) ? Reason(errno) : "is not a regular file";
+  if (!IsRegular(fd)) {
+    error = "is not a regular file";
     _close(fd);
     return kNone;
   }
   return fd;
+}
+
+Handle OpenLockFile(const std::filesystem::path& path, std::string& error) {
+  const Handle fd = Open(path, _O_RDWR | _O_CREAT, error);
+  if (fd == kNone) return kNone;
+  if (!IsRegular(fd)) {
+    error = "is not a regular file";
+    _close(fd);
+    return kNone;
+  }
+  return fd;
+}
+
+LockResult LockExclusive(Handle handle, bool wait, std::string& error) {
+  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+  // Windows' locks keep others from reading what they cover: the lock is one byte far past any
+  // data the file will hold, so a recording can be read while it is made.
+  OVERLAPPED far_byte{};
+  far_byte.Offset = MAXDWORD;
+  far_byte.OffsetHigh = MAXDWORD >> 1U;
+  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  if (LockFileEx(file, flags, 0, 1, 0, &far_byte) != 0) return LockResult::kHeld;
+  const DWORD why = GetLastError();
+  if (why == ERROR_LOCK_VIOLATION || why == ERROR_IO_PENDING) return LockResult::kBusy;
+  error = std::system_category().message(static_cast<int>(why));
+  return LockResult::kFailed;
 }
 
 bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error) {
