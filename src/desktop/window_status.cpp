@@ -9,9 +9,9 @@ constexpr std::string_view kGameName = "Бумбарабановка ||";
 constexpr std::string_view kSeparator = " - ";  // plain: the legacy window name has no dashes
 }  // namespace
 
-std::string WindowTitle(bool paused, std::string_view notice) {
+std::string WindowTitle(bool frozen, std::string_view notice) {
   std::string title;
-  if (paused) title = "paused";
+  if (frozen) title = "paused";
   if (!notice.empty()) {
     if (!title.empty()) title += ", ";
     title += notice;

@@ -10,9 +10,10 @@ namespace bumba::desktop {
 
 using frontend::Nanoseconds;
 
-/// The window's title: the game's name, after what the player should know now ("paused", a
-/// notice). The name stays at the end, where window lists and scripts look for it.
-std::string WindowTitle(bool paused, std::string_view notice);
+/// The window's title: the game's name, after what the player should know now ("paused" while the
+/// player has the game frozen, a notice). The name stays at the end, where window lists and scripts
+/// look for it.
+std::string WindowTitle(bool frozen, std::string_view notice);
 
 /// A short message in the title ("screenshot saved: NAME") that goes away by itself.
 class TitleNotice {

@@ -3,7 +3,7 @@
 
 // The few calls of the operating system that reading and writing files needs beyond the standard
 // library: opening without blocking, creating exclusively, streaming, cutting a file back, and
-// the signals that stop a run. One implementation per system (src/platform/posix on Linux and the
+// the signals that stop a run. One implementation per system (src/os/posix on Linux and the
 // web build's node); everything above it is portable.
 
 #include <cstddef>

@@ -14,7 +14,7 @@
 #include "services/services.h"
 #include "session/script.h"
 #include "session/script_recorder.h"
-#include "session/session_platforms.h"
+#include "session/sessions.h"
 #include "shell/game.h"
 #include "shell/game_state.h"
 
@@ -35,8 +35,8 @@ struct RecordedGame {
     recording += text;
     return true;
   }};
-  std::unique_ptr<ReplayingPlatform> replaying;
-  std::unique_ptr<RecordingPlatform> recording_platform;
+  std::unique_ptr<ReplaySession> replaying;
+  std::unique_ptr<RecordingSession> recording_platform;
   std::unique_ptr<Services> services;
   GameState state;
   std::vector<ExplosionRecord> explosions;
@@ -47,10 +47,10 @@ struct RecordedGame {
     state.language = language;
     Platform* base = &platform;
     if (replay != nullptr) {
-      replaying = std::make_unique<ReplayingPlatform>(platform, keys, ReadScript(*replay), [] { return 0; });
+      replaying = std::make_unique<ReplaySession>(platform, keys, ReadScript(*replay), [] { return 0; });
       base = replaying.get();
     }
-    recording_platform = std::make_unique<RecordingPlatform>(*base, keys, recorder);
+    recording_platform = std::make_unique<RecordingSession>(*base, keys, recorder);
     services = std::make_unique<Services>(*recording_platform, keys, tones);
     services->on_explosion = [this](const ExplosionRecord& blast) { explosions.push_back(blast); };
     recorder.WriteHeader("test", "today", state.language);
@@ -140,7 +140,7 @@ TEST(SessionRecording, ReplayingStopsWhereAskedAndHandsBackTheClock) {
   ToneQueue tones;
   HeadlessPlatform headless(keys, tones);
   headless.SetTimeOfDay({9, 0, 0, 0});
-  ReplayingPlatform replay(headless, keys, ReadScript(script), [] { return 0; });
+  ReplaySession replay(headless, keys, ReadScript(script), [] { return 0; });
   const auto display = std::make_unique<Display>();
   replay.BeforePoll(*display);
   EXPECT_EQ(HundredthsSinceMidnight(replay.LocalTime()), HundredthsSinceMidnight({1, 2, 3, 4}));
@@ -172,7 +172,7 @@ TEST(SessionRecording, TimeMarksKeepAWindowReplayToTheRecordingsPaceAndPolls) {
   HeadlessPlatform headless(keys, tones);
   std::int64_t now_ms = 5000;
   std::vector<std::int64_t> waits;
-  ReplayingPlatform replay(
+  ReplaySession replay(
       headless, keys, ReadScript(text), [&] { return now_ms; },
       [&](std::int64_t until_ms) {
         waits.push_back(until_ms);

@@ -16,22 +16,22 @@
 #include <vector>
 
 #include "desktop/desktop_config.h"
+#include "desktop/desktop_places.h"
 #include "desktop/options.h"
 #include "desktop/window_plan.h"
 #include "files/escape.h"
 #include "files/files.h"
-#include "platform/sdl/desktop_places.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"
 #ifdef _WIN32
-#include "platform/windows/console.h"
+#include "os/windows/console.h"
 #endif
 #include "services/errors.h"
 #include "services/services.h"
 #include "session/script.h"
 #include "session/script_recorder.h"
-#include "session/session_platforms.h"
+#include "session/sessions.h"
 #include "shell/game.h"
 #include "shell/texts.h"
 
@@ -189,7 +189,7 @@ bool PrepareSession(const bumba::desktop::Options& options, Session& session) {
 
 /// The date and time now, in UTC, for the recording's first line.
 std::string UtcNow() {
-  const std::tm utc = bumba::sdl::CalendarTime(std::time(nullptr), false);
+  const std::tm utc = bumba::desktop::CalendarTime(std::time(nullptr), false);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
   return text;
@@ -212,7 +212,7 @@ struct Settings {
 /// otherwise ignored: it is never written.
 Settings LoadSettings() {
   Settings settings;
-  settings.path = bumba::sdl::SettingsFilePath();
+  settings.path = bumba::desktop::SettingsFilePath();
   if (!settings.path.empty()) settings.loaded = bumba::desktop::LoadDesktopConfig(settings.path);
   const std::string shown = Shown(settings.path.string());
   if (settings.loaded.unreadable) {
@@ -267,15 +267,15 @@ std::unique_ptr<bumba::sdl::Window> OpenWindow(const bumba::desktop::Options& op
   return window;
 }
 
-/// The platforms the game plays over: the window's, a replay over it and a recording over that,
+/// The sessions the game plays in over the window's backend: a replay over it and a recording over that,
 /// as the session asks.
-class PlatformStack {
+class SessionStack {
  public:
-  PlatformStack(bumba::sdl::SdlPlatform& window_platform, bumba::KeyQueue& keys, Session& session,
-                bumba::Language language)
+  SessionStack(bumba::sdl::SdlPlatform& window_platform, bumba::KeyQueue& keys, Session& session,
+               bumba::Language language)
       : top_(&window_platform) {
     if (session.replay) {
-      replaying_ = std::make_unique<bumba::ReplayingPlatform>(
+      replaying_ = std::make_unique<bumba::ReplaySession>(
           *top_, keys, std::move(*session.replay), MonotonicMs,
           [&window_platform](std::int64_t until_ms) { window_platform.WaitUntilMs(until_ms); });
       window_platform.set_replay(replaying_.get());
@@ -285,7 +285,7 @@ class PlatformStack {
       recorder_ =
           std::make_unique<bumba::ScriptRecorder>(RecordingSink(session, window_platform), MonotonicMs);
       recorder_->WriteHeader(BUMBA_VERSION, UtcNow(), language);
-      recording_ = std::make_unique<bumba::RecordingPlatform>(*top_, keys, *recorder_);
+      recording_ = std::make_unique<bumba::RecordingSession>(*top_, keys, *recorder_);
       top_ = recording_.get();
     }
   }
@@ -305,9 +305,9 @@ class PlatformStack {
 
  private:
   bumba::Platform* top_;
-  std::unique_ptr<bumba::ReplayingPlatform> replaying_;
+  std::unique_ptr<bumba::ReplaySession> replaying_;
   std::unique_ptr<bumba::ScriptRecorder> recorder_;
-  std::unique_ptr<bumba::RecordingPlatform> recording_;
+  std::unique_ptr<bumba::RecordingSession> recording_;
 };
 
 /// The language of the game's texts: a replay's own, else --lang, else the settings file's.
@@ -333,7 +333,7 @@ int RunInWindow(const bumba::desktop::Options& options, const Settings& settings
                                               : bumba::sdl::SdlPlatform::WhenInactive::kPlayOn);
   bumba::GameState state;
   state.language = GameLanguage(options, settings, session);
-  PlatformStack platforms(window_platform, keys, session, state.language);
+  SessionStack platforms(window_platform, keys, session, state.language);
   bumba::Services services(platforms.top(), keys, tones);
   services.on_explosion = [&window_platform](const bumba::ExplosionRecord& blast) {
     window_platform.NoteExplosion(blast);

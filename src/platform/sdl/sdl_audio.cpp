@@ -129,7 +129,7 @@ void ToneOutput::RunTimer() {
   while (!timer_stop_) {
     if (frozen_.load(std::memory_order_acquire)) {
       timer_wake_.wait(lock, [&] { return timer_stop_ || !frozen_.load(std::memory_order_acquire); });
-      origin = Clock::now();  // thawed: go on from the sample it stood at
+      origin = Clock::now();  // unfrozen: go on from the sample it stood at
       origin_samples = wave_->samples_rendered();
       continue;
     }

@@ -44,7 +44,7 @@ class ToneOutput {
   /// The device went away: carry on with the timer thread.
   void DeviceLost(SDL_AudioDeviceID device);
   /// Frozen, the tone being played stands still where it is (silence comes out) and nothing
-  /// more is taken from the queue; thawed, it goes on from the very sample it stopped at.
+  /// more is taken from the queue; unfrozen, it goes on from the very sample it stopped at.
   void Freeze(bool frozen);
 
  private:

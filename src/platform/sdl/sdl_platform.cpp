@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
+#include "desktop/desktop_places.h"
 #include "desktop/screenshot_files.h"
 #include "image/png_writer.h"
-#include "platform/sdl/desktop_places.h"
 #include "services/errors.h"
 
 namespace bumba::sdl {
@@ -136,7 +136,7 @@ void SdlPlatform::WaitForTonesPlayed() {
 TimeOfDay SdlPlatform::LocalTime() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const std::tm local = CalendarTime(seconds, true);
+  const std::tm local = desktop::CalendarTime(seconds, true);
   const auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
   const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
   TimeOfDay time;
@@ -327,7 +327,7 @@ void SdlPlatform::SaveScreenshot() {
   PngOptions options;
   options.pixel_aspect = PixelAspect{5, 6};  // the 320 x 200 picture is seen at 4:3
   const std::vector<std::uint8_t> png = EncodeScreenPng(*display_, options);
-  const desktop::SavedScreenshot shot = desktop::SaveScreenshotFile(png, ScreenshotPlaces());
+  const desktop::SavedScreenshot shot = desktop::SaveScreenshotFile(png, desktop::ScreenshotPlaces());
   if (shot.saved) {
     std::fprintf(stderr, "bumbarabanovka: screenshot saved: %s\n", shot.path.string().c_str());
     notice_.Show("screenshot saved: " + shot.path.filename().string(), Now());

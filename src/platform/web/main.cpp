@@ -17,7 +17,7 @@
 #include "services/services.h"
 #include "session/script.h"
 #include "session/script_recorder.h"
-#include "session/session_platforms.h"
+#include "session/sessions.h"
 #include "shell/game.h"
 
 namespace {
@@ -46,13 +46,13 @@ std::optional<std::vector<bumba::ScriptToken>> ReplayScript() {
 
 int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform& page) {
   bumba::Platform* platform = &page;
-  std::unique_ptr<bumba::ReplayingPlatform> replaying;
+  std::unique_ptr<bumba::ReplaySession> replaying;
   bumba::GameState state;
   state.language = bumba_english() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
   if (auto script = ReplayScript()) {
     // A recording shows the texts it was played in (one that names none, Russian).
     state.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
-    replaying = std::make_unique<bumba::ReplayingPlatform>(
+    replaying = std::make_unique<bumba::ReplaySession>(
         page, keys, std::move(*script), NowMs,
         [&page](std::int64_t until_ms) { page.WaitUntilMs(until_ms); });
     page.set_replay(replaying.get());
@@ -67,7 +67,7 @@ int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform
   std::array<char, 32> date{};
   bumba_utc_date(date.data(), static_cast<int>(date.size()));
   recorder.WriteHeader(BUMBA_VERSION, date.data(), state.language);
-  bumba::RecordingPlatform recording(*platform, keys, recorder);
+  bumba::RecordingSession recording(*platform, keys, recorder);
   bumba::Services services(recording, keys, tones);
   services.on_explosion = [](const bumba::ExplosionRecord& blast) {
     bumba_explosion(static_cast<double>(blast.x), static_cast<double>(blast.y),

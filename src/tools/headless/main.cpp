@@ -8,8 +8,8 @@
 #include "files/escape.h"
 #include "tools/headless/tool.h"
 #ifdef _WIN32
-#include "platform/windows/command_line.h"
-#include "platform/windows/console.h"
+#include "os/windows/command_line.h"
+#include "os/windows/console.h"
 #endif
 
 namespace bumba::tool {

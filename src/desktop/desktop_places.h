@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace bumba::sdl {
+namespace bumba::desktop {
 
 /// Where this system keeps the window's settings file; empty when it names no place.
 std::filesystem::path SettingsFilePath();
@@ -16,4 +16,4 @@ std::vector<std::filesystem::path> ScreenshotPlaces();
 /// A moment as a calendar date and time, local or in UTC (the thread-safe call of each system).
 std::tm CalendarTime(std::time_t moment, bool local);
 
-}  // namespace bumba::sdl
+}  // namespace bumba::desktop

@@ -1,29 +1,29 @@
 // SPDX-License-Identifier: MIT
-#include "platform/sdl/desktop_places.h"
+#include "desktop/desktop_places.h"
 
 #include <cstdlib>
 
 #include "desktop/desktop_config.h"
 #include "desktop/screenshot_files.h"
 #ifdef _WIN32
-#include "platform/windows/known_folders.h"
+#include "os/windows/known_folders.h"
 #endif
 
-namespace bumba::sdl {
+namespace bumba::desktop {
 
 std::filesystem::path SettingsFilePath() {
 #ifdef _WIN32
-  return desktop::ConfigPathIn(windows::RoamingAppData());
+  return ConfigPathIn(windows::RoamingAppData());
 #else
-  return desktop::DesktopConfigPath(&std::getenv);
+  return DesktopConfigPath(&std::getenv);
 #endif
 }
 
 std::vector<std::filesystem::path> ScreenshotPlaces() {
 #ifdef _WIN32
-  return desktop::ScreenshotFoldersIn(windows::PicturesFolder());
+  return ScreenshotFoldersIn(windows::PicturesFolder());
 #else
-  return desktop::ScreenshotFolders(&std::getenv);
+  return ScreenshotFolders(&std::getenv);
 #endif
 }
 
@@ -45,4 +45,4 @@ std::tm CalendarTime(std::time_t moment, bool local) {
   return calendar;
 }
 
-}  // namespace bumba::sdl
+}  // namespace bumba::desktop

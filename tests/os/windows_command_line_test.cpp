@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/command_line.h"
+#include "os/windows/command_line.h"
 
 namespace bumba::windows {
 namespace {

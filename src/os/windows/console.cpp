@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/windows/console.h"
+#include "os/windows/console.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -10,7 +10,7 @@
 
 #include "desktop/desktop_config.h"
 #include "desktop/screenshot_files.h"
-#include "platform/windows/known_folders.h"
+#include "os/windows/known_folders.h"
 
 namespace bumba::windows {
 namespace {

@@ -17,12 +17,12 @@
 
 namespace bumba {
 
-/// A platform that passes every call on to another one and tells a ScriptRecorder what the game
-/// received: the key each poll hands over and each time of day read. Any backend can record so.
-class RecordingPlatform final : public ForwardingPlatform {
+/// The recording session: passes every platform call on to another one and tells a ScriptRecorder
+/// what the game received: the key each poll hands over and each time of day read. Any backend can record so.
+class RecordingSession final : public ForwardingPlatform {
  public:
   /// Records the game played over `inner`, whose key queue is `keys`.
-  RecordingPlatform(Platform& inner, KeyQueue& keys, ScriptRecorder& recorder)
+  RecordingSession(Platform& inner, KeyQueue& keys, ScriptRecorder& recorder)
       : ForwardingPlatform(inner), keys_(keys), recorder_(recorder) {}
 
   // The platform calls it watches, as services/platform.h documents them.
@@ -34,14 +34,14 @@ class RecordingPlatform final : public ForwardingPlatform {
   ScriptRecorder& recorder_;
 };
 
-/// A platform that plays a run script into a game over another platform, in that platform's own
-/// time: keys go into the key queue at the polls the script gives (a plain key once the game has
+/// The replay session: plays a run script into a game over another platform, in that platform's
+/// own time: keys go into the key queue at the polls the script gives (a plain key once the game has
 /// settled), `clock:` sets the time of day, which then runs on with the game's pauses, `wait:MS`
 /// lets that many milliseconds of the given clock pass, and a shot only waits for the game to
 /// settle. A key with a recording's time mark is not put in before that time since the replay
 /// began: the poll at which it goes in waits for it, so the replay keeps the recording's pace and
 /// its polls. Once the script is used up (or stopped), every call is the other platform's alone.
-class ReplayingPlatform final : public ForwardingPlatform, public ReplayControl {
+class ReplaySession final : public ForwardingPlatform, public ReplayControl {
  public:
   /// A monotonic clock in milliseconds, for `wait:` and time marks.
   using Milliseconds = std::function<std::int64_t()>;
@@ -51,8 +51,8 @@ class ReplayingPlatform final : public ForwardingPlatform, public ReplayControl 
 
   /// Plays `script` into the game over `inner`, whose key queue is `keys`; time marks are kept
   /// only with `wait_until`.
-  ReplayingPlatform(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script, Milliseconds now_ms,
-                    WaitUntil wait_until = {});
+  ReplaySession(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script, Milliseconds now_ms,
+                WaitUntil wait_until = {});
 
   // The platform calls it changes, as services/platform.h documents them.
   void BeforePoll(const Display& display) override;

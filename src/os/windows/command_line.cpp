@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/windows/command_line.h"
+#include "os/windows/command_line.h"
 
 #include <windows.h>
 // After windows.h, which it needs.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "session/session_platforms.h"
+#include "session/sessions.h"
 
 #include <utility>
 
@@ -12,19 +12,19 @@ constexpr std::uint64_t kCountsPerHundredth = TimeBase::kPauseCountsPerSecond / 
 
 }  // namespace
 
-void RecordingPlatform::BeforePoll(const Display& display) {
+void RecordingSession::BeforePoll(const Display& display) {
   inner_.BeforePoll(display);
   recorder_.AtPoll(keys_.Peek());  // only PollKey takes keys out: the oldest is this poll's
 }
 
-TimeOfDay RecordingPlatform::LocalTime() {
+TimeOfDay RecordingSession::LocalTime() {
   const TimeOfDay time = inner_.LocalTime();
   recorder_.ClockRead(time);
   return time;
 }
 
-ReplayingPlatform::ReplayingPlatform(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script,
-                                     Milliseconds now_ms, WaitUntil wait_until)
+ReplaySession::ReplaySession(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script,
+                             Milliseconds now_ms, WaitUntil wait_until)
     : ForwardingPlatform(inner),
       keys_(keys),
       script_(std::move(script)),
@@ -32,7 +32,7 @@ ReplayingPlatform::ReplayingPlatform(Platform& inner, KeyQueue& keys, std::vecto
       wait_until_(std::move(wait_until)),
       start_ms_(now_ms_()) {}
 
-void ReplayingPlatform::BeforePoll(const Display& display) {
+void ReplaySession::BeforePoll(const Display& display) {
   if (!active()) clock_.reset();  // the script's clock lasts to the poll after its end
   inner_.BeforePoll(display);
   settle_.AtPoll(display);
@@ -41,7 +41,7 @@ void ReplayingPlatform::BeforePoll(const Display& display) {
   settle_.EndPoll(keys_.size() > 0);
 }
 
-bool ReplayingPlatform::ActOnToken() {
+bool ReplaySession::ActOnToken() {
   const ScriptToken& token = script_[next_];
   switch (token.action) {
     case ScriptAction::kKey:
@@ -77,23 +77,23 @@ bool ReplayingPlatform::ActOnToken() {
   return true;
 }
 
-void ReplayingPlatform::Pause(std::uint32_t counts, const Display& display) {
+void ReplaySession::Pause(std::uint32_t counts, const Display& display) {
   settle_.Paused();
   counts_since_clock_ += counts;
   inner_.Pause(counts, display);
 }
 
-void ReplayingPlatform::WaitForToneRoom() {
+void ReplaySession::WaitForToneRoom() {
   settle_.Paused();
   inner_.WaitForToneRoom();
 }
 
-void ReplayingPlatform::WaitForTonesPlayed() {
+void ReplaySession::WaitForTonesPlayed() {
   settle_.Paused();
   inner_.WaitForTonesPlayed();
 }
 
-TimeOfDay ReplayingPlatform::LocalTime() {
+TimeOfDay ReplaySession::LocalTime() {
   if (!clock_) return inner_.LocalTime();
   return TimeOfDayAt(HundredthsSinceMidnight(*clock_) + counts_since_clock_ / kCountsPerHundredth);
 }

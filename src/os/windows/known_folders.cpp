@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/windows/known_folders.h"
+#include "os/windows/known_folders.h"
 
 #include <shlobj.h>
 #include <windows.h>
