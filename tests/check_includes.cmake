@@ -25,7 +25,7 @@ function(forbid_includes)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 
-set(core services shell battle settings help)
+set(core services shell battle settings help portmenu)
 forbid_includes(WHY "a system header outside the backends and the system helpers" FOLDERS ${core}
   FORBIDDEN "(SDL|unistd\\.h|windows\\.h|emscripten|sys/|X11/|pthread\\.h|thread>|ctime>|time\\.h)")
 forbid_includes(WHY "the core includes what is built on it" FOLDERS ${core}

@@ -6,10 +6,11 @@
 namespace bumba::desktop {
 namespace {
 constexpr std::string_view kGameName = "Бумбарабановка ||";
+constexpr std::string_view kLatinGameName = "Bumbarabanovka ||";
 constexpr std::string_view kSeparator = " - ";  // plain: the legacy window name has no dashes
 }  // namespace
 
-std::string WindowTitle(bool frozen, std::string_view notice) {
+std::string WindowTitle(bool frozen, std::string_view notice, Language language) {
   std::string title;
   if (frozen) title = "paused";
   if (!notice.empty()) {
@@ -17,7 +18,7 @@ std::string WindowTitle(bool frozen, std::string_view notice) {
     title += notice;
   }
   if (!title.empty()) title += kSeparator;
-  title += kGameName;
+  title += language == Language::kEnglish ? kLatinGameName : kGameName;
   return title;
 }
 

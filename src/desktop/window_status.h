@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "frontend/pacing.h"
+#include "shell/game_state.h"
 
 namespace bumba::desktop {
 
@@ -12,8 +13,8 @@ using frontend::Nanoseconds;
 
 /// The window's title: the game's name, after what the player should know now ("paused" while the
 /// player has the game frozen, a notice). The name stays at the end, where window lists and scripts
-/// look for it.
-std::string WindowTitle(bool frozen, std::string_view notice);
+/// look for it; it is written as the game's texts are, in Cyrillic or in Latin letters.
+std::string WindowTitle(bool frozen, std::string_view notice, Language language = Language::kRussian);
 
 /// A short message in the title ("screenshot saved: NAME") that goes away by itself.
 class TitleNotice {

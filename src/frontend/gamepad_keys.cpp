@@ -26,6 +26,7 @@ PadPress GamepadKeys::Press(PadButton button, Nanoseconds now_ns) {
     case PadButton::kY:
     case PadButton::kBack: press.key = keys::kF1; break;
     case PadButton::kStart: press.freeze = true; break;
+    case PadButton::kGuide: press.key = keys::kF10; break;
     default:
       press.key = Direction(button);
       pad_ = button;

@@ -10,7 +10,7 @@
 namespace bumba::frontend {
 
 /// The gamepad buttons the game answers to.
-enum class PadButton : std::uint8_t { kA, kB, kY, kBack, kStart, kUp, kDown, kLeft, kRight };
+enum class PadButton : std::uint8_t { kA, kB, kY, kBack, kStart, kGuide, kUp, kDown, kLeft, kRight };
 
 /// What a button press does: a key for the game, or the window's freeze.
 struct PadPress {
@@ -19,8 +19,8 @@ struct PadPress {
 };
 
 /// Turns a gamepad into the game's keys: the d-pad and the left stick are the arrow keys, A is
-/// Enter, B Esc, Y and Back F1, Start the freeze. A held direction repeats as a desktop repeats a
-/// held key (after half a second, 25 times a second); the caller passes each repeat through
+/// Enter, B Esc, Y and Back F1, Guide F10 (the port's menu), Start the freeze. A held direction repeats as a
+/// desktop repeats a held key (after half a second, 25 times a second); the caller passes each repeat through
 /// DeliversKeyEvent like a keyboard's.
 class GamepadKeys {
  public:

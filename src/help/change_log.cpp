@@ -9,7 +9,6 @@
 namespace bumba {
 namespace {
 
-constexpr float kTextColumn = 2;
 constexpr float kPageCount = static_cast<float>(ChangeLogTexts{}.pages.size());
 
 // The pages form a ring: after the last comes the first and before the first the last.
@@ -25,7 +24,7 @@ void DrawPage(Services& services, GameState& state, std::size_t page_index) {
   const NotesPage& page = texts.pages.at(page_index);
   DrawPageChrome(services, state, page.indicator, texts.title);
   for (const PageLine& line : page.lines) {
-    PrintAt(services.display, {line.row, kTextColumn, line.colour, line.text});
+    PrintAt(services.display, {line.row, kChangeLogColumn, line.colour, line.text});
   }
 }
 

@@ -52,6 +52,19 @@ void Display::EnterTextScreen() {
   text_column_ = 1;
 }
 
+void Display::Restore(const Display& saved) {
+  const std::uint64_t revision = std::max(revision_, saved.revision_) + 1;
+  *this = saved;
+  revision_ = revision;
+  row_revisions_.fill(revision);
+}
+
+void Display::TakePicture(const Display& other) {
+  pixels_ = other.pixels_;
+  cells_ = other.cells_;
+  RowsWritten(0, kScreenHeight - 1);
+}
+
 void Display::ClearScreen() {
   Touch();
   text_row_ = 1;

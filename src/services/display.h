@@ -138,6 +138,12 @@ class Display {
   void set_pen(Pen pen) { pen_ = pen; }
   /// Sets the current drawing colour.
   void set_drawing_colour(std::uint8_t colour) { drawing_colour_ = colour; }
+  /// Takes everything `saved` holds (picture, cursors, colours, Pen) as newly drawn, so that whoever
+  /// watches the revisions sees the change: how a screen covered for a while is put back.
+  void Restore(const Display& saved);
+  /// Takes the picture of `other` (its pixels and text cells) as newly drawn, keeping this
+  /// display's screen, cursors, colours and Pen.
+  void TakePicture(const Display& other);
   /// Throws IllegalFunctionCall unless the graphics screen is shown.
   void RequireGraphics() const;
 

@@ -41,6 +41,8 @@ inline constexpr KeyCode kDown = KeyCode::Scan(80);
 inline constexpr KeyCode kLeft = KeyCode::Scan(75);
 inline constexpr KeyCode kRight = KeyCode::Scan(77);
 inline constexpr KeyCode kF1 = KeyCode::Scan(59);
+/// The port's own: F10 opens its menu over the game (Services::on_menu_key).
+inline constexpr KeyCode kF10 = KeyCode::Scan(68);
 }  // namespace keys
 
 }  // namespace bumba

@@ -55,6 +55,9 @@ class Platform {
   virtual void WaitForTonesPlayed() = 0;
   /// The local time of day.
   virtual TimeOfDay LocalTime() = 0;
+  /// The port's menu opened (true) or closed over the game: while it is open the game's tones stand
+  /// still where they are, to go on when it closes, as after the Pause key. Keys still come.
+  virtual void HoldGame(bool /*held*/) {}
 };
 
 }  // namespace bumba

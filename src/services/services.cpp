@@ -2,10 +2,29 @@
 #include "services/services.h"
 
 namespace bumba {
+namespace {
+
+/// Marks the port's menu open for as long as it runs, however it ends.
+class MenuOpen {
+ public:
+  explicit MenuOpen(bool& open) : open_(open) { open_ = true; }
+  ~MenuOpen() { open_ = false; }
+  MenuOpen(const MenuOpen&) = delete;
+  MenuOpen& operator=(const MenuOpen&) = delete;
+
+ private:
+  bool& open_;
+};
+
+}  // namespace
 
 KeyCode Services::PollKey() {
   platform_.BeforePoll(display);
-  return keys_.Pop().value_or(KeyCode{});
+  const KeyCode key = keys_.Pop().value_or(KeyCode{});
+  if (key != keys::kF10 || !on_menu_key || in_menu_ || display.mode() != ScreenMode::kGraphics) return key;
+  const MenuOpen open(in_menu_);
+  on_menu_key();
+  return KeyCode{};  // the game's poll found nothing: it goes on where it stood
 }
 
 void Services::Pause(std::uint32_t counts) { platform_.Pause(counts, display); }

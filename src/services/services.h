@@ -35,6 +35,10 @@ class Services {
   /// Told of every explosion, for the headless report and the tests; may be empty. The game only
   /// calls it: it is no part of the game's state.
   std::function<void(const ExplosionRecord&)> on_explosion;
+  /// The port's menu: run by PollKey when the key it takes is F10 on the graphics screen, inside
+  /// that poll, which then hands the game no key (the menu's own polls never open it again). Empty:
+  /// F10 is a key like any other.
+  std::function<void()> on_menu_key;
 
   /// The oldest waiting key, or the empty code; never waits for a key.
   KeyCode PollKey();
@@ -44,6 +48,8 @@ class Services {
   void PlayTones(std::string_view tones);
   /// The local time of day in seconds since midnight, with hundredths, as a single real.
   float ClockSeconds();
+  /// Tells the platform that the port's menu holds the game (its tones stand still) or lets it go.
+  void HoldGame(bool held) { platform_.HoldGame(held); }
   /// Reseeds the random generator from a real.
   void Reseed(float seed) { random_.Reseed(seed); }
   /// The next random real in [0, 1).
@@ -64,6 +70,7 @@ class Services {
   ToneQueue& tones_;
   ToneState tone_state_{};
   RandomGenerator random_{};
+  bool in_menu_ = false;  // the port's menu is open: its polls are its own
 };
 
 }  // namespace bumba

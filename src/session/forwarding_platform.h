@@ -21,6 +21,7 @@ class ForwardingPlatform : public Platform {
   void WaitForToneRoom() override { inner_.WaitForToneRoom(); }
   void WaitForTonesPlayed() override { inner_.WaitForTonesPlayed(); }
   TimeOfDay LocalTime() override { return inner_.LocalTime(); }
+  void HoldGame(bool held) override { inner_.HoldGame(held); }
 
  protected:
   Platform& inner_;  // NOLINT(cppcoreguidelines-non-private-member-variables-in-classes)

@@ -17,7 +17,7 @@ struct NamedKey {
   std::string_view name;
   KeyCode key;
 };
-constexpr std::array<NamedKey, 7> kNamedKeys = {{
+constexpr std::array<NamedKey, 8> kNamedKeys = {{
     {"up", keys::kUp},
     {"down", keys::kDown},
     {"left", keys::kLeft},
@@ -25,6 +25,7 @@ constexpr std::array<NamedKey, 7> kNamedKeys = {{
     {"enter", keys::kEnter},
     {"esc", keys::kEsc},
     {"f1", keys::kF1},
+    {"f10", keys::kF10},
 }};
 
 std::string Lowered(std::string_view text) {

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "settings/settings_screen.h"
+
 #include <array>
 #include <cstddef>
 
@@ -35,10 +37,6 @@ constexpr float kFenceX = 220;
 constexpr float kBushX = 218;
 constexpr float kFenceY = 95;
 
-constexpr float kSoundLabelRow = 13;
-constexpr float kSoundLabelColumn = 23;
-constexpr float kSoundLabelColour = 140;
-
 // A setting stepped past its last value starts again at its first.
 void WrapSetting(float& value, float largest) {
   if (value == 0 || value == largest + 1) value = 1;
@@ -63,7 +61,8 @@ void DrawFencePreview(Display& display, const SettingsTexts& /*texts*/, float fe
 // The label keeps the text colour of the last item painted: 140 while the cursor is on the sound
 // item.
 void PrintSoundLabel(Display& display, const SettingsTexts& texts, float sound) {
-  display.SetTextCursor(kSoundLabelRow, kSoundLabelColumn);
+  const PlacedText place = SoundLabelText(texts.sound_on);
+  display.SetTextCursor(place.row, place.column);
   display.PrintText(sound == 1 ? texts.sound_on : texts.sound_off, true);
 }
 
@@ -95,7 +94,7 @@ void DrawEntry(Services& services, GameState& state) {
   DrawTankPreview(display, texts.settings, 1);
   DrawShellPreview(display, texts.settings, 1);
   DrawFencePreview(display, texts.settings, 1);
-  PrintAt(display, {kSoundLabelRow, kSoundLabelColumn, kSoundLabelColour, texts.settings.sound_on});
+  PrintAt(display, SoundLabelText(texts.settings.sound_on));
 }
 
 // Steps the setting under the cursor to its next value and shows it.

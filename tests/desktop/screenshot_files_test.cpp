@@ -113,6 +113,7 @@ TEST_F(ScreenshotFiles, AFolderThatCannotBeMadeGivesWayToTheNext) {
 TEST(WindowTitle, NameLastWithWhatThePlayerShouldKnowBeforeIt) {
   EXPECT_EQ(WindowTitle(false, ""), "Бумбарабановка ||");
   EXPECT_EQ(WindowTitle(true, ""), "paused - Бумбарабановка ||");
+  EXPECT_EQ(WindowTitle(true, "", Language::kEnglish), "paused - Bumbarabanovka ||");
   EXPECT_EQ(WindowTitle(true, "screenshot saved: a.png"),
             "paused, screenshot saved: a.png - Бумбарабановка ||");
   TitleNotice notice;

@@ -17,11 +17,11 @@ TEST(GamepadKeys, ButtonsAreTheGameKeysAndStartPauses) {
     bool freeze{};
   };
   const Case cases[] = {
-      {PadButton::kA, keys::kEnter, false},     {PadButton::kB, keys::kEsc, false},
-      {PadButton::kY, keys::kF1, false},        {PadButton::kBack, keys::kF1, false},
-      {PadButton::kStart, std::nullopt, true},  {PadButton::kUp, keys::kUp, false},
-      {PadButton::kDown, keys::kDown, false},   {PadButton::kLeft, keys::kLeft, false},
-      {PadButton::kRight, keys::kRight, false},
+      {PadButton::kA, keys::kEnter, false},   {PadButton::kB, keys::kEsc, false},
+      {PadButton::kY, keys::kF1, false},      {PadButton::kBack, keys::kF1, false},
+      {PadButton::kGuide, keys::kF10, false}, {PadButton::kStart, std::nullopt, true},
+      {PadButton::kUp, keys::kUp, false},     {PadButton::kDown, keys::kDown, false},
+      {PadButton::kLeft, keys::kLeft, false}, {PadButton::kRight, keys::kRight, false},
   };
   for (const Case& c : cases) {
     GamepadKeys pad;

@@ -51,6 +51,10 @@ void HeadlessPlatform::SetTimeOfDay(TimeOfDay time) {
 void HeadlessPlatform::AdvanceTime(std::uint64_t units) {
   if (time_listener_ && units > 0) time_listener_(units);
   now_ += units;
+  if (held_) {
+    if (playing_) entry_end_ += units;  // the tone sounding now goes on where it stood
+    return;
+  }
   PlayUntil(now_);
 }
 

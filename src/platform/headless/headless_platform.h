@@ -41,6 +41,7 @@ class HeadlessPlatform final : public Platform {
   void WaitForToneRoom() override;
   void WaitForTonesPlayed() override;
   TimeOfDay LocalTime() override;
+  void HoldGame(bool held) override { held_ = held; }
 
   /// True at a PollKey (inside the poll hook) when the game has settled: the three polls before this
   /// one all returned empty, no pause ran since the first of them, and the screen was the same at
@@ -60,7 +61,7 @@ class HeadlessPlatform final : public Platform {
   }
   /// Sets the time of day that the clock reads from now on; it then runs on with game time.
   void SetTimeOfDay(TimeOfDay time);
-  /// Lets game time pass (tones go on playing).
+  /// Lets game time pass (tones go on playing, unless the port's menu holds the game).
   void AdvanceTime(std::uint64_t units);
 
   /// Game time since the start, in units.
@@ -85,6 +86,7 @@ class HeadlessPlatform final : public Platform {
   std::uint64_t now_ = 0;
   std::uint64_t pauses_ = 0;
   bool playing_ = false;
+  bool held_ = false;  // the port's menu is open: the tone timer stands still
   std::uint64_t entry_end_ = 0;
   std::uint64_t clock_base_hundredths_ = 12ULL * 3600ULL * 100ULL;  // 12:00:00.00
   std::uint64_t clock_set_at_ = 0;

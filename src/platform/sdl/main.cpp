@@ -24,6 +24,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"
+#include "portmenu/port_menu.h"
 #ifdef _WIN32
 #include "os/windows/console.h"
 #endif
@@ -318,14 +319,48 @@ bumba::Language GameLanguage(const bumba::desktop::Options& options, const Setti
   return recorded.value_or(options.language.value_or(settings.loaded.config.language));
 }
 
+/// The tone output's level for a volume in per cent (0 and muted: silent).
+float ToneLevel(int volume_percent, bool muted) {
+  if (muted) return 0;
+  return bumba::desktop::kToneAmplitude * static_cast<float>(volume_percent) /
+         static_cast<float>(bumba::desktop::kLoudestVolume);
+}
+
+/// The window's side of the port's menu: each choice is applied the moment it is made.
+class WindowChoices final : public bumba::PortHost {
+ public:
+  WindowChoices(bumba::sdl::ToneOutput& tone_output, bumba::sdl::SdlPlatform& platform)
+      : tone_output_(tone_output), platform_(platform) {}
+
+  void Changed(bumba::PortChange change, const bumba::PortChoices& choices,
+               bumba::Language language) override {
+    switch (change) {
+      case bumba::PortChange::kVolume:
+      case bumba::PortChange::kMute:
+        tone_output_.SetLevel(ToneLevel(choices.volume_percent, choices.muted));
+        break;
+      case bumba::PortChange::kLanguage: platform_.set_language(language); break;
+      case bumba::PortChange::kPauseWhenInactive:
+        platform_.set_when_inactive(choices.pause_when_inactive
+                                        ? bumba::sdl::SdlPlatform::WhenInactive::kFreeze
+                                        : bumba::sdl::SdlPlatform::WhenInactive::kPlayOn);
+        break;
+      case bumba::PortChange::kRememberSettings: break;
+    }
+  }
+
+ private:
+  bumba::sdl::ToneOutput& tone_output_;
+  bumba::sdl::SdlPlatform& platform_;
+};
+
 /// Plays the game in the open window with its sound; the game's exit status.
 int RunInWindow(const bumba::desktop::Options& options, const Settings& settings, Session& session,
                 bumba::sdl::Window& window) {
   const int volume = options.volume_percent.value_or(settings.loaded.config.volume_percent);
   bumba::KeyQueue keys;
   bumba::ToneQueue tones;
-  bumba::sdl::ToneOutput tone_output(tones, bumba::desktop::kToneAmplitude * static_cast<float>(volume) /
-                                                static_cast<float>(bumba::desktop::kLoudestVolume));
+  bumba::sdl::ToneOutput tone_output(tones, ToneLevel(volume, false));
   tone_output.Start(options.mute || volume == 0);  // at level 0 no device is even opened
   bumba::sdl::SdlPlatform window_platform(window, tone_output, keys, tones,
                                           settings.loaded.config.freeze_when_inactive
@@ -333,8 +368,16 @@ int RunInWindow(const bumba::desktop::Options& options, const Settings& settings
                                               : bumba::sdl::SdlPlatform::WhenInactive::kPlayOn);
   bumba::GameState state;
   state.language = GameLanguage(options, settings, session);
+  window_platform.set_language(state.language);
   SessionStack platforms(window_platform, keys, session, state.language);
   bumba::Services services(platforms.top(), keys, tones);
+  bumba::PortChoices choices;
+  choices.volume_percent = volume;
+  choices.muted = options.mute;
+  choices.pause_when_inactive = settings.loaded.config.freeze_when_inactive;
+  WindowChoices host(tone_output, window_platform);
+  bumba::PortMenu menu(services, state, choices, &host);
+  menu.Install();
   services.on_explosion = [&window_platform](const bumba::ExplosionRecord& blast) {
     window_platform.NoteExplosion(blast);
   };

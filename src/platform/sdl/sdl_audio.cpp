@@ -28,7 +28,26 @@ ToneOutput::~ToneOutput() {
 }
 
 void ToneOutput::Start(bool mute) {
-  if (mute) StartTimer();
+  if (!mute) return;
+  timer_for_silence_ = true;
+  StartTimer();
+}
+
+void ToneOutput::SetLevel(float amplitude) {
+  if (amplitude > 0 && timer_for_silence_) {
+    // Started silent: the timer gives way to the device, which the next tone opens at this level.
+    {
+      const std::lock_guard lock(timer_mutex_);
+      timer_stop_ = true;
+    }
+    timer_wake_.notify_all();
+    if (timer_.joinable()) timer_.join();
+    timer_stop_ = false;
+    timer_for_silence_ = false;
+    amplitude_ = amplitude;
+    wave_.reset();
+  }
+  gain_.store(amplitude_ > 0 ? amplitude / amplitude_ : 0.0F, std::memory_order_release);
 }
 
 bool ToneOutput::OpenDevice() {
@@ -65,6 +84,10 @@ void SDLCALL ToneOutput::Callback(void* self, Uint8* stream, int length_bytes) {
     return;
   }
   output->wave_->Render(samples, output->pop_);
+  const float gain = output->gain_.load(std::memory_order_acquire);
+  if (gain != 1.0F) {
+    for (float& sample : samples) sample *= gain;
+  }
   if (output->wave_->busy()) {
     output->silent_samples_.store(0, std::memory_order_release);
   } else {

@@ -46,6 +46,9 @@ class ToneOutput {
   /// Frozen, the tone being played stands still where it is (silence comes out) and nothing
   /// more is taken from the queue; unfrozen, it goes on from the very sample it stopped at.
   void Freeze(bool frozen);
+  /// Plays at `amplitude` (0-1, 0 for silence) from now on, as the port's menu sets it. An output
+  /// started muted, or at level 0, opens the device with the next tone once it is to be heard.
+  void SetLevel(float amplitude);
 
  private:
   static void SDLCALL Callback(void* self, Uint8* stream, int length_bytes);
@@ -56,6 +59,8 @@ class ToneOutput {
   ToneQueue& queue_;
   float amplitude_ = desktop::kToneAmplitude;
   std::atomic<bool> frozen_ = false;
+  std::atomic<float> gain_ = 1.0F;  // the level set since, against amplitude_
+  bool timer_for_silence_ = false;  // the timer plays because the output started muted
   desktop::SquareWave::EntrySource pop_;
   std::unique_ptr<desktop::SquareWave> wave_;
   SDL_AudioDeviceID device_ = 0;

@@ -14,6 +14,7 @@ std::optional<frontend::PadButton> ToPadButton(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_Y: return frontend::PadButton::kY;
     case SDL_CONTROLLER_BUTTON_BACK: return frontend::PadButton::kBack;
     case SDL_CONTROLLER_BUTTON_START: return frontend::PadButton::kStart;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return frontend::PadButton::kGuide;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return frontend::PadButton::kUp;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return frontend::PadButton::kDown;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return frontend::PadButton::kLeft;

@@ -240,7 +240,17 @@ void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
 void SdlPlatform::SetFrozen(bool frozen) {
   frozen_ = frozen;
   if (!frozen) frozen_by_focus_ = false;
-  tone_output_.Freeze(frozen);
+  tone_output_.Freeze(frozen || held_);
+  UpdateStatus();
+}
+
+void SdlPlatform::HoldGame(bool held) {
+  held_ = held;
+  tone_output_.Freeze(frozen_ || held_);
+}
+
+void SdlPlatform::set_language(Language language) {
+  language_ = language;
   UpdateStatus();
 }
 
@@ -266,7 +276,7 @@ void SdlPlatform::WaitWhileFrozen() {
 
 void SdlPlatform::UpdateStatus() {
   const Nanoseconds now = Now();
-  window_.SetTitle(desktop::WindowTitle(frozen_, notice_.At(now)));
+  window_.SetTitle(desktop::WindowTitle(frozen_, notice_.At(now), language_));
   window_.ShowPointer(pointer_.Visible(now, window_.fullscreen()));
 }
 

@@ -66,6 +66,12 @@ class SdlPlatform final : public Platform {
   void WaitForToneRoom() override;
   void WaitForTonesPlayed() override;
   TimeOfDay LocalTime() override;
+  void HoldGame(bool held) override;
+
+  /// The title names the game in the language of its texts.
+  void set_language(Language language);
+  /// What losing the focus does from now on.
+  void set_when_inactive(WhenInactive when_inactive) { when_inactive_ = when_inactive; }
 
   /// While `replay` is active neither the keyboard nor a gamepad reaches the game (Esc twice stops
   /// the replay; Pause, Alt+Enter, F11, F12 and Start work as ever), and a poll with nothing to do
@@ -111,7 +117,9 @@ class SdlPlatform final : public Platform {
   bool closed_ = false;
   bool redraw_ = false;
   WhenInactive when_inactive_ = WhenInactive::kPlayOn;
-  bool frozen_ = false;           // the Pause key (or the lost focus) froze the game
+  bool frozen_ = false;  // the Pause key (or the lost focus) froze the game
+  bool held_ = false;    // the port's menu is open over the game
+  Language language_ = Language::kRussian;
   bool frozen_by_focus_ = false;  // ... and the focus coming back goes on
   bool waiting_frozen_ = false;   // inside WaitWhileFrozen
   Nanoseconds frozen_ns_ = 0;     // time spent frozen so far: the game's own time skips it

@@ -13,6 +13,7 @@
 
 #include "platform/web/page.h"
 #include "platform/web/web_platform.h"
+#include "portmenu/port_menu.h"
 #include "services/errors.h"
 #include "services/services.h"
 #include "session/script.h"
@@ -69,6 +70,8 @@ int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform
   recorder.WriteHeader(BUMBA_VERSION, date.data(), state.language);
   bumba::RecordingSession recording(*platform, keys, recorder);
   bumba::Services services(recording, keys, tones);
+  bumba::PortMenu menu(services, state, bumba::PortChoices{});
+  menu.Install();
   services.on_explosion = [](const bumba::ExplosionRecord& blast) {
     bumba_explosion(static_cast<double>(blast.x), static_cast<double>(blast.y),
                     static_cast<double>(blast.radius));

@@ -55,6 +55,7 @@ std::optional<frontend::PadButton> StandardPadButton(int index) {
     case 3: return frontend::PadButton::kY;
     case 8: return frontend::PadButton::kBack;
     case 9: return frontend::PadButton::kStart;
+    case 16: return frontend::PadButton::kGuide;
     case 12: return frontend::PadButton::kUp;
     case 13: return frontend::PadButton::kDown;
     case 14: return frontend::PadButton::kLeft;
