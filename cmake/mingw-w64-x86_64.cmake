@@ -25,7 +25,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ZLIB_LIBRARY /usr/${BUMBA_MINGW_TRIPLET}/lib/libz.a CACHE FILEPATH "zlib (static)")
 set(ZLIB_INCLUDE_DIR /usr/${BUMBA_MINGW_TRIPLET}/include CACHE PATH "zlib's header")
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No time of the link in the programs (a PE header holds one unless told not to), and no path of the
+# library prefix in them: the same sources give the same files.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=${BUMBA_WINDOWS_PREFIX}=/windows-prefix")
+set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=${BUMBA_WINDOWS_PREFIX}=/windows-prefix")
 # Wine in a prefix of the build's own (made on first use), quiet; `wineserver -k` with the same
 # WINEPREFIX ends its server.
 find_program(BUMBA_WINE NAMES wine wine64)

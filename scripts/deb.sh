@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package (dpkg-buildpackage -us -uc -b on a copy of the tree, so nothing lands
-# beside the checkout), checks it with lintian (any error or warning fails) and with
+# Builds the Debian package (dpkg-buildpackage -us -uc -b on a copy of the tracked files, as they
+# stand in the checkout, so nothing another build left in the tree reaches the package and nothing
+# lands beside the checkout), checks it with lintian (any error or warning fails) and with
 # tests/package/check_deb.sh (installed in a scratch root, it has what cmake --install installs and
 # its tool draws the main menu exactly), and leaves dist/bumbarabanovka_VERSION_amd64.deb.
 #   JOBS  parallel jobs (default: every core)
@@ -21,7 +22,10 @@ fi
 work=$root/build/deb
 tree=$work/bumbarabanovka-$version
 rm -rf "$work" && mkdir -p "$tree" dist
-git ls-files -z --cached --others --exclude-standard | tar -c --null -T - | tar -x -C "$tree"
+# The tracked files as they stand, edits not yet committed included (git stash create makes a commit
+# of them and changes nothing; it prints nothing when there are none); nothing untracked.
+snapshot=$(git stash create)
+git archive --format=tar "${snapshot:-HEAD}" | tar -x -C "$tree"
 echo "deb.sh: dpkg-buildpackage (log: $work/build.log)" >&2
 (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log" >&2; exit 1; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages the game needs (--play), the web page needs (--web), the Windows
-# build needs (--windows), the Debian package needs (--deb) or the game, the page, both packages
-# and all their tests need (--test). For the page (--web, --test) it also installs the npm
+# build needs (--windows), the Debian package needs (--deb), the game, the page, both packages
+# and all their tests need (--test), or that and the reproducibility check of a release
+# (--release: scripts/release.sh --check). For the page (--web, --test) it also installs the npm
 # package its build takes, pinned by src/platform/web/build-tools/package-lock.json.
 # Runs apt-get as root, or through sudo, and says what it installs. The Windows build takes SDL2,
 # libpng and giflib from Debian's source packages: --windows (and --test) add a deb-src twin of the
@@ -16,13 +17,18 @@ command -v npm >/dev/null || web+=(npm)  # a node that brings its own npm needs 
 windows=(cmake ninja-build g++ libpng-dev libgif-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
   nlohmann-json3-dev dpkg-dev zip wine wine64)
 deb=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libx11-dev debhelper dpkg-dev lintian devscripts)
+# A release built twice and compared: diffoscope names a difference, reprotest varies a build.
+release=(diffoscope-minimal reprotest faketime)
 # The page's browser tests: Chromium and Firefox (npm brings their pinned drivers).
 browser=(chromium firefox-esr)
 case "${1:-}" in
   --web) packages=("${web[@]}") ;;
   --windows) packages=("${windows[@]}") ;;
   --deb) packages=("${deb[@]}") ;;
-  --test) packages=("${build[@]}" "${test[@]}" "${web[@]}" "${browser[@]}" "${windows[@]}" "${deb[@]}") ;;
+  --test | --release)
+    packages=("${build[@]}" "${test[@]}" "${web[@]}" "${browser[@]}" "${windows[@]}" "${deb[@]}")
+    [[ $1 == --release ]] && packages+=("${release[@]}")
+    ;;
   *) packages=("${build[@]}") ;;
 esac
 
@@ -40,7 +46,7 @@ add_source_packages() {
   "${sudo[@]}" apt-get update -qq
 }
 case "${1:-}" in
-  --windows | --test) add_source_packages ;;
+  --windows | --test | --release) add_source_packages ;;
 esac
 
 missing=()
@@ -55,6 +61,6 @@ fi
 
 # The optimizer the page's JavaScript is written with, as its lock file pins it.
 case "${1:-}" in
-  --web | --test)
+  --web | --test | --release)
     (cd "$(dirname "$0")/../src/platform/web/build-tools" && npm ci --no-audit --no-fund --loglevel=error) ;;
 esac

@@ -9,19 +9,22 @@
 # Debian's libz-mingw-w64-dev; GoogleTest is cross-built from /usr/src/googletest for the tests.
 # The icon generator runs on this machine, so it is built natively.
 #
-#   BUMBA_WINDOWS_CACHE  the cache folder (default build/windows-cache)
+#   BUMBA_WINDOWS_CACHE  the cache folder (default $XDG_CACHE_HOME/bumbarabanovka/windows, else
+#                        ~/.cache/bumbarabanovka/windows)
 #   BUMBA_WINDOWS_BUILD  the cross build (default build/windows)
 #   JOBS                 parallel jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${JOBS:-$(nproc)}
-cache=$(realpath -m "${BUMBA_WINDOWS_CACHE:-build/windows-cache}")
+xdg_cache=${XDG_CACHE_HOME:-}
+[[ $xdg_cache == /* ]] || xdg_cache=$HOME/.cache  # a relative XDG_CACHE_HOME is to be ignored
+cache=$(realpath -m "${BUMBA_WINDOWS_CACHE:-$xdg_cache/bumbarabanovka/windows}")
 build=$(realpath -m "${BUMBA_WINDOWS_BUILD:-build/windows}")
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 triplet=x86_64-w64-mingw32
 pins=(libsdl2=2.26.5+dfsg-1 libpng1.6=1.6.39-2+deb12u5 giflib=5.2.1-2.5+deb12u1)
-recipe=1  # one more whenever build_libraries changes what it makes
+recipe=2  # one more whenever build_libraries changes what it makes
 version=$(bash scripts/version.sh)
 started=$SECONDS
 say() { echo "windows.sh: $* (at $((SECONDS - started)) s)" >&2; }
@@ -41,16 +44,20 @@ prefix=$cache/prefix-$key
 fetch() {
   local name=${1%%=*} version=${1#*=}
   local dir=$cache/sources/${name}_$version
-  if [[ ! -f $dir/.unpacked ]]; then
-    rm -rf "$dir" && mkdir -p "$dir"
+  if [[ ! -d $dir ]]; then
+    mkdir -p "$cache/sources"
+    local unpack
+    unpack=$(mktemp -d "$cache/sources/.${name}.XXXXXX")
     # apt's sandbox user cannot run gpgv where /dev/null is not a character device; root keeps
     # the signature check.
-    (cd "$dir" && apt-get source -qq -o APT::Sandbox::User=root "$1" >/dev/null) || {
+    (cd "$unpack" && apt-get source -qq -o APT::Sandbox::User=root "$1" >/dev/null) || {
+      rm -rf "$unpack"
       echo "windows.sh: cannot get the source package $1 (is a deb-src line for Debian 12 in" \
         "/etc/apt/sources.list.d? scripts/install-deps.sh --windows adds one)" >&2
       exit 1
     }
-    touch "$dir/.unpacked"
+    # Whole or not at all; when another checkout got there first, its copy stays.
+    mv -T "$unpack" "$dir" 2>/dev/null || rm -rf "$unpack"
   fi
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1
 }
@@ -65,40 +72,56 @@ cross_cmake() {  # SOURCE BUILD [cmake options...]
 }
 
 build_libraries() {
-  local work=$cache/work-$key
-  rm -rf "$work" "$prefix.partial" && mkdir -p "$work"
+  local work
+  work=$(mktemp -d "$cache/work-$key.XXXXXX")
   local sdl png gif
   sdl=$(fetch "${pins[0]}")
   png=$(fetch "${pins[1]}")
   gif=$(fetch "${pins[2]}")
-  say "cross-building SDL2, libpng, giflib and GoogleTest into $prefix"
-  local final=$prefix
-  prefix=$prefix.partial
-  cross_cmake "$sdl" "$work/sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-  cross_cmake "$png" "$work/png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+  say "cross-building SDL2, libpng, giflib and GoogleTest into $final"
+  # The libraries' own source and build paths stay out of the objects, so a program linked with
+  # them is the same whichever cache folder made them.
+  local maps="-ffile-prefix-map=$work=/windows-libraries -ffile-prefix-map=$cache/sources=/windows-sources"
+  prefix=$work/prefix
+  cross_cmake "$sdl" "$work/sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DCMAKE_C_FLAGS="$maps"
+  cross_cmake "$png" "$work/png" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+    -DCMAKE_C_FLAGS="$maps"
   # giflib has no CMake build: its eight library sources are all there is.
   mkdir -p "$work/gif" "$prefix/lib" "$prefix/include"
   local c
   for c in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
-    "$triplet-gcc-posix" -O2 -c "$gif/$c.c" -o "$work/gif/$c.o"
+    # shellcheck disable=SC2086  # the maps are two options
+    "$triplet-gcc-posix" -O2 $maps -c "$gif/$c.c" -o "$work/gif/$c.o"
   done
-  "$triplet-gcc-ar-posix" rcs "$prefix/lib/libgif.a" "$work/gif"/*.o
+  "$triplet-gcc-ar-posix" rcsD "$prefix/lib/libgif.a" "$work/gif"/*.o
   cp "$gif/gif_lib.h" "$prefix/include/"
   cross_cmake /usr/src/googletest "$work/gtest" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
   # nlohmann-json is headers only: Debian's, with its CMake package beside them, as in /usr.
   mkdir -p "$prefix/share/cmake"
   cp -r /usr/include/nlohmann "$prefix/include/"
   cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
-  rm -rf "$work" "$cache"/prefix-*[^l]  # and the prefixes of other pins
-  mv "$prefix" "$final"
+  mv -T "$prefix" "$final"
+  rm -rf "$work"
   prefix=$final
 }
 
+# One checkout builds a prefix at a time; the others wait for it and then use it.
+final=$prefix
+mkdir -p "$cache"
+exec {cache_lock}>"$cache/.lock-$key"
 if [[ -f $prefix/lib/libSDL2.a ]]; then
   say "reusing the libraries in $prefix"
 else
-  build_libraries
+  flock -n "$cache_lock" || { say "waiting for another checkout filling $cache" && flock "$cache_lock"; }
+  if [[ -f $prefix/lib/libSDL2.a ]]; then
+    say "reusing the libraries another checkout just built in $prefix"
+  else
+    build_libraries
+  fi
 fi
+exec {cache_lock}>&-
+touch "$prefix"  # in use: prefixes unused for a month (older pins, compilers) are removed
+find "$cache" -mindepth 1 -maxdepth 1 -name 'prefix-*' -not -newermt '30 days ago' -exec rm -rf {} +
 
 say "building the icon generator natively"
 cmake -S . -B "$build-host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WITH_SDL=OFF -DBUILD_TESTING=OFF >/dev/null
@@ -122,9 +145,8 @@ for exe in bumbarabanovka bumbarabanovka-headless; do
   "$triplet-strip" -o "$stage/$exe.exe" "$built"
 done
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-sed 's/$/\r/' "$build/README-windows.txt" >"$stage/README.txt"
-# The same files give the same zip: fixed times, no extra attributes.
-find "$stage" -exec touch -d "$(bash scripts/version.sh --date) 00:00:00 UTC" {} +
-rm -f "dist/$name.zip"
-(cd "$build/zip" && zip -q -X -r "$root/dist/$name.zip" "$name")
+# Windows' own line ends, and a byte-order mark, without which older Notepad reads the Cyrillic as
+# the system's code page.
+{ printf '\xef\xbb\xbf' && sed 's/$/\r/' "$build/README-windows.txt"; } >"$stage/README.txt"
+bash scripts/pack_zip.sh "$build/zip" "$name" "dist/$name.zip"
 say "made dist/$name.zip ($(stat -c %s "dist/$name.zip") bytes)"
