@@ -15,7 +15,7 @@ test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy x
 web=(cmake ninja-build emscripten python3)
 command -v npm >/dev/null || web+=(npm)  # a node that brings its own npm needs no package
 windows=(cmake ninja-build g++ libpng-dev libgif-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
-  nlohmann-json3-dev dpkg-dev zip wine wine64)
+  nlohmann-json3-dev dpkg-dev zip wine wine64 nsis)
 deb=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libx11-dev debhelper dpkg-dev lintian devscripts)
 # A release built twice and compared: diffoscope names a difference, reprotest varies a build.
 release=(diffoscope-minimal reprotest faketime)

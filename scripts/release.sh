@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds everything a player downloads into dist/, at the version CMakeLists.txt states:
 #   bumbarabanovka_VERSION_amd64.deb     the Debian package (scripts/deb.sh: lintian and its checks)
-#   bumbarabanovka-VERSION-win64.zip     the Windows game and tool (scripts/windows.sh)
+#   bumbarabanovka-VERSION-win64.zip     the Windows game and tool, portable (scripts/windows.sh)
+#   bumbarabanovka-VERSION-win64-setup.exe  the same, as an installer for the current user
 #   bumbarabanovka-VERSION-web.zip       the page as a static site, for any web server (installable,
 #                                        offline after one visit when served over HTTPS)
 #   bumbarabanovka-VERSION-web.html      the page as one file that plays from file:// (checked so in
@@ -33,7 +34,7 @@ rm -rf dist && mkdir -p dist
 say "the Debian package"
 bash scripts/deb.sh
 
-say "the Windows zip"
+say "the Windows zip and installer"
 bash scripts/windows.sh
 
 say "the page"
@@ -53,6 +54,6 @@ bash scripts/pack_zip.sh "$web/release" "$site" "dist/$site.zip"
 node tests/web/one_file_test.mjs --page "dist/$site.html"
 
 say "the checksums"
-(cd dist && sha256sum -- *.deb *.zip *.html >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+(cd dist && sha256sum -- *.deb *.exe *.zip *.html >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
 ls -l dist >&2
 say "done"

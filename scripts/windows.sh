@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the game for 64-bit Windows on Debian 12 and packs dist/bumbarabanovka-VERSION-win64.zip
-# (the game, the headless tool, LICENSE.txt and README.txt).
+# (the game, the headless tool, LICENSE.txt and README.txt) and the installer of the same files,
+# dist/bumbarabanovka-VERSION-win64-setup.exe (data/installer.nsi, Debian's makensis).
 #
 # SDL2, libpng and giflib come from Debian's own source packages at pinned versions (apt-get source,
 # signatures checked), are cross-built once with the MinGW-w64 compilers into a prefix in the cache
@@ -150,3 +151,12 @@ sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 { printf '\xef\xbb\xbf' && sed 's/$/\r/' "$build/README-windows.txt"; } >"$stage/README.txt"
 bash scripts/pack_zip.sh "$build/zip" "$name" "dist/$name.zip"
 say "made dist/$name.zip ($(stat -c %s "dist/$name.zip") bytes)"
+
+say "making the installer"
+# The zip's files as packed (their times included), the game's own icon.
+icon=$(find "$build" -name bumbarabanovka.ico -not -path '*/CMakeFiles/*' -printf '%T@ %p\n' | sort -n | tail -1 |
+  cut -d' ' -f2-)
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DICON="$icon" \
+  -DOUTFILE="$build/zip/$name-setup.exe" data/installer.nsi
+cp "$build/zip/$name-setup.exe" dist/
+say "made dist/$name-setup.exe ($(stat -c %s "dist/$name-setup.exe") bytes)"

@@ -5,8 +5,9 @@
 # pictures, animated GIF, tone log and state report for every regression battle, and its draw and
 # play output, byte for byte the native tool's, and the same with every path in a Cyrillic folder;
 # its Cyrillic on a console (tests/windows/wine_console.py); the game in a window under a virtual X
-# server (tests/windows/wine_window.py). Wine runs in prefixes of its own under the build folder, and
-# their servers are ended at the end.
+# server (tests/windows/wine_window.py); the installer's silent install, the installed game and the
+# silent uninstall (tests/windows/wine_installer.py). Wine runs in prefixes of its own under the
+# build folder, and their servers are ended at the end.
 #   tests/windows/run.sh NATIVE-HEADLESS-TOOL WINDOWS-BUILD-FOLDER
 set -euo pipefail
 native=$(realpath "$1")
@@ -20,7 +21,7 @@ tool=$(built bumbarabanovka-headless.exe)
 game=$(built bumbarabanovka.exe)
 work=$build/wine-tests
 # The prefix the toolchain file gives CTest's runs, and the one of these checks.
-prefixes=("$build/wine" "$work/prefix" "$work/window/prefix")
+prefixes=("$build/wine" "$work/prefix" "$work/window/prefix" "$work/installer/prefix")
 end_wine() {
   local prefix
   for prefix in "${prefixes[@]}"; do
@@ -45,6 +46,12 @@ check_exe() {  # EXE SUBSYSTEM
 }
 check_exe "$game" "Windows GUI"
 check_exe "$tool" "Windows CUI"
+
+say "the zip's read-me: UTF-8 with a byte-order mark, Windows line ends"
+readme=$(built README.txt)
+[[ $(od -An -tx1 -N3 "$readme" | tr -d ' ') == efbbbf ]] || { echo "windows: $readme has no UTF-8 byte-order mark" >&2; exit 1; }
+iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || { echo "windows: $readme is not UTF-8" >&2; exit 1; }
+if grep -qv $'\r$' "$readme"; then echo "windows: $readme has a line without CR LF" >&2; exit 1; fi
 
 say "the unit tests under Wine"
 # One server for all of them, started and warmed first: each test is a process of its own, and
@@ -115,3 +122,7 @@ python3 "$top/tests/windows/wine_console.py" --tool "$tool" --work "$work/consol
 
 say "the game in a window under Wine"
 python3 "$top/tests/windows/wine_window.py" --game "$game" --headless "$native" --work "$work/window"
+
+say "the installer under Wine: silent install, the installed game, silent uninstall"
+python3 "$top/tests/windows/wine_installer.py" --game "$(built '*-setup.exe')" --headless "$native" \
+  --work "$work/installer"
