@@ -121,16 +121,17 @@ TEST(SettingsFile, WhatWasWrittenMeanwhileIsKeptAndOnlyTheGamesChangesGoIn) {
 TEST(SettingsFile, UnchangedOrBrokenMeanwhileIsNotWritten) {
   const testing::ScratchDir scratch("settings-kept");
   const fs::path path = scratch / "bumbarabanovka.ini";
-  std::ofstream(path) << "volume = 50\n";
+  std::ofstream(path, std::ios::binary) << "volume = 50\n";
   const LoadedConfig loaded = LoadDesktopConfig(path);
-  std::ofstream(path) << "volume = 40 # typed by hand\n";  // now broken: a comment after a value
+  // Now broken: a comment after a value.
+  std::ofstream(path, std::ios::binary) << "volume = 40 # typed by hand\n";
   std::string error;
   DesktopConfig changed = loaded.config;
   changed.fullscreen = true;
   EXPECT_FALSE(SaveDesktopChanges(path, loaded.config, changed, &error));
   EXPECT_NE(error.find("broken"), std::string::npos) << error;
   EXPECT_EQ(ReadFileText(path), "volume = 40 # typed by hand\n");
-  std::ofstream(path) << "volume = 40\n";
+  std::ofstream(path, std::ios::binary) << "volume = 40\n";
   EXPECT_TRUE(SaveDesktopChanges(path, loaded.config, loaded.config, &error)) << error;
   EXPECT_EQ(ReadFileText(path), "volume = 40\n");  // nothing changed: not even the spacing
 }
