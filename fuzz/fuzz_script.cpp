@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case bumba::RunEnd::kDidNotSettle:
     case bumba::RunEnd::kIllegalFunctionCall:
     case bumba::RunEnd::kShotFailed:
-    case bumba::RunEnd::kInterrupted: break;
+    case bumba::RunEnd::kInterrupted:
+    case bumba::RunEnd::kPollCapReached: break;
   }
   std::abort();
 }

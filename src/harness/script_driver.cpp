@@ -55,6 +55,7 @@ RunEnd ScriptDriver::Run(const Game& game, Services& services, GameState& state)
 
 void ScriptDriver::OnPoll(const Display& display) {
   if (stop_check_ && stop_check_()) Stop(RunEnd::kInterrupted);
+  if (++polls_ > limits_.max_run_polls) Stop(RunEnd::kPollCapReached);
   polls_without_time_ = platform_.now() == time_at_previous_poll_ ? polls_without_time_ + 1 : 0;
   while (ActOnToken(display)) {
   }
@@ -74,7 +75,7 @@ bool ScriptDriver::ActOnToken(const Display& display) {
       platform_.keys().Push(token.key);  // a key typed into a full queue is lost, as on the PC
       break;
     case ScriptAction::kPolls:
-      if (!PollsDone(token.amount, token_started_, polls_left_)) return false;
+      if (!ActOnPolls(token.amount)) return false;
       break;
     case ScriptAction::kWait:
       if (!ActOnWait(token.amount)) return false;
@@ -106,6 +107,13 @@ bool ScriptDriver::ActWhenSettled() {
   ++settle_wait_polls_;
   CheckSettleLimits();
   return false;
+}
+
+bool ScriptDriver::ActOnPolls(std::uint64_t polls) {
+  if (PollsDone(polls, token_started_, polls_left_)) return true;
+  // A game that only waits for a key does the same at every poll, and no time passes between
+  // them: the rest of the polls change nothing and pass at once, as the rest of a wait does.
+  return platform_.settled() && platform_.keys().size() == 0;
 }
 
 bool ScriptDriver::ActOnWait(std::uint64_t wait_ms) {

@@ -22,13 +22,19 @@ enum class RunEnd : std::uint8_t {
   kIllegalFunctionCall,  // the game stopped with "Illegal function call"
   kShotFailed,           // a screenshot could not be written
   kInterrupted,          // the stop check asked the run to stop (a signal)
+  kPollCapReached,       // the run polled as often as SettleLimits::max_run_polls lets it
 };
+
+/// The polls one run may take unless asked for more: about half a minute of the headless game's
+/// busiest polling, far more than any game played by hand needs (an idle poll costs nothing).
+inline constexpr std::uint64_t kDefaultMaxRunPolls = 20'000'000;
 
 /// Bounds that keep a run from hanging on a game that never settles.
 struct SettleLimits {
   std::uint64_t max_game_time_units = 10ULL * 60ULL * 1000ULL * HeadlessPlatform::kUnitsPerMillisecond;
-  std::uint64_t max_polls_without_time = 1'000'000;  // polls that let no game time pass
-  std::uint64_t max_polls = 50'000'000;              // polls of one settle wait, whatever the time
+  std::uint64_t max_polls_without_time = 1'000'000;   // polls that let no game time pass
+  std::uint64_t max_polls = 50'000'000;               // polls of one settle wait, whatever the time
+  std::uint64_t max_run_polls = kDefaultMaxRunPolls;  // polls of the whole run
 };
 
 /// Plays a game over a HeadlessPlatform by a script. It works inside the platform's poll hook: at
@@ -59,12 +65,15 @@ class ScriptDriver {
   [[nodiscard]] const std::string& failed_shot() const { return failed_shot_; }
   /// Number of script tokens acted on so far.
   [[nodiscard]] std::size_t tokens_done() const { return next_; }
+  /// Number of polls the game made so far.
+  [[nodiscard]] std::uint64_t polls() const { return polls_; }
 
  private:
   void OnPoll(const Display& display);
   /// Acts on the current token; false when the driver must wait for a later poll.
   bool ActOnToken(const Display& display);
   bool ActWhenSettled();
+  bool ActOnPolls(std::uint64_t polls);
   bool ActOnWait(std::uint64_t wait_ms);
   void CheckSettleLimits();
   [[noreturn]] void Stop(RunEnd end);
@@ -91,6 +100,7 @@ class ScriptDriver {
   std::uint64_t settle_wait_start_units_ = 0;
   std::uint64_t settle_wait_polls_ = 0;
   std::uint64_t polls_without_time_ = 0;
+  std::uint64_t polls_ = 0;
 };
 
 }  // namespace bumba

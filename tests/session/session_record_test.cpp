@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Recording a game as a run script and playing the script back: through the headless driver and
-// through the replaying platform the window uses, the game takes the same keys at the same polls,
-// reads the same clock and ends in the same picture with the same explosions.
+// through the replaying platform the window uses, the game takes the same keys at the same polls
+// (the driver lets the polls of a game that only waits for a key pass at once), reads the same
+// clock and ends in the same picture with the same explosions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/script_driver.h"
@@ -23,6 +27,32 @@ namespace {
 
 /// The script text after its first line (the comment with the version and the date).
 std::string Body(const std::string& recording) { return recording.substr(recording.find('\n') + 1); }
+
+/// Checks that a headless replay recorded what the original did, line by line: the same keys and
+/// clock readings in the same order, each key after as many polls, or fewer where the game only
+/// waited for a key (the driver lets those polls pass at once: they change nothing).
+void ExpectSameRecording(const std::string& replayed, const std::string& original) {
+  std::istringstream replay_lines(Body(replayed));
+  std::istringstream original_lines(Body(original));
+  const auto split = [](const std::string& line) {
+    if (!line.starts_with("polls:")) return std::pair<std::uint64_t, std::string>{0, line};
+    const std::size_t blank = line.find(' ');
+    return std::pair<std::uint64_t, std::string>{std::stoull(line.substr(6, blank - 6)),
+                                                 line.substr(blank + 1)};
+  };
+  std::string replay_line;
+  std::string original_line;
+  int line = 1;
+  while (std::getline(original_lines, original_line)) {
+    ASSERT_TRUE(std::getline(replay_lines, replay_line)) << "the replay ends before line " << line;
+    const auto [replay_polls, replay_rest] = split(replay_line);
+    const auto [original_polls, original_rest] = split(original_line);
+    EXPECT_EQ(replay_rest, original_rest) << "line " << line;
+    EXPECT_LE(replay_polls, original_polls) << "line " << line;
+    ++line;
+  }
+  EXPECT_FALSE(std::getline(replay_lines, replay_line)) << "the replay goes on: " << replay_line;
+}
 
 /// A headless game whose every key and clock reading is recorded, played over `Platform` (the
 /// headless platform itself, or a replaying platform over it).
@@ -94,8 +124,8 @@ TEST(SessionRecording, ReplaysHeadlessToTheSameKeysPollsClockPictureAndExplosion
 
   const auto replay = std::make_unique<RecordedGame>();
   EXPECT_EQ(replay->PlayScript(original->recording), RunEnd::kScriptDone);
-  // The replay's own recording is the original's: every key at the same poll, the same readings.
-  EXPECT_EQ(Body(replay->recording), Body(original->recording));
+  // The replay's own recording is the original's: every key where it was, the same readings.
+  ExpectSameRecording(replay->recording, original->recording);
   EXPECT_EQ(replay->last_picture, original->last_picture);
   ASSERT_EQ(replay->explosions.size(), original->explosions.size());
   for (std::size_t i = 0; i < original->explosions.size(); ++i) {
@@ -115,7 +145,7 @@ TEST(SessionRecording, SaysItsLanguageSoThatTheReplayShowsTheSameTexts) {
   ASSERT_EQ(language, Language::kEnglish);
   const auto replay = std::make_unique<RecordedGame>(nullptr, *language);
   replay->PlayScript(original->recording);
-  EXPECT_EQ(Body(replay->recording), Body(original->recording));
+  ExpectSameRecording(replay->recording, original->recording);
   EXPECT_EQ(replay->last_picture, original->last_picture);
   const auto russian = std::make_unique<RecordedGame>();
   russian->PlayScript(original->recording);

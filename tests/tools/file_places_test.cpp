@@ -160,10 +160,16 @@ TEST_F(FilePlaces, StandardOutputAndAFifoWithAReaderAreStreamedTo) {
 }
 
 TEST_F(FilePlaces, ASignalStopsTheRunRemovesItsTemporariesAndSaysWhich) {
+  // A long run (a million keys, each waited for: some seconds), stopped once its files are open.
+  const testing::ScratchDir elsewhere("long-run");
+  {
+    std::ofstream keys(elsewhere / "keys.script");
+    for (int i = 0; i < 1'000'000; ++i) keys << "up\n";
+  }
+  const std::string long_run = std::string("@").append((elsewhere / "keys.script").string());
   for (const auto& [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
-    // A long run (each polls: takes a second or two), stopped once its files are open. The tool is
-    // the shell's own child here (pkill -P $$; its name is cut to 15 characters as the system
-    // keeps it); a run the signal did not stop ends after some seconds with status 0.
+    // The tool is the shell's own child here (pkill -P $$; its name is cut to 15 characters as the
+    // system keeps it); a run the signal did not stop ends after some seconds with status 0.
     const std::string state = (scratch_ / "state.json").string();
     const std::string gif = (scratch_ / "run.gif").string();
     const std::string stop = std::string("( while ! ls ")
@@ -171,9 +177,7 @@ TEST_F(FilePlaces, ASignalStopsTheRunRemovesItsTemporariesAndSaysWhich) {
                                  .append("/.run.gif.part-* >/dev/null 2>&1; do sleep 0.01; done; pkill -")
                                  .append(signal)
                                  .append(" -P $$ -x bumbarabanovka- ) & ");
-    const ToolResult result = RunHeadlessTool(
-        {"run", "--state", state, "--gif", gif, "polls:1000000 polls:1000000 polls:1000000 polls:1000000"},
-        "", stop);
+    const ToolResult result = RunHeadlessTool({"run", "--state", state, "--gif", gif, long_run}, "", stop);
     EXPECT_EQ(result.status, status) << signal << result.err;
     EXPECT_NE(result.err.find("stopped by signal"), std::string::npos) << result.err;
     EXPECT_EQ(Left(),

@@ -317,6 +317,42 @@ TEST_F(ToolTest, ALinkRunsAsTheScriptItHolds) {
   }
 }
 
+TEST_F(ToolTest, EveryRunIsBoundedByItsCapOfPolls) {
+  // A million polls a token on a menu that only waits for a key pass at once: a link of a
+  // hundred of them (once 267 s of CPU) ends well within a cap of a thousand polls.
+  std::string idle_polls;
+  for (int i = 0; i < 100; ++i) idle_polls += "polls:1000000\n";
+  const ToolResult link = Tool({"link", idle_polls});
+  ASSERT_EQ(link.status, 0) << link.err;
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string says;  // on stderr
+  };
+  std::string keys;
+  for (int i = 0; i < 400; ++i) keys += "up ";
+  const std::vector<Case> cases = {
+      {{"run", "--max-polls", "1000", "--link", link.out}, 0, ""},
+      {{"run", "--max-polls=1000", "down enter polls:1000000 " + idle_polls}, 0, ""},
+      // Each key waits four polls for the game to settle: 400 keys are more than 1000 polls.
+      {{"run", "--max-polls", "1000", keys}, 3, "stopped after 1000 polls, the cap of a run (--max-polls N"},
+      {{"run", "--max-polls", "2000", keys}, 0, ""},
+      {{"run", "--max-polls", "0", "up"}, 2, "--max-polls: 0 is not in 1.."},
+      {{"run", "--max-polls", "many", "up"}, 2, "--max-polls: many is not in 1.."},
+  };
+  for (const Case& c : cases) {
+    const ToolResult result = Tool(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments[2] << ": " << result.err;
+    if (c.says.empty()) {
+      EXPECT_EQ(result.err, "") << c.arguments[2];
+    }
+    EXPECT_NE(result.err.find(c.says), std::string::npos) << c.arguments[2] << ": " << result.err;
+    if (c.status == 3) {
+      EXPECT_EQ(json::parse(result.out).at("error"), result.err.substr(0, result.err.size() - 1));
+    }
+  }
+}
+
 TEST_F(ToolTest, RunReportsTheMainMenuAtTheStart) {
   const json state = State("");
   EXPECT_EQ(state.at("screen"), "main_menu");

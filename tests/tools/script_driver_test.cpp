@@ -135,13 +135,50 @@ TEST(ScriptDriver, KeysWithAPlusGoInAtOnceAndAreLostWhenTheQueueIsFull) {
   EXPECT_EQ(full.game.taken.size(), KeyQueue::kCapacity);
 }
 
-TEST(ScriptDriver, PollsLetTheGamePollThatManyMoreTimes) {
-  for (const std::uint64_t polls : {0U, 1U, 5U, 1000U}) {
+TEST(ScriptDriver, PollsLetABusyGamePollThatManyMoreTimesAndPassAtOnceWhenItOnlyWaits) {
+  struct Case {
+    int frames;  // passes the game redraws after a key
+    std::uint64_t polls;
+    std::uint64_t gap;  // polls from one key to the next
+  };
+  const Case cases[] = {
+      {5000, 0, 1},
+      {5000, 1, 2},
+      {5000, 5, 6},
+      {5000, 1000, 1001},
+      // Settled at the fourth quiet poll: the polls left change nothing and pass there.
+      {0, 1000, 4},
+      {0, 1'000'000, 4},
+      {0, 2, 3},
+      // Busy for the 10 passes after the key's, then settled at the third quiet poll after them.
+      {10, 1000, 13},
+  };
+  for (const Case& c : cases) {
     DrivenRun run;
-    run.Play("char:97 polls:" + std::to_string(polls) + " +char:98");
+    run.game.frames = c.frames;
+    run.Play("char:97 polls:" + std::to_string(c.polls) + " +char:98");
     ASSERT_EQ(run.game.taken.size(), 2U);
-    EXPECT_EQ(run.PollGap(), polls + 1) << polls;
+    EXPECT_EQ(run.PollGap(), c.gap) << c.frames << " " << c.polls;
   }
+}
+
+TEST(ScriptDriver, ARunStopsAtItsCapOfPolls) {
+  // Keys that each wait four polls to settle: ten of them take 40 polls.
+  std::string script;
+  for (int i = 0; i < 10; ++i) script += "char:97 ";
+  for (const auto& [cap, end] :
+       {std::pair{39U, RunEnd::kPollCapReached}, std::pair{60U, RunEnd::kScriptDone}}) {
+    DrivenRun run;
+    SettleLimits limits;
+    limits.max_run_polls = cap;
+    EXPECT_EQ(run.Play(script, limits), end) << cap;
+  }
+  DrivenRun busy;  // polls spent on a busy game count too
+  busy.game.frames = 1'000'000;
+  SettleLimits limits;
+  limits.max_run_polls = 500;
+  EXPECT_EQ(busy.Play("char:97 polls:1000 +char:98", limits), RunEnd::kPollCapReached);
+  EXPECT_EQ(busy.game.taken.size(), 1U);
 }
 
 TEST(ScriptDriver, WaitLetsExactlyThatMuchGameTimePassWhetherOrNotTheGamePauses) {

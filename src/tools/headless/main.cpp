@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "usage: bumbarabanovka-headless draw [--at X,Y] [--out FILE.png] [--lang en|ru] [--] STRING...\n"
     "       bumbarabanovka-headless play [--lang en|ru] STRING...\n"
     "       bumbarabanovka-headless run [--lang en|ru] [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE]\n"
-    "                                   [--state FILE]\n"
+    "                                   [--state FILE] [--max-polls N]\n"
     "                                   [--gif FILE.gif [--gif-scale N] [--gif-aspect] [--gif-min-delay CS]] "
     "(SCRIPT | --link LINK)\n"
     "       bumbarabanovka-headless link [--base URL] SCRIPT\n"
@@ -52,6 +52,9 @@ constexpr const char* kHelp =
     "        A script the window recorded (bumbarabanovka --record FILE) replays as @FILE; the\n"
     "        \"# at S.mmm s\" comment that ends each key's line there paces only a window's replay.\n"
     "        --link LINK, in the place of the SCRIPT, runs the script a link holds.\n"
+    "        A run polls at most 20000000 times (about half a minute of the busiest polling),\n"
+    "        then stops (exit status 3); --max-polls N lets it poll N times. Polls that a script\n"
+    "        asks of a game that only waits for a key pass at once, as the rest of a wait does.\n"
     "  link  prints the link that holds a SCRIPT (as for run), for the web page to play it: URL\n"
     "        (--base, the page's address; none: the fragment alone, to put after it), then\n"
     "        #replay= and the script compressed as raw deflate, in base64url. The page reads it\n"
@@ -65,7 +68,8 @@ constexpr const char* kHelp =
     "  char:N                           the key of character code N (1-255; char:13 is Enter)\n"
     "  scan:N                           the extended key of scan code N (0-255; scan:72 is up)\n"
     "  +KEY                             any key above, typed at once without waiting to settle\n"
-    "  polls:N                          let the game poll N more times (N up to 1000000)\n"
+    "  polls:N                          let the game poll N more times (N up to 1000000; a game\n"
+    "                                   that only waits for a key lets the rest pass at once)\n"
     "  wait:MS                          let MS milliseconds of game time pass (up to 4294967295;\n"
     "                                   past its first second, a game that only waits for a key\n"
     "                                   lets the rest pass at once)\n"
@@ -88,7 +92,8 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 done; 1 \"Illegal function call\" (stderr names a bad shape or tone string and\n"
     "the character of the bad command); 2 a usage error, or a file that cannot be read or written;\n"
-    "3 the game did not settle; 130 stopped by SIGINT, 143 by SIGTERM.\n";
+    "3 the game did not settle, or the run reached its cap of polls; 130 stopped by SIGINT, 143\n"
+    "by SIGTERM.\n";
 
 bool IsHelp(std::string_view argument) { return argument == "-h" || argument == "--help"; }
 

@@ -128,6 +128,10 @@ int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, Ru
           "cannot write " + (files::PathFromUtf8(options.shots_dir) / driver.failed_shot()).string() + ".png";
       return kExitUsage;
     case RunEnd::kInterrupted: return kExitUsage;  // the caller tells the signal
+    case RunEnd::kPollCapReached:
+      summary.error = "stopped after " + std::to_string(options.max_polls) +
+                      " polls, the cap of a run (--max-polls N raises it)";
+      return kExitDidNotSettle;
   }
   return kExitUsage;
 }
@@ -181,12 +185,15 @@ int RunRun(Arguments arguments) {
   game->state.language = recorded.value_or(options.language.value_or(Language::kRussian));
   ListenToGame(*game, options, run_files.tones ? run_files.tones->file() : nullptr, summary);
   const std::filesystem::path shots_dir = files::PathFromUtf8(options.shots_dir);
-  ScriptDriver driver(game->platform, std::move(script.tokens),
-                      [&shots_dir](const std::string& name, const Display& display) {
-                        std::string why;
-                        return files::WriteWholeFile(shots_dir / (name + ".png"), EncodeScreenPng(display),
-                                                     why);
-                      });
+  SettleLimits limits;
+  limits.max_run_polls = options.max_polls;
+  ScriptDriver driver(
+      game->platform, std::move(script.tokens),
+      [&shots_dir](const std::string& name, const Display& display) {
+        std::string why;
+        return files::WriteWholeFile(shots_dir / (name + ".png"), EncodeScreenPng(display), why);
+      },
+      limits);
   driver.set_stop_check([] { return files::InterruptSignal() != 0; });
   GifOption gif(options.gif_path, options.gif_size);
   if (const auto problem = gif.Start(*game)) return UsageError(*problem);

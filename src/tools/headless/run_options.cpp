@@ -9,6 +9,8 @@
 namespace bumba::tool {
 namespace {
 
+constexpr std::uint64_t kLargestMaxPolls = 1'000'000'000'000;  // days of polling: asked for, it is allowed
+
 /// Where the options end: before the script, the last argument, or before `--link LINK` (or
 /// `--link=LINK`), which stands for the script at the end.
 std::size_t ReadScriptSource(Arguments arguments, RunOptions& options) {
@@ -60,6 +62,13 @@ std::optional<std::string> ApplyRunOption(const cli::Option& option, RunOptions&
     const auto time = ParseTimeOfDay(option.value);
     if (time) options.clock = *time;
     if (!time) return "--clock: " + Escaped(option.value) + " is not a time of day HH:MM:SS.CC";
+    return std::nullopt;
+  }
+  if (option.name == "--max-polls") {
+    const auto polls = cli::ParseWholeNumber<std::uint64_t>(option.value, 1, kLargestMaxPolls);
+    const std::string range = " is not in 1.." + std::to_string(kLargestMaxPolls);
+    if (!polls) return "--max-polls: " + Escaped(option.value) + range;
+    options.max_polls = *polls;
     return std::nullopt;
   }
   if (option.name == "--lang") {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "harness/screen_movie.h"
+#include "harness/script_driver.h"
 #include "services/platform.h"
 #include "shell/texts.h"
 #include "tools/headless/tool.h"
@@ -22,6 +24,7 @@ struct RunOptions {
   MovieSize gif_size;
   bool gif_shaped = false;  // a --gif-* option was given
   std::optional<Language> language;
+  std::uint64_t max_polls = kDefaultMaxRunPolls;  // the run stops there (exit status 3)
   std::string_view script;
   std::optional<std::string_view> link;  // --link LINK: the script a link holds
 };
