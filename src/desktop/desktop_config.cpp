@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "desktop/desktop_config.h"
 
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -65,40 +68,118 @@ bool Apply(std::string_view key, std::string_view value, DesktopConfig& config, 
   return true;
 }
 
+/// A key of the port's menu or the Settings screen: where it lives (a flag, or a setting of the
+/// game), its range in the file and the default a warning names.
+struct ChoiceKey {
+  std::string_view key;
+  bool DesktopConfig::*flag = nullptr;
+  int RememberedGame::*game = nullptr;
+  int low = 0;
+  int high = 1;
+  int fallback = 0;
+};
+
+constexpr std::array<ChoiceKey, 6> kChoiceKeys = {{
+    {"mute", &DesktopConfig::muted, nullptr, 0, 1, 0},
+    {"remember_settings", &DesktopConfig::remember_settings, nullptr, 0, 1, 1},
+    {"tank", nullptr, &RememberedGame::tank, 1, 3, 1},
+    {"shell", nullptr, &RememberedGame::shell, 1, 4, 1},
+    {"fence", nullptr, &RememberedGame::fence, 1, 3, 1},
+    {"sound", nullptr, &RememberedGame::sound, 0, 1, 1},
+}};
+
+/// The file's sound: 1 on, 0 off; the game's: 1 on, 2 off.
+int FileSound(int game_sound) { return game_sound == 1 ? 1 : 0; }
+int GameSound(int file_sound) { return file_sound == 1 ? 1 : 2; }
+
+/// Applies a key of the port's choices; false when it is none of them. A value out of its range
+/// leaves the default and says so in `warnings`.
+bool ApplyChoice(std::string_view key, std::string_view value, int line_number, DesktopConfig& config,
+                 std::vector<std::string>& warnings) {
+  for (const ChoiceKey& choice : kChoiceKeys) {
+    if (choice.key != key) continue;
+    const std::optional<int> number = cli::ParseWholeNumber(value, choice.low, choice.high);
+    if (!number) {
+      warnings.push_back("line " + std::to_string(line_number) + ": " + Escaped(key) + "=" + Escaped(value) +
+                         " is not " + std::to_string(choice.low) + "-" + std::to_string(choice.high) + "; " +
+                         std::to_string(choice.fallback) + " (the default) holds");
+      return true;
+    }
+    if (choice.flag != nullptr) config.*choice.flag = *number == 1;
+    if (choice.game != nullptr) config.game.*choice.game = key == "sound" ? GameSound(*number) : *number;
+    return true;
+  }
+  return false;
+}
+
 LoadedConfig Broken(int line_number, const std::string& what) {
   LoadedConfig loaded;
   loaded.problem = "line " + std::to_string(line_number) + ": " + what;
   return loaded;
 }
 
-/// The keys the game writes and their values now, in the order a new file lists them.
-std::vector<std::pair<std::string_view, int>> OwnedValues(const DesktopConfig& config) {
-  std::vector<std::pair<std::string_view, int>> owned;
-  if (config.window) {
-    owned = {{"window_x", config.window->x},
-             {"window_y", config.window->y},
-             {"window_width", config.window->w},
-             {"window_height", config.window->h}};
+/// A key the game writes: its value now (a whole number, or a language's code), and the comment
+/// a new file gives it.
+struct OwnedKey {
+  std::string_view key;
+  std::string value;
+  bool number = true;
+  std::string_view comment;
+};
+
+/// True when a line's `written` value is `owned`'s.
+bool SameValue(const OwnedKey& owned, std::string_view written) {
+  if (!owned.number) {
+    const std::optional<Language> language = ParseLanguage(written);
+    return language && LanguageCode(*language) == owned.value;
   }
-  owned.emplace_back("fullscreen", config.fullscreen ? 1 : 0);
-  owned.emplace_back("volume", config.volume_percent);
-  owned.emplace_back("pause_when_inactive", config.freeze_when_inactive ? 1 : 0);
+  const int value = std::stoi(owned.value);
+  return cli::ParseWholeNumber(written, value, value).has_value();
+}
+
+/// The keys the game writes and their values now, in the order a new file lists them.
+std::vector<OwnedKey> OwnedValues(const DesktopConfig& config) {
+  std::vector<OwnedKey> owned;
+  const auto add = [&owned](std::string_view key, int value, std::string_view comment) {
+    owned.push_back({key, std::to_string(value), true, comment});
+  };
+  if (config.window) {
+    add("window_x", config.window->x,
+        "# where the window was and its size when the game last ended, in pixels");
+    add("window_y", config.window->y, {});
+    add("window_width", config.window->w, {});
+    add("window_height", config.window->h, {});
+  }
+  add("fullscreen", config.fullscreen ? 1 : 0, "# 1: the game starts in fullscreen, 0: in a window");
+  add("volume", config.volume_percent, "# the tones' volume in per cent, 0-100 (0 plays nothing)");
+  add("mute", config.muted ? 1 : 0, "# 1: no sound at all, 0: sound at the volume above");
+  add("pause_when_inactive", config.freeze_when_inactive ? 1 : 0,
+      "# 1: the game stands still while its window lacks the focus, 0: it plays on");
+  owned.push_back({"language", std::string(LanguageCode(config.language)), false,
+                   "# the language of the game's texts: ru (Russian) or en (English)"});
+  add("remember_settings", config.remember_settings ? 1 : 0,
+      "# 1: the Settings screen's choices below are kept from game to game, 0: each game starts afresh");
+  add("tank", config.game.tank,
+      "# the Settings screen's tank (1-3), shell (1-4), fence (1-3), sound (1 on, 0 off)");
+  add("shell", config.game.shell, {});
+  add("fence", config.game.fence, {});
+  add("sound", FileSound(config.game.sound), {});
   return owned;
 }
 
 /// One line of the file as it goes back: itself, or the game's key with its new value.
-std::string_view KeptLine(std::string_view line, std::vector<std::pair<std::string_view, int>>& owned,
-                          std::vector<bool>& seen, std::string& replaced) {
+std::string_view KeptLine(std::string_view line, std::vector<OwnedKey>& owned, std::vector<bool>& seen,
+                          std::string& replaced) {
   const std::string_view content = Trim(line);
   const std::size_t equals = content.find('=');
   if (content.empty() || content.front() == '#' || equals == std::string_view::npos) return line;
   const std::string_view key = Trim(content.substr(0, equals));
   for (std::size_t i = 0; i < owned.size(); ++i) {
-    if (owned[i].first != key) continue;
+    if (owned[i].key != key) continue;
     seen[i] = true;
     const std::string_view value = Trim(content.substr(equals + 1));
-    if (cli::ParseWholeNumber(value, owned[i].second, owned[i].second)) return line;
-    replaced = std::string(key).append("=").append(std::to_string(owned[i].second));
+    if (SameValue(owned[i], value)) return line;
+    replaced = std::string(key).append("=").append(owned[i].value);
     if (line.ends_with('\r')) replaced.push_back('\r');  // the file's own line ends
     return replaced;
   }
@@ -115,6 +196,12 @@ DesktopConfig Merged(DesktopConfig now, const DesktopConfig& before, const Deskt
     now.freeze_when_inactive = after.freeze_when_inactive;
   }
   if (before.language != after.language) now.language = after.language;
+  if (before.muted != after.muted) now.muted = after.muted;
+  if (before.remember_settings != after.remember_settings) now.remember_settings = after.remember_settings;
+  if (before.game.tank != after.game.tank) now.game.tank = after.game.tank;
+  if (before.game.shell != after.game.shell) now.game.shell = after.game.shell;
+  if (before.game.fence != after.game.fence) now.game.fence = after.game.fence;
+  if (before.game.sound != after.game.sound) now.game.sound = after.game.sound;
   return now;
 }
 
@@ -135,6 +222,7 @@ LoadedConfig ParseDesktopConfig(std::string_view text) {
     if (equals == std::string_view::npos) return Broken(line_number, "not key=value");
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = Trim(line.substr(equals + 1));
+    if (ApplyChoice(key, value, line_number, loaded.config, loaded.warnings)) continue;
     bool known = false;
     if (!Apply(key, value, loaded.config, window, known)) {
       return Broken(line_number, "bad value for " + Escaped(key) + ": " + Escaped(value));
@@ -147,10 +235,13 @@ LoadedConfig ParseDesktopConfig(std::string_view text) {
 }
 
 std::string FormatDesktopConfig(const DesktopConfig& config, std::string_view original) {
-  std::vector<std::pair<std::string_view, int>> owned = OwnedValues(config);
+  std::vector<OwnedKey> owned = OwnedValues(config);
   std::vector<bool> seen(owned.size(), false);
   std::string out;
-  if (original.empty()) out = "# bumbarabanovka: the window as it was left, and the player's choices\n";
+  const bool from_nothing = original.empty();
+  if (from_nothing) {
+    out = "# bumbarabanovka: the window as it was left, and the player's choices (F10 in the game)\n";
+  }
   if (original.starts_with(kBom)) {
     out.append(kBom);
     original.remove_prefix(kBom.size());
@@ -165,7 +256,9 @@ std::string FormatDesktopConfig(const DesktopConfig& config, std::string_view or
   }
   if (!original.empty() && !out.ends_with('\n')) out.push_back('\n');  // a last line without its end
   for (std::size_t i = 0; i < owned.size(); ++i) {
-    if (!seen[i]) out.append(owned[i].first).append("=").append(std::to_string(owned[i].second)).append("\n");
+    if (seen[i]) continue;
+    if (from_nothing && !owned[i].comment.empty()) out.append(owned[i].comment).append("\n");
+    out.append(owned[i].key).append("=").append(owned[i].value).append("\n");
   }
   return out;
 }

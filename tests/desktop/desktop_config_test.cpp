@@ -30,9 +30,11 @@ TEST(DesktopConfig, HandWrittenFilesAreReadLeniently) {
   EXPECT_TRUE(loaded.problem.empty()) << loaded.problem;
   EXPECT_EQ(loaded.config.language, Language::kEnglish);
   EXPECT_EQ(ParseDesktopConfig("volume=40\n").config.language, Language::kRussian);
-  // The game never writes the language: the player's line goes back as it was.
+  // The player's language line goes back as it was, its value being the same.
   const std::string written = FormatDesktopConfig(loaded.config, "language = en\nvolume=3\n");
-  EXPECT_EQ(written, "language = en\nvolume=40\nfullscreen=0\npause_when_inactive=1\n");
+  EXPECT_EQ(written,
+            "language = en\nvolume=40\nfullscreen=0\nmute=0\npause_when_inactive=1\nremember_settings=1\n"
+            "tank=1\nshell=1\nfence=1\nsound=1\n");
   EXPECT_EQ(ParseDesktopConfig(written).config, loaded.config);
   EXPECT_EQ(loaded.config.volume_percent, 40);
   EXPECT_TRUE(loaded.config.freeze_when_inactive);

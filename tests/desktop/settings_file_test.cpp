@@ -34,21 +34,25 @@ TEST(SettingsFile, KeepsEveryLineItDoesNotOwnAndChangesOnlyItsValues) {
       // what was missing is appended.
       {"# mine\n\nvolume = 30 \nfuture=yes\r\nfullscreen=0\r\n",
        "# mine\n\nvolume = 30 \nfuture=yes\r\nfullscreen=1\r\n"
-       "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\npause_when_inactive=0\n"},
+       "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\nmute=0\npause_when_inactive=0\nlanguage="
+       "ru\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound=1\n"},
       // A byte order mark stays, and the key behind it counts; no newline at the end gets one.
       {"\xEF\xBB\xBFvolume=30\nwindow_x=9",
        "\xEF\xBB\xBFvolume=30\nwindow_x=1\n"
-       "window_y=2\nwindow_width=3\nwindow_height=4\nfullscreen=1\npause_when_inactive=0\n"},
+       "window_y=2\nwindow_width=3\nwindow_height=4\nfullscreen=1\nmute=0\npause_when_inactive=0\nlanguage="
+       "ru\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound=1\n"},
       // A file of a byte order mark alone keeps it, and no blank line comes after it.
       {"\xEF\xBB\xBF",
        "\xEF\xBB\xBF"
        "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\nfullscreen=1\nvolume=30\n"
-       "pause_when_inactive=0\n"},
+       "mute=0\npause_when_inactive=0\nlanguage=ru\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound="
+       "1\n"},
       // A key given twice takes the value both times, as the last one is what is read.
       {"volume=5\nvolume=30\n",
        "volume=30\nvolume=30\n"
        "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\n"
-       "fullscreen=1\npause_when_inactive=0\n"},
+       "fullscreen=1\nmute=0\npause_when_inactive=0\nlanguage=ru\nremember_settings=1\ntank=1\nshell="
+       "1\nfence=1\nsound=1\n"},
   };
   DesktopConfig config;
   config.window = PixelRect{1, 2, 3, 4};
@@ -93,11 +97,21 @@ TEST(SettingsFile, WhatWasWrittenMeanwhileIsKeptAndOnlyTheGamesChangesGoIn) {
       {"a value and a comment written by hand stay; the game's own changes go in",
        "volume=50\nfullscreen=0\n", "volume=50\n# mine\nfullscreen=1\npause_when_inactive=1\n",
        "volume=30\n# mine\nfullscreen=1\npause_when_inactive=1\n"
-       "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\n"},
+       "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\n"
+       "mute=0\nlanguage=ru\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound=1\n"},
       {"a file removed meanwhile is made again with the game's values", "volume=50\n", "",
-       "# bumbarabanovka: the window as it was left, and the player's choices\n"
-       "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\nfullscreen=0\nvolume=30\n"
-       "pause_when_inactive=0\n"},
+       "# bumbarabanovka: the window as it was left, and the player's choices (F10 in the game)\n"
+       "# where the window was and its size when the game last ended, in pixels\n"
+       "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\n"
+       "# 1: the game starts in fullscreen, 0: in a window\nfullscreen=0\n"
+       "# the tones' volume in per cent, 0-100 (0 plays nothing)\nvolume=30\n"
+       "# 1: no sound at all, 0: sound at the volume above\nmute=0\n"
+       "# 1: the game stands still while its window lacks the focus, 0: it plays on\npause_when_inactive=0\n"
+       "# the language of the game's texts: ru (Russian) or en (English)\nlanguage=ru\n"
+       "# 1: the Settings screen's choices below are kept from game to game, 0: each game starts afresh\n"
+       "remember_settings=1\n"
+       "# the Settings screen's tank (1-3), shell (1-4), fence (1-3), sound (1 on, 0 off)\n"
+       "tank=1\nshell=1\nfence=1\nsound=1\n"},
   };
   for (const Case& c : cases) {
     const testing::ScratchDir scratch("settings-meanwhile");
@@ -202,7 +216,10 @@ TEST(SettingsFile, IsSavedThroughItsLinkKeepingItsMode) {
   std::string error;
   ASSERT_TRUE(SaveDesktopChanges(link, loaded.config, config, &error)) << error;
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadFileText(target), "# kept\nvolume=50\nfullscreen=1\npause_when_inactive=0\n");
+  EXPECT_EQ(
+      ReadFileText(target),
+      "# kept\nvolume=50\nfullscreen=1\nmute=0\npause_when_inactive=0\nlanguage=ru\nremember_settings=1\n"
+      "tank=1\nshell=1\nfence=1\nsound=1\n");
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   std::set<std::string> names;  // no temporary left: the file and the lock that guards it
@@ -210,6 +227,43 @@ TEST(SettingsFile, IsSavedThroughItsLinkKeepingItsMode) {
     names.insert(entry.path().filename().string());
   }
   EXPECT_EQ(names, (std::set<std::string>{".bumbarabanovka.ini.lock", "bumbarabanovka.ini"}));
+}
+
+TEST(SettingsFile, GarbageInTheMenusKeysIsOneWarningEachAndTheDefaultHolds) {
+  struct Case {
+    std::string line;
+    std::string warning;  // what the warning says after "line 2: "
+  };
+  const Case cases[] = {
+      {"mute=yes", "mute=yes is not 0-1; 0 (the default) holds"},
+      {"remember_settings=2", "remember_settings=2 is not 0-1; 1 (the default) holds"},
+      {"tank=0", "tank=0 is not 1-3; 1 (the default) holds"},
+      {"shell=5", "shell=5 is not 1-4; 1 (the default) holds"},
+      {"fence=-1", "fence=-1 is not 1-3; 1 (the default) holds"},
+      {"sound=\x1b[2J", "sound=\\x1b[2J is not 0-1; 1 (the default) holds"},
+  };
+  for (const Case& c : cases) {
+    const LoadedConfig loaded = ParseDesktopConfig("volume=30\n" + c.line + "\nfullscreen=1\n");
+    EXPECT_TRUE(loaded.problem.empty()) << c.line << ": " << loaded.problem;
+    EXPECT_EQ(loaded.warnings, std::vector<std::string>{"line 2: " + c.warning}) << c.line;
+    DesktopConfig expected;
+    expected.volume_percent = 30;
+    expected.fullscreen = true;
+    EXPECT_EQ(loaded.config, expected) << c.line << ": the rest of the file counts";
+  }
+}
+
+TEST(SettingsFile, KeepsTheMenusChoicesAndTheGamesSettings) {
+  DesktopConfig config;
+  config.muted = true;
+  config.remember_settings = false;
+  config.language = Language::kEnglish;
+  config.game = {3, 4, 2, 2};
+  const std::string written = FormatDesktopConfig(config);
+  EXPECT_NE(written.find("\nsound=0\n"), std::string::npos) << "sound off is 0 in the file";
+  const LoadedConfig read = ParseDesktopConfig(written);
+  EXPECT_TRUE(read.problem.empty() && read.warnings.empty()) << read.problem;
+  EXPECT_EQ(read.config, config);
 }
 
 }  // namespace

@@ -223,6 +223,9 @@ Settings LoadSettings() {
     std::fprintf(stderr, "bumbarabanovka: %s is broken (%s); ignored, and left as it is\n", shown.c_str(),
                  settings.loaded.problem.c_str());
   }
+  for (const std::string& warning : settings.loaded.warnings) {
+    std::fprintf(stderr, "bumbarabanovka: %s: %s\n", shown.c_str(), warning.c_str());
+  }
   return settings;
 }
 
@@ -293,6 +296,8 @@ class SessionStack {
 
   /// The platform the game plays over.
   bumba::Platform& top() { return *top_; }
+  /// True while a replay plays.
+  [[nodiscard]] bool replaying() const { return replaying_ && replaying_->active(); }
 
   /// Ends the recording, if any; false (said on stderr once more) when it is incomplete.
   bool FinishRecording(const Session& session) {
@@ -326,14 +331,22 @@ float ToneLevel(int volume_percent, bool muted) {
          static_cast<float>(bumba::desktop::kLoudestVolume);
 }
 
-/// The window's side of the port's menu: each choice is applied the moment it is made.
+/// The window's side of the port's menu: each choice is applied the moment it is made and kept in
+/// the settings file at once, but not while a replay plays (those are the recording's choices).
 class WindowChoices final : public bumba::PortHost {
  public:
-  WindowChoices(bumba::sdl::ToneOutput& tone_output, bumba::sdl::SdlPlatform& platform)
-      : tone_output_(tone_output), platform_(platform) {}
+  WindowChoices(bumba::sdl::ToneOutput& tone_output, bumba::sdl::SdlPlatform& platform, Settings& settings,
+                const SessionStack& sessions)
+      : tone_output_(tone_output), platform_(platform), settings_(settings), sessions_(sessions) {}
 
   void Changed(bumba::PortChange change, const bumba::PortChoices& choices,
                bumba::Language language) override {
+    Apply(change, choices, language);
+    Keep(change, choices, language);
+  }
+
+ private:
+  void Apply(bumba::PortChange change, const bumba::PortChoices& choices, bumba::Language language) {
     switch (change) {
       case bumba::PortChange::kVolume:
       case bumba::PortChange::kMute:
@@ -349,19 +362,45 @@ class WindowChoices final : public bumba::PortHost {
     }
   }
 
- private:
+  // Only the choice just made goes into the file: what the command line chose stays out of it.
+  void Keep(bumba::PortChange change, const bumba::PortChoices& choices, bumba::Language language) {
+    if (settings_.path.empty() || !settings_.loaded.problem.empty()) return;
+    if (sessions_.replaying()) return;
+    bumba::desktop::DesktopConfig after = settings_.loaded.config;
+    switch (change) {
+      case bumba::PortChange::kVolume: after.volume_percent = choices.volume_percent; break;
+      case bumba::PortChange::kMute: after.muted = choices.muted; break;
+      case bumba::PortChange::kLanguage: after.language = language; break;
+      case bumba::PortChange::kPauseWhenInactive:
+        after.freeze_when_inactive = choices.pause_when_inactive;
+        break;
+      case bumba::PortChange::kRememberSettings: after.remember_settings = choices.remember_settings; break;
+    }
+    std::string error;
+    if (!bumba::desktop::SaveDesktopChanges(settings_.path, settings_.loaded.config, after, &error)) {
+      std::fprintf(stderr, "bumbarabanovka: could not write %s (%s)\n",
+                   Shown(settings_.path.string()).c_str(), error.c_str());
+      platform_.ShowNotice("settings not saved: " + error);
+      return;
+    }
+    settings_.loaded.config = after;
+  }
+
   bumba::sdl::ToneOutput& tone_output_;
   bumba::sdl::SdlPlatform& platform_;
+  Settings& settings_;
+  const SessionStack& sessions_;
 };
 
 /// Plays the game in the open window with its sound; the game's exit status.
-int RunInWindow(const bumba::desktop::Options& options, const Settings& settings, Session& session,
+int RunInWindow(const bumba::desktop::Options& options, Settings& settings, Session& session,
                 bumba::sdl::Window& window) {
   const int volume = options.volume_percent.value_or(settings.loaded.config.volume_percent);
+  const bool muted = options.mute || settings.loaded.config.muted;
   bumba::KeyQueue keys;
   bumba::ToneQueue tones;
   bumba::sdl::ToneOutput tone_output(tones, ToneLevel(volume, false));
-  tone_output.Start(options.mute || volume == 0);  // at level 0 no device is even opened
+  tone_output.Start(muted || volume == 0);  // at level 0 no device is even opened
   bumba::sdl::SdlPlatform window_platform(window, tone_output, keys, tones,
                                           settings.loaded.config.freeze_when_inactive
                                               ? bumba::sdl::SdlPlatform::WhenInactive::kFreeze
@@ -373,9 +412,10 @@ int RunInWindow(const bumba::desktop::Options& options, const Settings& settings
   bumba::Services services(platforms.top(), keys, tones);
   bumba::PortChoices choices;
   choices.volume_percent = volume;
-  choices.muted = options.mute;
+  choices.muted = muted;
   choices.pause_when_inactive = settings.loaded.config.freeze_when_inactive;
-  WindowChoices host(tone_output, window_platform);
+  choices.remember_settings = settings.loaded.config.remember_settings;
+  WindowChoices host(tone_output, window_platform, settings, platforms);
   bumba::PortMenu menu(services, state, choices, &host);
   menu.Install();
   services.on_explosion = [&window_platform](const bumba::ExplosionRecord& blast) {
@@ -396,7 +436,7 @@ int RunInWindow(const bumba::desktop::Options& options, const Settings& settings
 /// The game in a window: the settings, the display, the window, the recording, the game, and the
 /// window's place saved back.
 int Play(const bumba::desktop::Options& options, Session& session) {
-  const Settings settings = LoadSettings();
+  Settings settings = LoadSettings();
   if (!OpenDisplay()) {
     std::fprintf(stderr, "bumbarabanovka: no display to open a window on (%s)\n", SDL_GetError());
     return 1;
