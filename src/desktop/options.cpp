@@ -141,9 +141,11 @@ constexpr const char* kOptionsAndKeys =
     "                the game to the keys; while it plays, Esc twice stops it, Pause, Alt+Enter\n"
     "                and F12 work as ever and the other keys are ignored\n"
     "Keys: cursor keys (keypad 8 2 4 6 too, whatever Num Lock) move and aim, Enter (keypad Enter)\n"
-    "  chooses and fires, Esc leaves a screen, F1 is help in battle; Pause pauses and goes on;\n"
-    "  Alt+Enter or F11 toggles fullscreen; F12 saves a screenshot.\n"
-    "Gamepad: d-pad or left stick = cursor keys, A = Enter, B = Esc, Y or Back = F1, Start = Pause.\n";
+    "  chooses and fires, Esc leaves a screen, F1 is help in battle; F10 opens the port's menu\n"
+    "  (language, volume, mute, pause without the focus, remembered settings, a page of every key);\n"
+    "  Pause pauses and goes on; Alt+Enter or F11 toggles fullscreen; F12 saves a screenshot.\n"
+    "Gamepad: d-pad or left stick = cursor keys, A = Enter, B = Esc, Y or Back = F1, Guide = F10,\n"
+    "  Start = Pause.\n";
 
 // Where the files are, in each system's own words.
 #ifdef _WIN32
@@ -166,9 +168,11 @@ std::string UsageText() {
       .append(kSettingsPlace)
       .append(
           "  window_x, window_y, window_width, window_height, fullscreen=0|1 (the window as it was\n"
-          "  left, kept on exit), volume=0-100, pause_when_inactive=0|1 (pause without the focus),\n"
-          "  language=en|ru; every other line stays as it is; a file that cannot be read is never\n"
-          "  written;\n")
+          "  left, kept on exit), volume=0-100, mute=0|1, pause_when_inactive=0|1 (pause without the\n"
+          "  focus), language=en|ru (kept as soon as F10's menu changes them), remember_settings=0|1\n"
+          "  and the Settings screen's tank=1-3, shell=1-4, fence=1-3, sound=1|0 (kept while\n"
+          "  remember_settings=1); every other line stays as it is; a file that cannot be read is\n"
+          "  never written;\n")
       .append(kScreenshotPlace);
 }
 

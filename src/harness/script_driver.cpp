@@ -81,7 +81,8 @@ bool ScriptDriver::ActOnToken(const Display& display) {
       if (!ActOnWait(token.amount)) return false;
       break;
     case ScriptAction::kClock: platform_.SetTimeOfDay(token.time); break;
-    case ScriptAction::kLanguage: break;  // read before the game started
+    case ScriptAction::kLanguage:
+    case ScriptAction::kSettings: break;  // read before the game started
     case ScriptAction::kShot:
       if (!ActWhenSettled()) return false;
       if (!write_shot_(token.name, display)) {

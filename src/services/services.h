@@ -39,6 +39,9 @@ class Services {
   /// that poll, which then hands the game no key (the menu's own polls never open it again). Empty:
   /// F10 is a key like any other.
   std::function<void()> on_menu_key;
+  /// Told each time the game goes from one screen to the next (a front-end keeps the settings
+  /// then); may be empty.
+  std::function<void()> on_screen_change;
 
   /// The oldest waiting key, or the empty code; never waits for a key.
   KeyCode PollKey();

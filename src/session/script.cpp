@@ -58,6 +58,21 @@ std::uint64_t NumberOrThrow(std::string_view token, std::string_view digits, std
   return *value;
 }
 
+/// The four settings of a `settings:` token: tank 1-3, shell 1-4, fence 1-3, sound 1-2.
+GameSettings SettingsOrThrow(std::string_view token, std::string_view values) {
+  constexpr std::array<std::uint64_t, 4> kLargest = {3, 4, 3, 2};
+  std::array<float, 4> read{};
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    const std::size_t comma = values.find(',');
+    if ((comma == std::string_view::npos) != (i + 1 == read.size())) {
+      throw ScriptError(std::string("settings token '").append(Escaped(token)).append("' needs four values"));
+    }
+    read.at(i) = static_cast<float>(NumberOrThrow(token, values.substr(0, comma), 1, kLargest.at(i)));
+    values.remove_prefix(comma == std::string_view::npos ? values.size() : comma + 1);
+  }
+  return {read[0], read[1], read[2], read[3]};
+}
+
 ScriptToken ReadKey(std::string_view original, std::string_view lowered) {
   ScriptToken token;
   token.action = ScriptAction::kKey;
@@ -107,6 +122,9 @@ ScriptToken ReadToken(std::string_view original) {
           std::string("unknown language in script token '").append(Escaped(original)).append("' (en or ru)"));
     }
     token.language = *language;
+  } else if (const auto values = AfterPrefix(lowered, "settings:")) {
+    token.action = ScriptAction::kSettings;
+    token.settings = SettingsOrThrow(original, *values);
   } else if (AfterPrefix(lowered, "shot:")) {
     token.action = ScriptAction::kShot;
     token.name = std::string(original.substr(5));  // the name keeps its case
@@ -137,6 +155,18 @@ std::optional<std::uint64_t> ReadTimeMark(std::string_view comment) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+/// The language and the settings are read before the game starts: only the first tokens say them.
+void CheckTokenPlace(const std::vector<ScriptToken>& tokens, std::string_view written) {
+  if (tokens.size() > 1 && tokens.back().action == ScriptAction::kLanguage) {
+    throw ScriptError("the language token '" + std::string(written) + "' must come before every other token");
+  }
+  const bool after_language = tokens.size() == 2 && tokens.front().action == ScriptAction::kLanguage;
+  if (tokens.size() > 1 && !after_language && tokens.back().action == ScriptAction::kSettings) {
+    throw ScriptError("the settings token '" + std::string(written) +
+                      "' must come first, or right after the language");
+  }
+}
+
 }  // namespace
 
 std::vector<ScriptToken> ReadScript(std::string_view text) {
@@ -163,10 +193,7 @@ std::vector<ScriptToken> ReadScript(std::string_view text) {
       while (end < text.size() && !IsBlank(text[end]) && text[end] != '#') ++end;
       try {
         tokens.push_back(ReadToken(text.substr(at, end - at)));
-        if (tokens.size() > 1 && tokens.back().action == ScriptAction::kLanguage) {
-          throw ScriptError("the language token '" + std::string(text.substr(at, end - at)) +
-                            "' must come before every other token");
-        }
+        CheckTokenPlace(tokens, text.substr(at, end - at));
       } catch (const ScriptError& error) {
         const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
         throw ScriptError("line " + std::to_string(line) + ": " + error.what());
@@ -183,6 +210,22 @@ std::optional<Language> ScriptLanguage(const std::vector<ScriptToken>& script) {
 }
 
 std::string LanguageToken(Language language) { return std::string("lang:").append(LanguageCode(language)); }
+
+std::optional<GameSettings> ScriptSettings(const std::vector<ScriptToken>& script) {
+  for (std::size_t i = 0; i < std::min<std::size_t>(script.size(), 2); ++i) {
+    if (script[i].action == ScriptAction::kSettings) return script[i].settings;
+  }
+  return std::nullopt;
+}
+
+std::string SettingsToken(const GameSettings& settings) {
+  std::string token = "settings:";
+  for (const float value : {settings.PlayerModel, settings.ShellType, settings.FenceType, settings.Sound}) {
+    if (token.size() > std::string_view("settings:").size()) token.push_back(',');
+    token.append(std::to_string(static_cast<int>(value)));
+  }
+  return token;
+}
 
 std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
   // Four fields and the separator that ends each of the first three.

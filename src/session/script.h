@@ -22,6 +22,7 @@ enum class ScriptAction : std::uint8_t {
   kClock,     // set the time of day to `time`
   kShot,      // let the game settle, then save the screen as `name`.png
   kLanguage,  // the game's texts are in `language`: the first token only, read before the game starts
+  kSettings,  // the game starts with `settings` (kept from an earlier game): first, or after lang:
 };
 
 /// One token of a script, read.
@@ -32,6 +33,7 @@ struct ScriptToken {
   std::uint64_t amount = 0;
   TimeOfDay time{};
   Language language = Language::kRussian;
+  GameSettings settings{};
   std::string name;
   std::optional<std::uint64_t> at_ms;  // a recording's "# at S.mmm s" on the token's line: when it came
 };
@@ -61,6 +63,13 @@ std::optional<Language> ScriptLanguage(const std::vector<ScriptToken>& script);
 
 /// The token a recording starts with, so that its replay shows the same texts: "lang:en".
 std::string LanguageToken(Language language);
+
+/// The settings a script starts the game with (`settings:T,S,F,SOUND`), if it names them.
+std::optional<GameSettings> ScriptSettings(const std::vector<ScriptToken>& script);
+
+/// The token that starts a game with `settings`: "settings:3,4,2,2" (tank, shell, fence, sound
+/// 1 on or 2 off), so that a replay plays the same battles.
+std::string SettingsToken(const GameSettings& settings);
 
 /// Counts down a `polls:N` token at each poll, as every player of scripts does: the poll it starts
 /// at and N more go by (none for N = 0), then the next token acts. True when it is done; `started`

@@ -9,11 +9,14 @@ namespace bumba {
 
 // Lines are built by appending: GCC 12 at -O3 warns falsely about chains of operator+.
 
-void ScriptRecorder::WriteHeader(std::string_view version, std::string_view date, Language language) {
+void ScriptRecorder::WriteHeader(std::string_view version, std::string_view date, Language language,
+                                 const std::optional<GameSettings>& settings) {
   std::string line = "# bumbarabanovka ";
   line.append(version).append(", recorded ").append(date);
   line.append("; replay: bumbarabanovka --replay FILE, or bumbarabanovka-headless run @FILE\n");
-  Write(line.append(LanguageToken(language)).append("\n"));
+  line.append(LanguageToken(language)).append("\n");
+  if (settings) line.append(SettingsToken(*settings)).append("\n");
+  Write(line);
 }
 
 void ScriptRecorder::AtPoll(std::optional<KeyCode> key_taken) {

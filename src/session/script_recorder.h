@@ -32,8 +32,11 @@ class ScriptRecorder {
       : sink_(std::move(sink)), now_ms_(std::move(now_ms)), start_ms_(now_ms_ ? now_ms_() : 0) {}
 
   /// The first lines: a comment naming the game's version and the date the recording began, then
-  /// the language the game is played in (lang:en), so that a replay shows the same texts.
-  void WriteHeader(std::string_view version, std::string_view date, Language language);
+  /// the language the game is played in (lang:en), so that a replay shows the same texts, and the
+  /// settings it starts with when they were kept from an earlier game (settings:...), so that a
+  /// replay plays the same battles.
+  void WriteHeader(std::string_view version, std::string_view date, Language language,
+                   const std::optional<GameSettings>& settings = std::nullopt);
   /// At every PollKey: the key this poll hands to the game, if any.
   void AtPoll(std::optional<KeyCode> key_taken);
   /// The game read the time of day `time` after its latest poll.

@@ -70,7 +70,8 @@ bool ReplaySession::ActOnToken() {
     case ScriptAction::kShot:
       if (!ActWhenSettled()) return false;
       break;
-    case ScriptAction::kLanguage: break;  // read before the game started
+    case ScriptAction::kLanguage:
+    case ScriptAction::kSettings: break;  // read before the game started
   }
   ++next_;
   token_started_ = false;

@@ -28,7 +28,10 @@ ScreenId RunScreen(ScreenId screen, Services& services, GameState& state) {
 
 int RunGame(Services& services, GameState& state) {
   try {
-    while (state.screen != ScreenId::kEnded) state.screen = RunScreen(state.screen, services, state);
+    while (state.screen != ScreenId::kEnded) {
+      state.screen = RunScreen(state.screen, services, state);
+      if (services.on_screen_change) services.on_screen_change();
+    }
   } catch (const StopRequested& stop) {
     return stop.exit_status();
   }

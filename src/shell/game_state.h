@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace bumba {
 
@@ -84,6 +85,9 @@ struct MenuState {
 struct GameState {
   ScreenId screen = ScreenId::kStartUp;
   Language language = Language::kRussian;
+  // The Settings screen's choices a front-end kept from an earlier game: start-up gives them to
+  // the settings instead of the first of each. None: the game starts as it always has.
+  std::optional<GameSettings> remembered;
   GameSettings settings{};
   BattleState battle{};
   FlightState flight{};

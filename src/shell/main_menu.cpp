@@ -41,6 +41,7 @@ ScreenId RunStartUp(Services& services, GameState& state) {
   state.settings.ShellType = 1;
   state.settings.FenceType = 1;
   state.settings.Sound = 1;
+  if (state.remembered) state.settings = *state.remembered;  // the port keeps the player's choices
   state.battle.BlastRadius = 10;
   state.battle.MineArmed = 1;
   return ScreenId::kMainMenu;

@@ -49,12 +49,12 @@ TEST(Documentation, EveryOptionKeyAndSettingIsDescribedEverywhere) {
         << option << " is not an option";
   }
   std::vector<std::string> named = options;
-  for (const char* key : {"Pause", "F11", "F12", "Alt+Enter", "Num Lock", "keypad", "Start", "Back"}) {
+  for (const char* key :
+       {"Pause", "F10", "F11", "F12", "Alt+Enter", "Num Lock", "keypad", "Start", "Back", "Guide"}) {
     named.emplace_back(key);
   }
   for (const std::string& key : SettingsKeys()) named.push_back(key);
-  EXPECT_EQ(SettingsKeys().size(), 7U);
-  named.emplace_back("language=");  // the player's alone: the game reads it and never writes it
+  EXPECT_EQ(SettingsKeys().size(), 14U);
   const struct {
     const char* name;
     std::string text;

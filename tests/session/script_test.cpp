@@ -136,6 +136,22 @@ TEST(ReadScript, TheLanguageComesFirstOrNotAtAll) {
   EXPECT_THROW(ReadScript("clock:12:00:00.00 lang:en"), ScriptError);
 }
 
+TEST(ReadScript, SettingsComeFirstOrRightAfterTheLanguage) {
+  for (const char* good : {"settings:3,4,2,2 up", "lang:en settings:3,4,2,2 up", "SETTINGS:1,1,1,1"}) {
+    const std::vector<ScriptToken> script = ReadScript(good);
+    ASSERT_TRUE(ScriptSettings(script).has_value()) << good;
+  }
+  const std::optional<GameSettings> read = ScriptSettings(ReadScript("lang:en settings:3,4,2,2"));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(SettingsToken(*read), "settings:3,4,2,2");
+  EXPECT_FALSE(ScriptSettings(ReadScript("lang:en up")).has_value());
+  for (const char* bad : {"settings:", "settings:1,1,1", "settings:1,1,1,1,1", "settings:4,1,1,1",
+                          "settings:1,5,1,1", "settings:1,1,4,1", "settings:1,1,1,3", "settings:0,1,1,1",
+                          "settings:1,,1,1", "up settings:1,1,1,1", "lang:en up settings:1,1,1,1"}) {
+    EXPECT_THROW(ReadScript(bad), ScriptError) << bad;
+  }
+}
+
 TEST(ScriptText, KeysAndTimesAreWrittenAsTheyAreRead) {
   for (const KeyCode key : {keys::kUp, keys::kEsc, keys::kF1, KeyCode::Char(97), KeyCode::Char(255),
                             KeyCode::Scan(0), KeyCode::Scan(83)}) {

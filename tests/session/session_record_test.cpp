@@ -14,6 +14,7 @@
 
 #include "harness/script_driver.h"
 #include "platform/headless/headless_platform.h"
+#include "portmenu/port_menu.h"
 #include "services/errors.h"
 #include "services/services.h"
 #include "session/script.h"
@@ -69,12 +70,16 @@ struct RecordedGame {
   std::unique_ptr<RecordingSession> recording_platform;
   std::unique_ptr<Services> services;
   GameState state;
+  std::unique_ptr<PortMenu> menu;
   std::vector<ExplosionRecord> explosions;
   PixelBuffer last_picture{};
 
   /// A game in `language` recorded over the headless platform, or over a replay of `replay` on it.
-  explicit RecordedGame(const std::string* replay = nullptr, Language language = Language::kRussian) {
+  /// F10 opens the port's menu; `remembered` are settings kept from an earlier game.
+  explicit RecordedGame(const std::string* replay = nullptr, Language language = Language::kRussian,
+                        std::optional<GameSettings> remembered = std::nullopt) {
     state.language = language;
+    state.remembered = remembered;
     Platform* base = &platform;
     if (replay != nullptr) {
       replaying = std::make_unique<ReplaySession>(platform, keys, ReadScript(*replay), [] { return 0; });
@@ -83,7 +88,9 @@ struct RecordedGame {
     recording_platform = std::make_unique<RecordingSession>(*base, keys, recorder);
     services = std::make_unique<Services>(*recording_platform, keys, tones);
     services->on_explosion = [this](const ExplosionRecord& blast) { explosions.push_back(blast); };
-    recorder.WriteHeader("test", "today", state.language);
+    menu = std::make_unique<PortMenu>(*services, state, PortChoices{});
+    menu->Install();
+    recorder.WriteHeader("test", "today", state.language, state.remembered);
   }
 
   /// Plays `script` through the headless driver.
@@ -150,6 +157,34 @@ TEST(SessionRecording, SaysItsLanguageSoThatTheReplayShowsTheSameTexts) {
   const auto russian = std::make_unique<RecordedGame>();
   russian->PlayScript(original->recording);
   EXPECT_NE(russian->last_picture, original->last_picture);  // the language is what differs
+}
+
+TEST(SessionRecording, RememberedSettingsAndTheMenuReplayToTheSameBattle) {
+  // Kept settings (tank 3, shell 4, fence 2, silent) and the language switched in the menu during
+  // the battle: the recording says the settings after its language, and replays to the same end.
+  const GameSettings kept{3, 4, 2, 2};
+  const auto original = std::make_unique<RecordedGame>(nullptr, Language::kRussian, kept);
+  original->PlayScript(
+      "clock:10:20:30.40 enter wait:300 up up up up up right right right f10 enter esc enter wait:3000 "
+      "f10 down down enter esc left enter wait:3000");
+  ASSERT_EQ(original->explosions.size(), 2U);
+  EXPECT_EQ(Body(original->recording).rfind("lang:ru\nsettings:3,4,2,2\n", 0), 0U) << original->recording;
+  const std::vector<ScriptToken> script = ReadScript(original->recording);
+  ASSERT_TRUE(ScriptSettings(script).has_value());
+  const auto replay = std::make_unique<RecordedGame>(nullptr, Language::kRussian, ScriptSettings(script));
+  replay->PlayScript(original->recording);
+  EXPECT_EQ(replay->last_picture, original->last_picture);
+  ASSERT_EQ(replay->explosions.size(), original->explosions.size());
+  EXPECT_EQ(replay->state.language, Language::kEnglish);
+  EXPECT_EQ(replay->state.settings.PlayerModel, 3);
+  // Without them the same keys are another battle: the first of each setting.
+  const auto plain = std::make_unique<RecordedGame>();
+  plain->PlayScript(original->recording);
+  EXPECT_NE(plain->last_picture, original->last_picture);
+  // A recording without the line starts as it always has.
+  const auto unkept = std::make_unique<RecordedGame>();
+  unkept->PlayScript("wait:100");
+  EXPECT_EQ(Body(unkept->recording).find("settings:"), std::string::npos) << unkept->recording;
 }
 
 TEST(SessionRecording, TheWindowsReplayingPlatformPlaysItAsTheDriverDoes) {

@@ -276,7 +276,7 @@ std::unique_ptr<bumba::sdl::Window> OpenWindow(const bumba::desktop::Options& op
 class SessionStack {
  public:
   SessionStack(bumba::sdl::SdlPlatform& window_platform, bumba::KeyQueue& keys, Session& session,
-               bumba::Language language)
+               const bumba::GameState& state)
       : top_(&window_platform) {
     if (session.replay) {
       replaying_ = std::make_unique<bumba::ReplaySession>(
@@ -288,7 +288,7 @@ class SessionStack {
     if (session.record != nullptr) {
       recorder_ =
           std::make_unique<bumba::ScriptRecorder>(RecordingSink(session, window_platform), MonotonicMs);
-      recorder_->WriteHeader(BUMBA_VERSION, UtcNow(), language);
+      recorder_->WriteHeader(BUMBA_VERSION, UtcNow(), state.language, state.remembered);
       recording_ = std::make_unique<bumba::RecordingSession>(*top_, keys, *recorder_);
       top_ = recording_.get();
     }
@@ -376,6 +376,22 @@ class WindowChoices final : public bumba::PortHost {
         break;
       case bumba::PortChange::kRememberSettings: after.remember_settings = choices.remember_settings; break;
     }
+    Save(after);
+  }
+
+ public:
+  /// Keeps the Settings screen's choices while the player wants them remembered.
+  void KeepGame(const bumba::GameSettings& game) {
+    if (settings_.path.empty() || !settings_.loaded.problem.empty() || sessions_.replaying()) return;
+    if (!settings_.loaded.config.remember_settings || game.PlayerModel < 1) return;  // not started yet
+    bumba::desktop::DesktopConfig after = settings_.loaded.config;
+    after.game = {static_cast<int>(game.PlayerModel), static_cast<int>(game.ShellType),
+                  static_cast<int>(game.FenceType), static_cast<int>(game.Sound)};
+    if (after != settings_.loaded.config) Save(after);
+  }
+
+ private:
+  void Save(const bumba::desktop::DesktopConfig& after) {
     std::string error;
     if (!bumba::desktop::SaveDesktopChanges(settings_.path, settings_.loaded.config, after, &error)) {
       std::fprintf(stderr, "bumbarabanovka: could not write %s (%s)\n",
@@ -392,6 +408,16 @@ class WindowChoices final : public bumba::PortHost {
   const SessionStack& sessions_;
 };
 
+/// The settings the game starts with: a replay's own, else the ones the settings file kept (none
+/// when they are the first of each, or not to be remembered).
+std::optional<bumba::GameSettings> RememberedGame(const Settings& settings, const Session& session) {
+  if (session.replay) return bumba::ScriptSettings(*session.replay);
+  const bumba::desktop::DesktopConfig& config = settings.loaded.config;
+  if (!config.remember_settings || config.game == bumba::desktop::RememberedGame{}) return std::nullopt;
+  return bumba::GameSettings{static_cast<float>(config.game.tank), static_cast<float>(config.game.shell),
+                             static_cast<float>(config.game.fence), static_cast<float>(config.game.sound)};
+}
+
 /// Plays the game in the open window with its sound; the game's exit status.
 int RunInWindow(const bumba::desktop::Options& options, Settings& settings, Session& session,
                 bumba::sdl::Window& window) {
@@ -407,8 +433,9 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings, Sess
                                               : bumba::sdl::SdlPlatform::WhenInactive::kPlayOn);
   bumba::GameState state;
   state.language = GameLanguage(options, settings, session);
+  state.remembered = RememberedGame(settings, session);
   window_platform.set_language(state.language);
-  SessionStack platforms(window_platform, keys, session, state.language);
+  SessionStack platforms(window_platform, keys, session, state);
   bumba::Services services(platforms.top(), keys, tones);
   bumba::PortChoices choices;
   choices.volume_percent = volume;
@@ -418,6 +445,7 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings, Sess
   WindowChoices host(tone_output, window_platform, settings, platforms);
   bumba::PortMenu menu(services, state, choices, &host);
   menu.Install();
+  services.on_screen_change = [&host, &state] { host.KeepGame(state.settings); };
   services.on_explosion = [&window_platform](const bumba::ExplosionRecord& blast) {
     window_platform.NoteExplosion(blast);
   };
@@ -428,6 +456,7 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings, Sess
     Fatal(failure.what(), window.handle());
     status = 1;
   }
+  host.KeepGame(state.settings);
   // An incomplete recording makes the exit status say so.
   if (!platforms.FinishRecording(session) && status == 0) status = 1;
   return status;

@@ -183,6 +183,7 @@ int RunRun(Arguments arguments) {
   const auto game = std::make_unique<HeadlessGame>();
   RunSummary summary;
   game->state.language = recorded.value_or(options.language.value_or(Language::kRussian));
+  game->state.remembered = ScriptSettings(script.tokens);
   ListenToGame(*game, options, run_files.tones ? run_files.tones->file() : nullptr, summary);
   const std::filesystem::path shots_dir = files::PathFromUtf8(options.shots_dir);
   SettleLimits limits;
