@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Gamepads through the host library's game controllers, played with its virtual joystick: the
 // buttons and the left stick give the game's keys, a held direction repeats through the held-key
-// rule, and a pad plugged in, out and in again while playing works each time.
+// rule, a pad plugged in, out and in again while playing works each time, and one plugged in before
+// the window looks for gamepads is taken once it does.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ class VirtualPad : public testing::Test {
   void SetUp() override {
     ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
     input_ = std::make_unique<GamepadInput>();
+    input_->Start();
     Plug();
   }
   void TearDown() override {
@@ -27,7 +29,7 @@ class VirtualPad : public testing::Test {
     SDL_Quit();
   }
 
-  void Plug() {
+  void Plug(std::size_t open_after = 1) {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -39,7 +41,7 @@ class VirtualPad : public testing::Test {
     joystick_ = SDL_JoystickOpen(index);
     ASSERT_NE(joystick_, nullptr) << SDL_GetError();
     Pump();
-    ASSERT_EQ(input_->open_count(), 1U);
+    ASSERT_EQ(input_->open_count(), open_after);
   }
   void Unplug() {
     if (joystick_ == nullptr) return;
@@ -131,6 +133,18 @@ TEST_F(VirtualPad, PluggedOutAndInAgainWhilePlaying) {
   Plug();
   Button(SDL_CONTROLLER_BUTTON_A, true);
   EXPECT_EQ(Taken(), (std::vector<KeyCode>{keys::kLeft, keys::kEnter}));
+}
+
+TEST_F(VirtualPad, OnePluggedInBeforeTheStartIsTakenOnceStarted) {
+  Unplug();
+  input_ = std::make_unique<GamepadInput>();  // a window before its first picture
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  Plug(0);  // there, but not looked for yet
+  input_->Start();
+  Pump();
+  EXPECT_EQ(input_->open_count(), 1U);
+  Button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(Taken(), std::vector<KeyCode>{keys::kEnter});
 }
 
 TEST_F(VirtualPad, NothingIsTypedWhileTheGameIsPaused) {

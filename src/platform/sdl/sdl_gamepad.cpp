@@ -25,7 +25,11 @@ std::optional<frontend::PadButton> ToPadButton(Uint8 button) {
 
 }  // namespace
 
-GamepadInput::GamepadInput() { started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+void GamepadInput::Start() {
+  if (tried_) return;
+  tried_ = true;
+  started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 GamepadInput::~GamepadInput() {
   for (SDL_GameController* controller : open_) SDL_GameControllerClose(controller);

@@ -19,12 +19,16 @@ using frontend::Nanoseconds;
 /// held-key rule, and Start asks for the game to freeze (or go on).
 class GamepadInput {
  public:
-  /// Opens the game controller subsystem; without it there are simply no gamepads.
-  GamepadInput();
+  GamepadInput() = default;
   ~GamepadInput();
   GamepadInput(const GamepadInput&) = delete;
   GamepadInput& operator=(const GamepadInput&) = delete;
 
+  /// Opens the game controller subsystem, once (later calls do nothing); without it there are
+  /// simply no gamepads. The window calls it after its first picture: looking for controllers takes
+  /// longer than all the rest of the start (tens of milliseconds under Wine), and the ones already
+  /// plugged in are announced by the events that follow it.
+  void Start();
   /// Whether the game's keys from a gamepad reach it now.
   enum class Keys : std::uint8_t { kToGame, kDropped };
   /// What an event asks of the window beyond the game's keys.
@@ -46,6 +50,7 @@ class GamepadInput {
   /// The controller `instance` went away: whatever it held is let go.
   void Close(SDL_JoystickID instance);
 
+  bool tried_ = false;
   bool started_ = false;
   std::vector<SDL_GameController*> open_;
   frontend::GamepadKeys pad_{};

@@ -330,6 +330,7 @@ void SdlPlatform::Show(const Display& display) {
   const Nanoseconds now = Now();
   pacer_.Presented(now);
   trace_.Note("present", now);
+  gamepad_.Start();  // once the player sees the game
 }
 
 void SdlPlatform::SaveScreenshot() {

@@ -73,7 +73,11 @@ bool Window::Create(const desktop::WindowPlan& plan, std::string& error) {
   windowed_ = plan.rect;
   NoteGeometry();
   SetX11Title(window_, title_);
+#ifndef _WIN32
+  // On Windows the window has its icon already: the host library gives its windows the program's
+  // first icon, the tank of its resource; drawing it again would only delay the first picture.
   SetIcon();
+#endif
   SDL_SetWindowMinimumSize(window_, frontend::kAspectWidth, frontend::kAspectHeight);
   if ((HighDpi(window_) || SwitchedOn("BUMBA_PRESENT_WITH_RENDERER")) && !CreateRenderer(error)) return false;
   if (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr) {
