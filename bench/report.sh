@@ -7,7 +7,8 @@
 #     bash bench/report.sh            # builds Release in build/bench, then measures (a minute or two)
 #
 # Needs what `bash scripts/install-deps.sh --test` installs (Google Benchmark, Xvfb, xdotool,
-# emscripten, Chromium).
+# emscripten, Chromium). Where Wine is, it also builds the Windows game (scripts/windows.sh) and
+# times its start beside a bare SDL window built the same way (bench/wine_start_bench.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
@@ -31,11 +32,20 @@ cmake --build build/web-bench -j "$(nproc)" --target bumbarabanovka >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/page_bench.mjs --site build/web-bench/web >"$work/web.json"
 
-python3 - "$work/bench.json" "$work/sdl.md" "$build/bumbarabanovka-headless" "$work/web.json" <<'PY'
+echo '{}' >"$work/wine.json"
+if command -v wine >/dev/null; then
+  echo "building the Windows game and timing its start under Wine beside a bare SDL window..." >&2
+  bash scripts/windows.sh >"$work/windows.log" 2>&1 || { tail -20 "$work/windows.log" >&2; exit 1; }
+  nice -n -15 python3 bench/wine_start_bench.py --game build/windows/src/platform/sdl/bumbarabanovka.exe \
+    --bare build/windows/bench/bumba_bare_window.exe --runs 15 >"$work/wine.json"
+fi
+
+python3 - "$work/bench.json" "$work/sdl.md" "$build/bumbarabanovka-headless" "$work/web.json" "$work/wine.json" <<'PY'
 import json, os, platform, resource, subprocess, sys, time
 
-bench_json, sdl_table, headless, web_json = sys.argv[1:5]
+bench_json, sdl_table, headless, web_json, wine_json = sys.argv[1:6]
 web = json.load(open(web_json))
+wine = json.load(open(wine_json))
 runs = {b["name"]: b for b in json.load(open(bench_json))["benchmarks"]}
 sdl = {}
 for line in open(sdl_table):
@@ -122,6 +132,11 @@ rows = [
     ("main thread, during a flight (page)", "%.1f %%" % web["flight_percent"],
      "CPU, during a flight (window)", sdl_value("CPU, during the flight")),
 ]
+if wine:
+    rows.append(("start-up to the main menu on screen (Windows game under Wine, median of %d)" % len(wine["runs"]["game"]),
+                 "%.1f ms" % wine["game start ms"],
+                 "a bare SDL window built the same way, under the same Wine, interleaved",
+                 "%.1f ms (the game takes %.2f× in each pair's median)" % (wine["bare start ms"], wine["game / bare"])))
 print("| figure | measured | compared with | measured |")
 print("|---|---|---|---|")
 for row in rows:

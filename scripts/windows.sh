@@ -131,9 +131,9 @@ cmake --build "$build-host" -j "$jobs" --target bumbarabanovka-icon >/dev/null
 icon_tool=$(find "$build-host" -name bumbarabanovka-icon -type f -perm -u+x -not -path '*/CMakeFiles/*' \
   -printf '%T@ %p\n' | sort -n | tail -1 | cut -d' ' -f2-)
 
-say "cross-building the game, the tool and the tests"
+say "cross-building the game, the tool, the tests and the bare window of the start-up benchmark"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DBUMBA_WINDOWS_PREFIX="$prefix" -DBUMBA_WERROR=ON -DBUMBA_ICON_TOOL="$icon_tool" >/dev/null
+  -DBUMBA_WINDOWS_PREFIX="$prefix" -DBUMBA_WERROR=ON -DBUMBA_ICON_TOOL="$icon_tool" -DBUMBA_WITH_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 say "packing the zip"
