@@ -9,14 +9,14 @@
 # libpng and giflib from Debian's source packages: --windows (and --test) add a deb-src twin of the
 # system's Debian sources (same suites, same Signed-By) when there is none.
 set -euo pipefail
-build=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev zlib1g-dev)
+build=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev zlib1g-dev libvpx-dev libopus-dev)
 test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy xvfb xauth xdotool x11-apps python3 clang
-  libclang-rt-14-dev x11-utils evilwm appstream desktop-file-utils)
+  libclang-rt-14-dev x11-utils evilwm appstream desktop-file-utils ffmpeg)
 web=(cmake ninja-build emscripten python3)
 command -v npm >/dev/null || web+=(npm)  # a node that brings its own npm needs no package
 windows=(cmake ninja-build g++ libpng-dev libgif-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
   nlohmann-json3-dev dpkg-dev zip wine wine64 nsis)
-deb=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libx11-dev debhelper dpkg-dev lintian devscripts)
+deb=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libvpx-dev libopus-dev libx11-dev debhelper dpkg-dev lintian devscripts)
 # A release built twice and compared: diffoscope names a difference, reprotest varies a build.
 release=(diffoscope-minimal reprotest faketime)
 # The page's browser tests: Chromium and Firefox (npm brings their pinned drivers).

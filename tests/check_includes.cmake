@@ -65,6 +65,8 @@ forbid_each_other(platform "a backend includes another backend")
 forbid_each_other(os "a system's helpers include another system's")
 forbid_includes(WHY "a system's helpers include a backend, the game or what is built on it" FOLDERS os
   FORBIDDEN "(platform|harness|tools|services|shell|battle|settings|help|session|frontend|desktop|page|cli|image)/")
+forbid_includes(WHY "the video library includes the harness, a backend or a system's helpers" FOLDERS video
+  FORBIDDEN "(harness|tools|platform|os)/")
 
 if(failures)
   message(FATAL_ERROR "${failures}")

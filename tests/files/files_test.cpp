@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "files/escape.h"
+#include "support/full_disk.h"
 #include "support/headless_tool.h"
 
 namespace bumba::files {
@@ -252,28 +253,7 @@ TEST(WindowsFiles, FoldersAndDevicesAreRefusedAndWideNamesKept) {
 }
 #endif
 
-// A small file system of its own that fills up: needs root and a kernel that lets it mount one.
-class FullDisk : public ::testing::Test {
- protected:
-  void SetUp() override {
-#ifdef _WIN32
-    GTEST_SKIP() << "a small tmpfs of its own is Linux's; the full disk is not tried";
-#else
-    if (::geteuid() != 0) GTEST_SKIP() << "a small tmpfs needs root; the full disk is not tried";
-    const std::string command = "mount -t tmpfs -o size=64k bumba-full " +
-                                testing::ShellQuoted(scratch_.path().string()) + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0) {
-      GTEST_SKIP() << "cannot mount a tmpfs here; the full disk is not tried";
-    }
-    mounted_ = true;
-#endif
-  }
-  void TearDown() override {
-    if (mounted_) std::system(("umount " + testing::ShellQuoted(scratch_.path().string())).c_str());
-  }
-  testing::ScratchDir scratch_{"full"};
-  bool mounted_ = false;
-};
+using testing::FullDisk;
 
 TEST_F(FullDisk, ARecordingEndsAtItsLastWholeLineAndAnOutputIsNotReplaced) {
   std::string error;

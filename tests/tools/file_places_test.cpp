@@ -101,9 +101,11 @@ TEST_F(FilePlaces, EveryOutputIsWrittenWholeOrStreamedNeverOverADevice) {
   if (!fs::is_character_file("/dev/null")) GTEST_SKIP() << "/dev/null is a plain file on this machine";
   // Each writer of the tool, given PLACE.
   const std::vector<std::vector<std::string>> writers = {
-      {"run", "--state", "PLACE", "enter"},
-      {"run", "--tones", "PLACE", "enter"},
+      {"run", "--state", "PLACE", "enter"}, {"run", "--tones", "PLACE", "enter"},
       {"run", "--gif", "PLACE", "enter"},
+#ifdef BUMBA_WITH_VIDEO
+      {"run", "--video", "PLACE", "enter"},
+#endif
       {"draw", "--out", "PLACE", "R2"},
   };
   for (std::vector<std::string> writer : writers) {

@@ -12,6 +12,7 @@ namespace bumba::tool {
 
 /// The open file, the GIF in it and the movie that feeds it.
 struct GifOption::Recording {
+  const Display* display = nullptr;
   std::unique_ptr<files::OutputFile> file;
   std::unique_ptr<GifWriter> gif;
   std::unique_ptr<ScreenMovie> movie;
@@ -38,10 +39,13 @@ std::optional<std::string> GifOption::Start(HeadlessGame& game) {
       [gif = recording->gif.get()](std::span<const std::uint8_t> indices, std::uint32_t delay_cs) {
         return gif->AddFrame(indices, delay_cs);
       });
-  game.platform.set_time_listener([movie = recording->movie.get(), &display = game.services.display](
-                                      std::uint64_t units) { movie->Show(display, units); });
+  recording->display = &game.services.display;
   recording_ = std::move(recording);
   return std::nullopt;
+}
+
+void GifOption::Show(std::uint64_t units) {
+  if (recording_) recording_->movie->Show(*recording_->display, units);
 }
 
 std::optional<std::string> GifOption::Finish(const Display& display) {

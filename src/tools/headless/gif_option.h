@@ -21,8 +21,10 @@ class GifOption {
   GifOption(const GifOption&) = delete;
   GifOption& operator=(const GifOption&) = delete;
 
-  /// Opens the file and follows the time of `game`, which outlives this; why it cannot, if not.
+  /// Opens the file for a GIF of `game`, which outlives this; why it cannot, if not.
   std::optional<std::string> Start(HeadlessGame& game);
+  /// The screen stays as it is for `units` more game time (from the platform's time listener).
+  void Show(std::uint64_t units);
   /// After the run: ends the GIF with the picture on `display`; why it could not, if not.
   std::optional<std::string> Finish(const Display& display);
   /// Puts a GIF that was finished in its place (an unfinished one goes); false if it cannot.

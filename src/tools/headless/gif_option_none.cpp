@@ -18,6 +18,8 @@ std::optional<std::string> GifOption::Start(HeadlessGame& /*game*/) {
   return "this build writes no GIF pictures";
 }
 
+void GifOption::Show(std::uint64_t /*units*/) {}
+
 std::optional<std::string> GifOption::Finish(const Display& /*display*/) { return std::nullopt; }
 
 bool GifOption::Commit() { return true; }

@@ -23,6 +23,7 @@
 #include "tools/headless/gif_option.h"
 #include "tools/headless/run_options.h"
 #include "tools/headless/tool.h"
+#include "tools/headless/video_option.h"
 
 namespace bumba::tool {
 namespace {
@@ -100,16 +101,29 @@ RunFiles OpenRunFiles(const RunOptions& options) {
   return files;
 }
 
-/// Sets the game's clock and listens to it: each tone it plays to `tones` (if any), each explosion
-/// into `summary`.
-void ListenToGame(HeadlessGame& game, const RunOptions& options, std::FILE* tones, RunSummary& summary) {
+/// What the run makes of the game as it goes: its tones, its GIF and its video.
+struct RunRecorders {
+  std::FILE* tones = nullptr;  // the tone log, if asked for
+  GifOption& gif;
+  VideoOption& video;
+};
+
+/// Sets the game's clock and listens to it: each tone it plays to the tone log (if any) and the
+/// video, its time to the GIF and the video, each explosion into `summary`.
+void ListenToGame(HeadlessGame& game, const RunOptions& options, const RunRecorders& recorders,
+                  RunSummary& summary) {
   game.platform.SetTimeOfDay(options.clock);
-  if (tones != nullptr) {
-    game.platform.set_tone_listener([tones](const PlayedTone& tone) {
-      std::fprintf(tones, "%llu %u %u\n", static_cast<unsigned long long>(tone.start_tick), tone.frequency_hz,
-                   tone.ticks);
-    });
-  }
+  game.platform.set_tone_listener([recorders](const PlayedTone& tone) {
+    if (recorders.tones != nullptr) {
+      std::fprintf(recorders.tones, "%llu %u %u\n", static_cast<unsigned long long>(tone.start_tick),
+                   tone.frequency_hz, tone.ticks);
+    }
+    recorders.video.Tone(tone);
+  });
+  game.platform.set_time_listener([recorders](std::uint64_t units) {
+    recorders.gif.Show(units);
+    recorders.video.Show(units);
+  });
   game.services.on_explosion = [&summary](const ExplosionRecord& blast) {
     summary.explosions.push_back(blast);
   };
@@ -152,6 +166,34 @@ bool Kept(const std::unique_ptr<files::OutputFile>& file, const std::string& pat
   return false;
 }
 
+/// Ends the GIF and the video after the run (a video only of a run that ended well: one that
+/// ended in an error is not kept); the run's status after that.
+int FinishMovies(int status, GifOption& gif, VideoOption& video, const Display& display,
+                 RunSummary& summary) {
+  if (const auto problem = gif.Finish(display)) {
+    summary.error = *problem;
+    status = kExitUsage;
+  }
+  if (const auto problem = status == kExitOk ? video.Finish() : std::nullopt) {
+    summary.error = *problem;
+    status = kExitUsage;
+  }
+  return status;
+}
+
+/// Puts the GIF and the video in their places; false, said on stderr, for one that cannot be.
+bool MoviesKept(GifOption& gif, VideoOption& video) {
+  bool kept = true;
+  for (const auto& [committed, path] :
+       {std::pair{gif.Commit(), &gif.path()}, std::pair{video.Commit(), &video.path()}}) {
+    if (!committed) {
+      std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", EscapedPath(*path).c_str());
+    }
+    kept = kept && committed;
+  }
+  return kept;
+}
+
 /// The exit status of a run a signal stopped, said on stderr: every temporary goes with its file.
 int Interrupted(int signal) {
   std::fprintf(stderr, "bumbarabanovka-headless: stopped by signal %d; nothing written\n", signal);
@@ -184,7 +226,11 @@ int RunRun(Arguments arguments) {
   RunSummary summary;
   game->state.language = recorded.value_or(options.language.value_or(Language::kRussian));
   game->state.remembered = ScriptSettings(script.tokens);
-  ListenToGame(*game, options, run_files.tones ? run_files.tones->file() : nullptr, summary);
+  GifOption gif(options.gif_path, options.gif_size);
+  if (const auto problem = gif.Start(*game)) return UsageError(*problem);
+  VideoOption video(options.video_path, options.video_size);
+  if (const auto problem = video.Start(*game)) return UsageError(*problem);
+  ListenToGame(*game, options, {run_files.tones ? run_files.tones->file() : nullptr, gif, video}, summary);
   const std::filesystem::path shots_dir = files::PathFromUtf8(options.shots_dir);
   SettleLimits limits;
   limits.max_run_polls = options.max_polls;
@@ -196,25 +242,17 @@ int RunRun(Arguments arguments) {
       },
       limits);
   driver.set_stop_check([] { return files::InterruptSignal() != 0; });
-  GifOption gif(options.gif_path, options.gif_size);
-  if (const auto problem = gif.Start(*game)) return UsageError(*problem);
 
   int status = Finish(driver.Run(RunGame, game->services, game->state), driver, options, summary);
   if (const int signal = files::InterruptSignal(); signal != 0) return Interrupted(signal);
-  if (const auto problem = gif.Finish(game->services.display)) {
-    summary.error = *problem;
-    status = kExitUsage;
-  }
+  status = FinishMovies(status, gif, video, game->services.display, summary);
   ReportError(summary, driver);
   const std::string json = StateJson(game->state, game->services.display, summary);
   std::fputs(json.c_str(), run_files.state ? run_files.state->file() : stdout);
   const bool tones_kept = Kept(run_files.tones, options.tones_path);
   const bool state_kept = Kept(run_files.state, options.state_path);
-  const bool gif_kept = gif.Commit();
-  if (!gif_kept) {
-    std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", EscapedPath(gif.path()).c_str());
-  }
-  return tones_kept && state_kept && gif_kept ? status : kExitUsage;
+  const bool movies_kept = MoviesKept(gif, video);
+  return tones_kept && state_kept && movies_kept ? status : kExitUsage;
 }
 
 }  // namespace bumba::tool

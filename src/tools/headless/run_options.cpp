@@ -41,6 +41,7 @@ std::optional<std::string> ReadNumber(const cli::Option& option, int low, int hi
 /// Sets a file or folder that `option` names; false when it names none.
 bool ApplyPathOption(const cli::Option& option, RunOptions& options) {
   std::string* const path = option.name == "--gif"     ? &options.gif_path
+                            : option.name == "--video" ? &options.video_path
                             : option.name == "--shots" ? &options.shots_dir
                             : option.name == "--tones" ? &options.tones_path
                             : option.name == "--state" ? &options.state_path
@@ -54,6 +55,16 @@ std::optional<std::string> ApplyRunOption(const cli::Option& option, RunOptions&
   options.gif_shaped = options.gif_shaped || option.name.starts_with("--gif-");
   if (option.name == "--gif-scale") {
     return ReadNumber(option, 1, ScreenMovie::kLargestScale, options.gif_size.scale);
+  }
+  options.video_shaped = options.video_shaped || option.name.starts_with("--video-");
+  if (option.name == "--video-scale") {
+    // A video's colour is stored once for each 2 x 2 pixels: an odd scale would blur every edge.
+    const std::optional<int> scale = cli::ParseWholeNumber(option.value, 2, ScreenMovie::kLargestScale);
+    if (scale && *scale % 2 == 0) {
+      options.video_size.scale = *scale;
+      return std::nullopt;
+    }
+    return "--video-scale: " + Escaped(option.value) + " is not 2, 4, 6 or 8";
   }
   if (option.name == "--gif-min-delay") {
     return ReadNumber(option, 1, ScreenMovie::kLongestMinDelayCs, options.gif_size.min_delay_cs);
@@ -88,9 +99,10 @@ std::optional<std::string> ReadRunOptions(Arguments arguments, RunOptions& optio
   const std::size_t script_at = ReadScriptSource(arguments, options);
   std::size_t i = 0;
   while (i < script_at) {
-    if (arguments[i] == "--gif-aspect") {  // the one option without a value
-      options.gif_size.aspect = true;
-      options.gif_shaped = true;
+    if (arguments[i] == "--gif-aspect" || arguments[i] == "--video-aspect") {  // the options without a value
+      MovieSize& size = arguments[i] == "--gif-aspect" ? options.gif_size : options.video_size;
+      size.aspect = true;
+      (arguments[i] == "--gif-aspect" ? options.gif_shaped : options.video_shaped) = true;
       ++i;
       continue;
     }
@@ -101,6 +113,9 @@ std::optional<std::string> ReadRunOptions(Arguments arguments, RunOptions& optio
   }
   if (options.gif_shaped && options.gif_path.empty()) {
     return "--gif-scale, --gif-aspect and --gif-min-delay do nothing without --gif";
+  }
+  if (options.video_shaped && options.video_path.empty()) {
+    return "--video-scale and --video-aspect do nothing without --video";
   }
   if (!options.link && options.script.starts_with("--")) {
     return "run needs a script after its options, not " + Escaped(options.script);

@@ -23,6 +23,9 @@ struct RunOptions {
   std::string gif_path;
   MovieSize gif_size;
   bool gif_shaped = false;  // a --gif-* option was given
+  std::string video_path;
+  MovieSize video_size{2, false, 1};  // even scales only: each game pixel whole in the colour planes
+  bool video_shaped = false;          // a --video-* option was given
   std::optional<Language> language;
   std::uint64_t max_polls = kDefaultMaxRunPolls;  // the run stops there (exit status 3)
   std::string_view script;
