@@ -6,7 +6,9 @@
 #   in 4:3 as the game was meant to be seen; needs netpbm (apt-get install netpbm);
 # - docs/one-shot.gif: docs/one-shot.script played through, every picture for as long as the game
 #   showed it, 640 x 480 (rows stretched to 4:3 as the window shows them), at least 2 hundredths a
-#   frame (browsers slow shorter frames down).
+#   frame (browsers slow shorter frames down);
+# - docs/one-shot.webm: the same run as a video with its tones, 640 x 480 (rows stretched to 4:3),
+#   every picture from the moment the game showed it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tool=build/readme/bumbarabanovka-headless
@@ -26,3 +28,5 @@ for menu in main-menu main-menu-en; do
 done
 "$tool" run --gif docs/one-shot.gif --gif-scale 2 --gif-aspect --gif-min-delay 2 --state /dev/null @docs/one-shot.script
 echo "wrote docs/one-shot.gif ($(stat -c %s docs/one-shot.gif) bytes)"
+"$tool" run --video docs/one-shot.webm --video-aspect --state /dev/null @docs/one-shot.script
+echo "wrote docs/one-shot.webm ($(stat -c %s docs/one-shot.webm) bytes)"

@@ -333,6 +333,17 @@ TEST_F(VideoRun, ScaleAndAspectSetThePictureSize) {
   }
 }
 
+TEST_F(VideoRun, TheReadmesVideoIsWhatItsScriptMakes) {
+  // As scripts/readme_pictures.sh makes it; after a change to the game's pictures or tones, run it.
+  const auto result =
+      RunHeadlessTool({"run", "--video", (dir_ / "one-shot.webm").string(), "--video-aspect", "--state",
+                       (dir_ / "state.json").string(),
+                       std::string("@").append(BUMBA_SOURCE_DIR).append("/docs/one-shot.script")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(ReadFileText(dir_ / "one-shot.webm") == ReadFileText(BUMBA_SOURCE_DIR "/docs/one-shot.webm"));
+  EXPECT_LT(fs::file_size(BUMBA_SOURCE_DIR "/docs/one-shot.webm"), 300U * 1024U);
+}
+
 using testing::FullDisk;
 
 TEST_F(FullDisk, AVideoThatDoesNotFitIsToldAndLeavesNothing) {
