@@ -31,7 +31,7 @@ std::string Repeated(const std::string& key, int times) {
 
 /// "Начать", then five shots at 45 degrees and 300, 400, 500, 600, and 30 degrees at 600: flights
 /// across the field that end on the ground, at the far fence and past it.
-std::vector<ScriptToken> FiveShotBattle() {
+Script FiveShotBattle() {
   std::string script = "clock:12:00:00.50 enter " + Repeated("up", 45) + Repeated("right", 30) + "enter ";
   for (int shot = 2; shot < kShots; ++shot) script += Repeated("right", 10) + "enter ";
   script += Repeated("down", 15) + "enter";
@@ -39,7 +39,7 @@ std::vector<ScriptToken> FiveShotBattle() {
 }
 
 void BM_WholeBattleFiveShots(benchmark::State& state) {
-  const std::vector<ScriptToken> script = FiveShotBattle();
+  const Script script = FiveShotBattle();
   double game_seconds = 0;
   for (auto _ : state) {
     const auto game = std::make_unique<HeadlessGame>();
@@ -74,6 +74,26 @@ void BM_MenuPollingWithoutWaiting(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * kIdlePolls), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MenuPollingWithoutWaiting)->Unit(benchmark::kMillisecond);
+
+/// The longest script there may be, 16 MiB of one key a line, read into its compact form: the
+/// time it takes and the bytes it keeps for its tokens (about two thirds of its text).
+void BM_ReadLongestScript(benchmark::State& state) {
+  std::string text;
+  text.reserve(kMaxScriptBytes);
+  while (text.size() + 3 <= kMaxScriptBytes) text += "up\n";
+  std::size_t tokens = 0;
+  std::size_t held = 0;
+  for (auto _ : state) {
+    const Script script = ReadScript(text);
+    tokens = script.size();
+    held = script.packed_bytes();
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["tokens"] = static_cast<double>(tokens);
+  state.counters["bytes_a_token"] = static_cast<double>(held) / static_cast<double>(tokens);
+}
+BENCHMARK(BM_ReadLongestScript)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bumba

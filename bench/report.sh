@@ -83,6 +83,21 @@ battle = "enter " + "up " * 45 + "right " * 30 + "enter " + ("right " * 10 + "en
 subprocess.run([headless, "run", battle], check=True, stdout=subprocess.DEVNULL)
 headless_peak_mib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
 
+def peak_mib(arguments):
+    """The most memory one run of the tool held, in MiB."""
+    with open(os.devnull, "wb") as null:
+        child = subprocess.Popen(arguments, stdout=null, stderr=null)
+        _, _, usage = os.wait4(child.pid, 0)
+    return usage.ru_maxrss / 1024
+
+# The longest script, 16 MiB of one key a line, read by the tool (and stopped at its first poll).
+longest = os.path.join(os.path.dirname(bench_json), "longest.script")
+with open(longest, "w") as out:
+    out.write("up\n" * ((16 << 20) // 3))
+longest_mib = os.path.getsize(longest) / (1 << 20)
+longest_peak_mib = peak_mib([headless, "run", "--max-polls", "1", "@" + longest])
+read_longest = runs["BM_ReadLongestScript"]
+
 fill, stack_fill = ns("BM_CraterRunFill"), ns("BM_CraterPixelStackFill")
 battle_run = runs["BM_WholeBattleFiveShots"]
 battle_ms = ns("BM_WholeBattleFiveShots") / 1e6
@@ -121,6 +136,8 @@ rows = [
      "one display refresh at 60 Hz", "16.7 ms"),
     ("key sent (XTest) → the window's pixels changed, median / worst", "%s / %s" % (sdl_value("key sent (XTest) to the window's pixels changed, median"), sdl_value("key sent (XTest) to the window's pixels changed, worst")),
      "one display refresh at 60 Hz", "16.7 ms"),
+    ("peak memory, the tool reading a 16 MiB script of keys (`run @FILE`)", "%.1f MiB" % longest_peak_mib,
+     "the script's own size", "%.1f MiB (%.1f×; it reads in %s, %.1f bytes a token)" % (longest_mib, longest_peak_mib / longest_mib, duration(ns("BM_ReadLongestScript")), read_longest["bytes_a_token"])),
     ("resident memory, now / peak (window)", sdl_value("resident memory"),
      "peak of a headless five-shot battle", "%.1f MiB" % headless_peak_mib),
     ("page weight, gzip -9: index.html + .js + .wasm", "%.1f KB (%s)" % (sum(web["weight_kb"]), " + ".join("%.1f" % k for k in web["weight_kb"])),

@@ -90,6 +90,9 @@ bool ReadUpTo(calls::Handle handle, std::size_t max_bytes, std::string& out, std
 ReadResult ReadOpen(calls::Handle handle, std::size_t max_bytes) {
   ReadResult result;
   result.status = ReadStatus::kFailed;
+  // Room for the whole cap at once: the text never moves while it grows (the pages it does not
+  // fill are never touched), so a long file takes its own size in memory, not twice that.
+  result.text.reserve(max_bytes + 1);
   if (!ReadUpTo(handle, max_bytes + 1, result.text, result.error)) return result;
   if (result.text.size() > max_bytes) {
     result.text.clear();

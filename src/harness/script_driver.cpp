@@ -30,9 +30,13 @@ class PollHookScope {
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(HeadlessPlatform& platform, std::vector<ScriptToken> script, ShotWriter write_shot,
+ScriptDriver::ScriptDriver(HeadlessPlatform& platform, Script script, ShotWriter write_shot,
                            SettleLimits limits)
-    : platform_(platform), script_(std::move(script)), write_shot_(std::move(write_shot)), limits_(limits) {}
+    : platform_(platform),
+      script_(std::move(script)),
+      token_(script_.begin()),
+      write_shot_(std::move(write_shot)),
+      limits_(limits) {}
 
 RunEnd ScriptDriver::Run(const Game& game, Services& services, GameState& state) {
   pauses_at_previous_poll_ = platform_.pauses();
@@ -68,7 +72,7 @@ bool ScriptDriver::ActOnToken(const Display& display) {
     if (!ActWhenSettled()) return false;
     Stop(RunEnd::kScriptDone);
   }
-  const ScriptToken& token = script_[next_];
+  const ScriptToken& token = *token_;
   switch (token.action) {
     case ScriptAction::kKey:
       if (!token.at_once && !ActWhenSettled()) return false;
@@ -92,6 +96,7 @@ bool ScriptDriver::ActOnToken(const Display& display) {
       break;
   }
   ++next_;
+  ++token_;
   token_started_ = false;
   return true;
 }

@@ -48,8 +48,7 @@ class ScriptDriver {
   using Game = std::function<int(Services&, GameState&)>;
 
   /// A driver of `script` over `platform`; shots go to `write_shot`.
-  ScriptDriver(HeadlessPlatform& platform, std::vector<ScriptToken> script, ShotWriter write_shot,
-               SettleLimits limits = {});
+  ScriptDriver(HeadlessPlatform& platform, Script script, ShotWriter write_shot, SettleLimits limits = {});
 
   /// Asked at every poll: true stops the run there (RunEnd::kInterrupted).
   void set_stop_check(std::function<bool()> check) { stop_check_ = std::move(check); }
@@ -79,7 +78,8 @@ class ScriptDriver {
   [[noreturn]] void Stop(RunEnd end);
 
   HeadlessPlatform& platform_;
-  std::vector<ScriptToken> script_;
+  Script script_;
+  Script::Iterator token_;  // the token at next_
   ShotWriter write_shot_;
   SettleLimits limits_;
   std::function<bool()> stop_check_;

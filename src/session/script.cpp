@@ -155,65 +155,205 @@ std::optional<std::uint64_t> ReadTimeMark(std::string_view comment) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
+/// The time mark of the line that `text` starts with: its comment (from its first '#', which no
+/// token holds), if that is a TimeMark.
+std::optional<std::uint64_t> LineMark(std::string_view text) {
+  const std::size_t end = std::min(text.find('\n'), text.size());
+  const std::size_t hash = text.substr(0, end).find('#');
+  if (hash == std::string_view::npos) return std::nullopt;
+  return ReadTimeMark(text.substr(hash + 1, end - hash - 1));
+}
+
 /// The language and the settings are read before the game starts: only the first tokens say them.
-void CheckTokenPlace(const std::vector<ScriptToken>& tokens, std::string_view written) {
-  if (tokens.size() > 1 && tokens.back().action == ScriptAction::kLanguage) {
+void CheckTokenPlace(const Script& script, const ScriptToken& token, std::string_view written) {
+  if (!script.empty() && token.action == ScriptAction::kLanguage) {
     throw ScriptError("the language token '" + std::string(written) + "' must come before every other token");
   }
-  const bool after_language = tokens.size() == 2 && tokens.front().action == ScriptAction::kLanguage;
-  if (tokens.size() > 1 && !after_language && tokens.back().action == ScriptAction::kSettings) {
+  const bool after_language = script.size() == 1 && script.front().action == ScriptAction::kLanguage;
+  if (!script.empty() && !after_language && token.action == ScriptAction::kSettings) {
     throw ScriptError("the settings token '" + std::string(written) +
                       "' must come first, or right after the language");
   }
 }
 
+/// Reads one token of line `line` onto the script; a ScriptError names the line.
+void AppendToken(std::string_view text, std::size_t line, Script& script) {
+  try {
+    const ScriptToken token = ReadToken(text);
+    CheckTokenPlace(script, token, text);
+    script.Append(token);
+  } catch (const ScriptError& error) {
+    throw ScriptError("line " + std::to_string(line) + ": " + error.what());
+  }
+}
+
+// How a token is packed: its first byte holds the action and these flags, then what it needs.
+constexpr std::uint8_t kActionBits = 0x07;
+constexpr std::uint8_t kAtOnce = 0x08;
+constexpr std::uint8_t kExtendedKey = 0x10;  // a key without a character: its scan code follows
+// Bytes that are no token (no action is 7): a marked line starts (its time follows) or ends.
+constexpr std::uint8_t kLineMark = 0x07;
+constexpr std::uint8_t kLineEnd = 0x0F;
+constexpr unsigned kVarintBits = 7;
+constexpr std::uint8_t kVarintMore = 0x80;
+
 }  // namespace
 
-std::vector<ScriptToken> ReadScript(std::string_view text) {
+void Script::Put(std::uint64_t number) {
+  while (number >= kVarintMore) {
+    bytes_.push_back(static_cast<std::uint8_t>(number | kVarintMore));
+    number >>= kVarintBits;
+  }
+  bytes_.push_back(static_cast<std::uint8_t>(number));
+}
+
+void Script::Append(const ScriptToken& token) {
+  auto first = static_cast<std::uint8_t>(token.action);
+  if (token.at_once) first |= kAtOnce;
+  if (token.action == ScriptAction::kKey && token.key.length() == 2) first |= kExtendedKey;
+  bytes_.push_back(first);
+  switch (token.action) {
+    case ScriptAction::kKey: bytes_.push_back(token.key[token.key.length() - 1]); break;
+    case ScriptAction::kPolls:
+    case ScriptAction::kWait: Put(token.amount); break;
+    case ScriptAction::kClock:
+      for (const int field :
+           {token.time.hours, token.time.minutes, token.time.seconds, token.time.hundredths}) {
+        bytes_.push_back(static_cast<std::uint8_t>(field));
+      }
+      break;
+    case ScriptAction::kShot:
+      Put(token.name.size());
+      bytes_.insert(bytes_.end(), token.name.begin(), token.name.end());
+      break;
+    case ScriptAction::kLanguage: bytes_.push_back(static_cast<std::uint8_t>(token.language)); break;
+    case ScriptAction::kSettings:
+      for (const float value : {token.settings.PlayerModel, token.settings.ShellType,
+                                token.settings.FenceType, token.settings.Sound}) {
+        bytes_.push_back(static_cast<std::uint8_t>(value));  // whole numbers of 1 to 4
+      }
+      break;
+  }
+  ++count_;
+}
+
+void Script::StartMarkedLine(std::uint64_t ms) {
+  bytes_.push_back(kLineMark);
+  Put(ms);
+}
+
+void Script::EndMarkedLine() { bytes_.push_back(kLineEnd); }
+
+std::vector<ScriptToken> Script::Unpacked() const {
+  std::vector<ScriptToken> tokens;
+  tokens.reserve(count_);
+  for (const ScriptToken& token : *this) tokens.push_back(token);
+  return tokens;
+}
+
+void Script::Iterator::Decode() {
+  const std::vector<std::uint8_t>& bytes = script_->bytes_;
+  const auto take = [&] { return bytes[at_++]; };
+  const auto number = [&] {
+    std::uint64_t value = 0;
+    for (unsigned shift = 0;; shift += kVarintBits) {
+      const std::uint8_t byte = take();
+      value |= static_cast<std::uint64_t>(byte & ~kVarintMore) << shift;
+      if ((byte & kVarintMore) == 0) return value;
+    }
+  };
+  for (;;) {
+    done_ = at_ == bytes.size();
+    if (done_) return;
+    const std::uint8_t first = take();
+    if (first == kLineMark) {
+      mark_ = number();
+    } else if (first == kLineEnd) {
+      mark_.reset();
+    } else {
+      token_ = ScriptToken{};
+      token_.action = static_cast<ScriptAction>(first & kActionBits);
+      token_.at_once = (first & kAtOnce) != 0;
+      token_.at_ms = mark_;
+      break;
+    }
+  }
+  switch (token_.action) {
+    case ScriptAction::kKey: {
+      const std::uint8_t code = take();
+      token_.key = (bytes[at_ - 2] & kExtendedKey) != 0 ? KeyCode::Scan(code) : KeyCode::Char(code);
+      break;
+    }
+    case ScriptAction::kPolls:
+    case ScriptAction::kWait: token_.amount = number(); break;
+    case ScriptAction::kClock:
+      token_.time.hours = take();
+      token_.time.minutes = take();
+      token_.time.seconds = take();
+      token_.time.hundredths = take();
+      break;
+    case ScriptAction::kShot: {
+      const std::size_t length = number();
+      token_.name.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at_),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at_ + length));
+      at_ += length;
+      break;
+    }
+    case ScriptAction::kLanguage: token_.language = static_cast<Language>(take()); break;
+    case ScriptAction::kSettings:
+      for (float* value : {&token_.settings.PlayerModel, &token_.settings.ShellType,
+                           &token_.settings.FenceType, &token_.settings.Sound}) {
+        *value = static_cast<float>(take());
+      }
+      break;
+  }
+}
+
+Script ReadScript(std::string_view text) {
   if (text.size() > kMaxScriptBytes) {
     throw ScriptError("script of more than " + std::to_string(kMaxScriptBytes >> 20U) + " MiB");
   }
-  std::vector<ScriptToken> tokens;
-  std::size_t line_first = 0;  // the first token of the current line
+  Script script;
+  script.Reserve(text.size());
   std::size_t at = 0;
+  std::size_t line = 1;
+  bool marked = false;  // the current line ends with a time mark
   while (at < text.size()) {
+    if (at == 0 || text[at - 1] == '\n') {
+      if (marked) script.EndMarkedLine();
+      const std::optional<std::uint64_t> mark = LineMark(text.substr(at));
+      if (mark) script.StartMarkedLine(*mark);
+      marked = mark.has_value();
+    }
     if (text[at] == '\n') {
-      line_first = tokens.size();
+      ++line;
       ++at;
     } else if (IsBlank(text[at])) {
       ++at;
     } else if (text[at] == '#') {
-      const std::size_t end = std::min(text.find('\n', at), text.size());
-      if (const auto mark = ReadTimeMark(text.substr(at + 1, end - at - 1))) {
-        for (std::size_t i = line_first; i < tokens.size(); ++i) tokens[i].at_ms = mark;
-      }
-      at = end;
+      at = std::min(text.find('\n', at), text.size());
     } else {
       std::size_t end = at;
       while (end < text.size() && !IsBlank(text[end]) && text[end] != '#') ++end;
-      try {
-        tokens.push_back(ReadToken(text.substr(at, end - at)));
-        CheckTokenPlace(tokens, text.substr(at, end - at));
-      } catch (const ScriptError& error) {
-        const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1;
-        throw ScriptError("line " + std::to_string(line) + ": " + error.what());
-      }
+      AppendToken(text.substr(at, end - at), line, script);
       at = end;
     }
   }
-  return tokens;
+  if (marked) script.EndMarkedLine();
+  return script;
 }
 
-std::optional<Language> ScriptLanguage(const std::vector<ScriptToken>& script) {
+std::optional<Language> ScriptLanguage(const Script& script) {
   if (script.empty() || script.front().action != ScriptAction::kLanguage) return std::nullopt;
   return script.front().language;
 }
 
 std::string LanguageToken(Language language) { return std::string("lang:").append(LanguageCode(language)); }
 
-std::optional<GameSettings> ScriptSettings(const std::vector<ScriptToken>& script) {
-  for (std::size_t i = 0; i < std::min<std::size_t>(script.size(), 2); ++i) {
-    if (script[i].action == ScriptAction::kSettings) return script[i].settings;
+std::optional<GameSettings> ScriptSettings(const Script& script) {
+  Script::Iterator token = script.begin();
+  for (int i = 0; i < 2 && token != Script::end(); ++i, ++token) {
+    if (token->action == ScriptAction::kSettings) return token->settings;
   }
   return std::nullopt;
 }

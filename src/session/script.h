@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,6 +40,65 @@ struct ScriptToken {
   std::optional<std::uint64_t> at_ms;  // a recording's "# at S.mmm s" on the token's line: when it came
 };
 
+/// A script held compactly, as it is read: its tokens one after another in a few bytes each (a key
+/// in two, a number in as few as it needs, a shot's name as it is), a recording's time mark once
+/// for its line, so a script takes less memory than its text. Its tokens are read in order.
+class Script {
+ public:
+  /// Reads the tokens one by one (a forward iterator; `end()` is the sentinel).
+  class Iterator {
+   public:
+    Iterator() = default;
+    const ScriptToken& operator*() const { return token_; }
+    const ScriptToken* operator->() const { return &token_; }
+    Iterator& operator++() {
+      Decode();
+      return *this;
+    }
+    bool operator==(std::default_sentinel_t /*end*/) const { return done_; }
+    bool operator==(const Iterator& other) const { return at_ == other.at_ && done_ == other.done_; }
+
+   private:
+    friend class Script;
+    explicit Iterator(const Script& script) : script_(&script) { Decode(); }
+    void Decode();
+
+    const Script* script_ = nullptr;
+    std::size_t at_ = 0;  // the byte after the current token
+    bool done_ = true;
+    std::optional<std::uint64_t> mark_;  // the time mark of the line being read
+    ScriptToken token_;
+  };
+
+  /// The first token.
+  [[nodiscard]] Iterator begin() const { return Iterator(*this); }
+  [[nodiscard]] static std::default_sentinel_t end() { return {}; }
+  /// Number of tokens.
+  [[nodiscard]] std::size_t size() const { return count_; }
+  [[nodiscard]] bool empty() const { return count_ == 0; }
+  /// The first token, of a script that has one.
+  [[nodiscard]] ScriptToken front() const { return *begin(); }
+  /// Bytes the tokens take.
+  [[nodiscard]] std::size_t packed_bytes() const { return bytes_.size(); }
+
+  /// Makes room for the tokens of a text of `text_bytes`: it never takes more than its text.
+  void Reserve(std::size_t text_bytes) { bytes_.reserve(text_bytes); }
+  /// Appends a token (its at_ms is ignored: marks go by lines).
+  void Append(const ScriptToken& token);
+  /// Starts a line whose tokens a recording marked with the time `ms`, until EndMarkedLine.
+  void StartMarkedLine(std::uint64_t ms);
+  /// Ends the marked line.
+  void EndMarkedLine();
+  /// Every token, unpacked (for tests and small scripts).
+  [[nodiscard]] std::vector<ScriptToken> Unpacked() const;
+
+ private:
+  void Put(std::uint64_t number);
+
+  std::vector<std::uint8_t> bytes_;
+  std::size_t count_ = 0;
+};
+
 /// A script that cannot be read: an unknown token or a bad number. The message names the token.
 class ScriptError : public std::runtime_error {
  public:
@@ -56,16 +117,16 @@ inline constexpr std::uint64_t kMaxScriptPolls = 1'000'000;
 /// starts with the line of the token ("line 3: ..."), or says the script is longer than
 /// kMaxScriptBytes. A comment that is a TimeMark gives its time to the tokens before it on its line.
 /// A `lang:` token may only come first.
-std::vector<ScriptToken> ReadScript(std::string_view text);
+Script ReadScript(std::string_view text);
 
 /// The language a script names with its first token (`lang:en`), if it names one.
-std::optional<Language> ScriptLanguage(const std::vector<ScriptToken>& script);
+std::optional<Language> ScriptLanguage(const Script& script);
 
 /// The token a recording starts with, so that its replay shows the same texts: "lang:en".
 std::string LanguageToken(Language language);
 
 /// The settings a script starts the game with (`settings:T,S,F,SOUND`), if it names them.
-std::optional<GameSettings> ScriptSettings(const std::vector<ScriptToken>& script);
+std::optional<GameSettings> ScriptSettings(const Script& script);
 
 /// The token that starts a game with `settings`: "settings:3,4,2,2" (tank, shell, fence, sound
 /// 1 on or 2 off), so that a replay plays the same battles.

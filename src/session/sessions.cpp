@@ -23,11 +23,12 @@ TimeOfDay RecordingSession::LocalTime() {
   return time;
 }
 
-ReplaySession::ReplaySession(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script,
-                             Milliseconds now_ms, WaitUntil wait_until)
+ReplaySession::ReplaySession(Platform& inner, KeyQueue& keys, Script script, Milliseconds now_ms,
+                             WaitUntil wait_until)
     : ForwardingPlatform(inner),
       keys_(keys),
       script_(std::move(script)),
+      token_(script_.begin()),
       now_ms_(std::move(now_ms)),
       wait_until_(std::move(wait_until)),
       start_ms_(now_ms_()) {}
@@ -42,7 +43,7 @@ void ReplaySession::BeforePoll(const Display& display) {
 }
 
 bool ReplaySession::ActOnToken() {
-  const ScriptToken& token = script_[next_];
+  const ScriptToken& token = *token_;
   switch (token.action) {
     case ScriptAction::kKey:
       if (!token.at_once && !ActWhenSettled()) return false;
@@ -74,6 +75,7 @@ bool ReplaySession::ActOnToken() {
     case ScriptAction::kSettings: break;  // read before the game started
   }
   ++next_;
+  ++token_;
   token_started_ = false;
   return true;
 }

@@ -51,7 +51,7 @@ class ReplaySession final : public ForwardingPlatform, public ReplayControl {
 
   /// Plays `script` into the game over `inner`, whose key queue is `keys`; time marks are kept
   /// only with `wait_until`.
-  ReplaySession(Platform& inner, KeyQueue& keys, std::vector<ScriptToken> script, Milliseconds now_ms,
+  ReplaySession(Platform& inner, KeyQueue& keys, Script script, Milliseconds now_ms,
                 WaitUntil wait_until = {});
 
   // The platform calls it changes, as services/platform.h documents them.
@@ -74,7 +74,8 @@ class ReplaySession final : public ForwardingPlatform, public ReplayControl {
   [[nodiscard]] bool ActWhenSettled() const { return settle_.quiet_polls() >= 4 && keys_.size() == 0; }
 
   KeyQueue& keys_;
-  std::vector<ScriptToken> script_;
+  Script script_;
+  Script::Iterator token_;  // the token at next_
   Milliseconds now_ms_;
   WaitUntil wait_until_;
   std::int64_t start_ms_ = 0;

@@ -274,7 +274,7 @@ TEST(RedrawTexts, LeavesATextDrawnOverAsItIs) {
 
 TEST(PortMenuScript, F10HasItsName) {
   EXPECT_EQ(KeyToken(kF10), "f10");
-  const std::vector<ScriptToken> script = ReadScript("F10 scan:68");
+  const std::vector<ScriptToken> script = ReadScript("F10 scan:68").Unpacked();
   ASSERT_EQ(script.size(), 2U);
   EXPECT_EQ(script[0].key, kF10);
   EXPECT_EQ(script[1].key, kF10);

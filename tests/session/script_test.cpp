@@ -11,9 +11,10 @@ namespace {
 
 TEST(ReadScript, ReadsEveryKindOfTokenWhateverItsCase) {
   const auto script = ReadScript(
-      "Up DOWN left right enter esc F1   # a comment: down up\n"
-      "+esc char:65 CHAR:255 scan:0 scan:59\tpolls:0 polls:7 wait:250\n"
-      "clock:09:05:03.07 CLOCK:23:59:59.99 shot:Main-menu_1.x");
+                          "Up DOWN left right enter esc F1   # a comment: down up\n"
+                          "+esc char:65 CHAR:255 scan:0 scan:59\tpolls:0 polls:7 wait:250\n"
+                          "clock:09:05:03.07 CLOCK:23:59:59.99 shot:Main-menu_1.x")
+                          .Unpacked();
   const std::vector<KeyCode> keys = {
       keys::kUp, keys::kDown, keys::kLeft,       keys::kRight,       keys::kEnter,     keys::kEsc,
       keys::kF1, keys::kEsc,  KeyCode::Char(65), KeyCode::Char(255), KeyCode::Scan(0), KeyCode::Scan(59)};
@@ -41,7 +42,7 @@ TEST(ReadScript, ReadsEveryKindOfTokenWhateverItsCase) {
 TEST(ReadScript, CommentsEndTokensAndRunToTheEndOfTheLine) {
   EXPECT_TRUE(ReadScript("").empty());
   EXPECT_TRUE(ReadScript("  # only a comment\n\t\n").empty());
-  const auto script = ReadScript("enter#esc esc\nup # down\n# esc\n");
+  const auto script = ReadScript("enter#esc esc\nup # down\n# esc\n").Unpacked();
   ASSERT_EQ(script.size(), 2U);
   EXPECT_EQ(script[0].key, keys::kEnter);
   EXPECT_EQ(script[1].key, keys::kUp);
@@ -104,7 +105,8 @@ TEST(ReadScript, AnErrorSaysOnWhichLineAndATooLongScriptIsRefused) {
 
 TEST(ReadScript, ATimeMarkGoesToTheTokensBeforeItOnItsLine) {
   const auto script = ReadScript("polls:3 +up  " + TimeMark(1500) +
-                                 "\npolls:2 +down # at 2 s\n+enter #at 0.020 s \nesc # at 1.5 s\n");
+                                 "\npolls:2 +down # at 2 s\n+enter #at 0.020 s \nesc # at 1.5 s\n")
+                          .Unpacked();
   ASSERT_EQ(script.size(), 6U);
   EXPECT_EQ(script[0].at_ms, 1500U);
   EXPECT_EQ(script[1].at_ms, 1500U);
@@ -113,10 +115,33 @@ TEST(ReadScript, ATimeMarkGoesToTheTokensBeforeItOnItsLine) {
   EXPECT_FALSE(script[5].at_ms);
 }
 
+TEST(ReadScript, TheCompactFormKeepsTheLargestValuesAndLongNames) {
+  const std::string name(300, 'n');  // its length takes two bytes
+  const auto script = ReadScript("wait:4294967295 polls:1000000 +scan:255 char:255 shot:" + name +
+                                 " # at 4294967.295 s\nclock:23:59:59.99\n+f10 # at 0.000 s")
+                          .Unpacked();
+  ASSERT_EQ(script.size(), 7U);
+  EXPECT_EQ(script[0].amount, 4294967295U);
+  EXPECT_EQ(script[1].amount, 1000000U);
+  EXPECT_EQ(script[2].key, KeyCode::Scan(255));
+  EXPECT_TRUE(script[2].at_once);
+  EXPECT_EQ(script[3].key, KeyCode::Char(255));
+  EXPECT_FALSE(script[3].at_once);
+  EXPECT_EQ(script[4].name, name);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(script[i].at_ms, 4294967295U) << i;
+  EXPECT_FALSE(script[5].at_ms);  // a line without a mark
+  EXPECT_EQ(script[5].time.hundredths, 99);
+  EXPECT_EQ(script[6].at_ms, 0U);
+  // A token takes no more than its text: two bytes for a key of a line of three.
+  std::string keys;
+  for (int i = 0; i < 1000; ++i) keys += "up\n";
+  EXPECT_EQ(ReadScript(keys).packed_bytes(), 2000U);
+}
+
 TEST(ReadScript, TheLanguageComesFirstOrNotAtAll) {
   const auto english = ReadScript("# recorded in English\nLANG:en\nclock:12:00:00.00 enter");
   ASSERT_EQ(english.size(), 3U);
-  EXPECT_EQ(english[0].action, ScriptAction::kLanguage);
+  EXPECT_EQ(english.front().action, ScriptAction::kLanguage);
   EXPECT_EQ(ScriptLanguage(english), Language::kEnglish);
   EXPECT_EQ(ScriptLanguage(ReadScript(LanguageToken(Language::kRussian))), Language::kRussian);
   EXPECT_EQ(ScriptLanguage(ReadScript(LanguageToken(Language::kEnglish) + " up")), Language::kEnglish);
@@ -138,7 +163,7 @@ TEST(ReadScript, TheLanguageComesFirstOrNotAtAll) {
 
 TEST(ReadScript, SettingsComeFirstOrRightAfterTheLanguage) {
   for (const char* good : {"settings:3,4,2,2 up", "lang:en settings:3,4,2,2 up", "SETTINGS:1,1,1,1"}) {
-    const std::vector<ScriptToken> script = ReadScript(good);
+    const Script script = ReadScript(good);
     ASSERT_TRUE(ScriptSettings(script).has_value()) << good;
   }
   const std::optional<GameSettings> read = ScriptSettings(ReadScript("lang:en settings:3,4,2,2"));
@@ -156,7 +181,8 @@ TEST(ScriptText, KeysAndTimesAreWrittenAsTheyAreRead) {
   for (const KeyCode key : {keys::kUp, keys::kEsc, keys::kF1, KeyCode::Char(97), KeyCode::Char(255),
                             KeyCode::Scan(0), KeyCode::Scan(83)}) {
     std::string token = "+";
-    const auto script = ReadScript(token.append(KeyToken(key)));  // appended: GCC 12 -O3 warns falsely on +
+    const auto script =
+        ReadScript(token.append(KeyToken(key))).Unpacked();  // appended: GCC 12 -O3 warns falsely on +
     ASSERT_EQ(script.size(), 1U) << KeyToken(key);
     EXPECT_EQ(script[0].key, key) << KeyToken(key);
   }

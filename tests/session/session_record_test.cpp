@@ -169,7 +169,7 @@ TEST(SessionRecording, RememberedSettingsAndTheMenuReplayToTheSameBattle) {
       "f10 down down enter esc left enter wait:3000");
   ASSERT_EQ(original->explosions.size(), 2U);
   EXPECT_EQ(Body(original->recording).rfind("lang:ru\nsettings:3,4,2,2\n", 0), 0U) << original->recording;
-  const std::vector<ScriptToken> script = ReadScript(original->recording);
+  const Script script = ReadScript(original->recording);
   ASSERT_TRUE(ScriptSettings(script).has_value());
   const auto replay = std::make_unique<RecordedGame>(nullptr, Language::kRussian, ScriptSettings(script));
   replay->PlayScript(original->recording);

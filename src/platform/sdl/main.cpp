@@ -100,8 +100,8 @@ bumba::desktop::PixelRect UsableArea() {
 
 /// What a session records into and replays.
 struct Session {
-  std::optional<std::vector<bumba::ScriptToken>> replay;  // read before any window opens
-  std::unique_ptr<bumba::files::GrowingFile> record;      // created once the window is open
+  std::optional<bumba::Script> replay;                // read before any window opens
+  std::unique_ptr<bumba::files::GrowingFile> record;  // created once the window is open
   std::string record_path;
   std::string record_error;  // why the recording stopped short
 };

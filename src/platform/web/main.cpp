@@ -29,14 +29,14 @@ std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
 
 /// The recording the page was given to play, read; none when there is none, or when it cannot
 /// be played (the page then says why).
-std::optional<std::vector<bumba::ScriptToken>> ReplayScript() {
+std::optional<bumba::Script> ReplayScript() {
   while (bumba_replay_waiting() != 0) bumba_sleep(kReadingWaitMs);
   const int size = bumba_replay_size();
   if (size <= 0) return std::nullopt;
   std::string text(static_cast<std::size_t>(size), '\0');
   bumba_replay_copy(text.data());
   try {
-    std::vector<bumba::ScriptToken> script = bumba::ReadScript(text);
+    bumba::Script script = bumba::ReadScript(text);
     if (!script.empty()) return script;
     bumba_replay_refused("it holds nothing to play");
   } catch (const bumba::ScriptError& error) {

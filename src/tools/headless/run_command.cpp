@@ -36,7 +36,7 @@ std::unique_ptr<files::OutputFile> OpenForWriting(const std::string& path) {
 
 /// The script a run plays, or why there is none.
 struct LoadedScript {
-  std::vector<ScriptToken> tokens;
+  Script tokens;
   std::optional<std::string> problem;
 };
 
@@ -62,7 +62,8 @@ LoadedScript LoadScript(const RunOptions& options) {
     }
   }
   try {
-    loaded.tokens = ReadScript(options.link ? LinkText(*options.link) : text.text);
+    // Read where it lies: a copy of a long script would double what it takes.
+    loaded.tokens = options.link ? ReadScript(LinkText(*options.link)) : ReadScript(text.text);
   } catch (const ScriptError& error) {  // a LinkError too
     loaded.problem = error.what();
   }
