@@ -27,6 +27,8 @@ PadPress GamepadKeys::Press(PadButton button, Nanoseconds now_ns) {
     case PadButton::kBack: press.key = keys::kF1; break;
     case PadButton::kStart: press.freeze = true; break;
     case PadButton::kGuide: press.key = keys::kF10; break;
+    case PadButton::kLeftShoulder:
+    case PadButton::kRightShoulder: break;  // the game has no key for them; a replay's viewer has
     default:
       press.key = Direction(button);
       pad_ = button;

@@ -20,7 +20,6 @@ constexpr int kUsageF1 = 58;
 constexpr int kUsageF10 = 67;
 constexpr int kUsageF11 = 68;
 constexpr int kUsageInsert = 73;
-constexpr int kUsageUp = 82;
 constexpr int kUsageKeypad1 = 89;
 constexpr int kUsageKeypad2 = 90;
 constexpr int kUsageKeypad4 = 92;
@@ -38,7 +37,7 @@ constexpr std::array<std::uint8_t, kUsageSlash - kUsageA + 1> kTypingScanCodes =
 };
 
 // The editing and cursor block, HID usages 73 (Insert) to 82 (Up), as set-1 scan codes.
-constexpr std::array<std::uint8_t, kUsageUp - kUsageInsert + 1> kCursorScanCodes = {
+constexpr std::array<std::uint8_t, usage::kUp - kUsageInsert + 1> kCursorScanCodes = {
     82, 71, 73, 83, 79, 81, 77, 75, 80, 72,  // Ins Home PgUp Del End PgDn Right Left Down Up
 };
 
@@ -63,7 +62,7 @@ std::optional<RoutedKey> RouteFixedKey(const HostKey& key) {
   if (key.usage >= kUsageF1 && key.usage <= kUsageF10) {
     return Key(KeyCode::Scan(static_cast<std::uint8_t>(59 + key.usage - kUsageF1)));
   }
-  if (key.usage >= kUsageInsert && key.usage <= kUsageUp) {
+  if (key.usage >= kUsageInsert && key.usage <= usage::kUp) {
     return Key(KeyCode::Scan(kCursorScanCodes[static_cast<std::size_t>(key.usage - kUsageInsert)]));
   }
   return std::nullopt;

@@ -33,7 +33,15 @@ struct RoutedKey {
 namespace usage {
 inline constexpr int kReturn = 40;
 inline constexpr int kEscape = 41;
+inline constexpr int kSpace = 44;
 inline constexpr int kF12 = 69;
+inline constexpr int kHome = 74;
+inline constexpr int kPageUp = 75;
+inline constexpr int kPageDown = 78;
+inline constexpr int kRight = 79;
+inline constexpr int kLeft = 80;
+inline constexpr int kDown = 81;
+inline constexpr int kUp = 82;
 inline constexpr int kKeypadEnter = 88;
 }  // namespace usage
 

@@ -160,7 +160,7 @@ def session(args):
     log("ok: the headless replay makes the window's explosions %s and ends the game with status 0" % blasts)
 
     # The same recording in the window: it plays by itself to the end of the game, whatever keys
-    # are pressed meanwhile.
+    # the viewer does not take are pressed meanwhile.
     replay_trace = os.path.join(work, "replay-trace.txt")
     env["BUMBA_TRACE_FRAMES"] = replay_trace
     replay = subprocess.Popen([args.game, "--scale", "1", "--replay", recording], cwd=work, env=env,
@@ -169,7 +169,7 @@ def session(args):
     try:
         find_window(replay)
         time.sleep(1.0)
-        press(["Up", "Right", "Return", "F1", "Down"])
+        press(["a", "Return", "F1", "Tab", "Insert"])
         status = replay.wait(timeout=120)
         replay_s = time.monotonic() - replay_start
     finally:

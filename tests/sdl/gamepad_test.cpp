@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "frontend/viewer_keys.h"
 #include "platform/sdl/sdl_gamepad.h"
 
 namespace bumba::sdl {
@@ -60,9 +61,9 @@ class VirtualPad : public testing::Test {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-      if (input_->HandleEvent(event, now_ns, keys_go, keys_) == GamepadInput::Request::kToggleFreeze) {
-        ++freezes_;
-      }
+      const GamepadInput::Request request = input_->HandleEvent(event, now_ns, keys_go, keys_);
+      if (request.toggle_freeze) ++freezes_;
+      if (request.pressed) pressed_.push_back(*request.pressed);
     }
   }
   void Button(SDL_GameControllerButton button, bool down, Nanoseconds now_ns = 0) {
@@ -83,6 +84,7 @@ class VirtualPad : public testing::Test {
   SDL_Joystick* joystick_ = nullptr;
   KeyQueue keys_;
   int freezes_ = 0;
+  std::vector<frontend::PadButton> pressed_;
 };
 
 TEST_F(VirtualPad, ButtonsAndStickGiveTheGameKeys) {
@@ -145,6 +147,28 @@ TEST_F(VirtualPad, OnePluggedInBeforeTheStartIsTakenOnceStarted) {
   EXPECT_EQ(input_->open_count(), 1U);
   Button(SDL_CONTROLLER_BUTTON_A, true);
   EXPECT_EQ(Taken(), std::vector<KeyCode>{keys::kEnter});
+}
+
+// While a replay plays, the game's keys are dropped and the presses go to its viewer: the d-pad as
+// the cursor keys, the shoulders to the shots.
+TEST_F(VirtualPad, ReplayViewerGetsThePressesTheGameDoesNot) {
+  using frontend::PadButton;
+  const SDL_GameControllerButton buttons[] = {SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                              SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                              SDL_CONTROLLER_BUTTON_DPAD_LEFT};
+  for (const SDL_GameControllerButton button : buttons) {
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, button, 1), 0) << SDL_GetError();
+    Pump(0, GamepadInput::Keys::kDropped);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, button, 0), 0) << SDL_GetError();
+    Pump(0, GamepadInput::Keys::kDropped);
+  }
+  EXPECT_TRUE(Taken().empty());
+  EXPECT_EQ(pressed_,
+            (std::vector<PadButton>{PadButton::kLeftShoulder, PadButton::kRightShoulder, PadButton::kLeft}));
+  std::vector<std::optional<ViewerCommand>> commands;
+  for (const PadButton button : pressed_) commands.push_back(frontend::ViewerPadCommand(button));
+  EXPECT_EQ(commands, (std::vector<std::optional<ViewerCommand>>{
+                          ViewerCommand::kPreviousShot, ViewerCommand::kNextShot, ViewerCommand::kBack}));
 }
 
 TEST_F(VirtualPad, NothingIsTypedWhileTheGameIsPaused) {

@@ -30,6 +30,7 @@
 #endif
 #include "services/errors.h"
 #include "services/services.h"
+#include "session/replay_viewer.h"
 #include "session/script.h"
 #include "session/script_recorder.h"
 #include "session/sessions.h"
@@ -272,12 +273,19 @@ std::unique_ptr<bumba::sdl::Window> OpenWindow(const bumba::desktop::Options& op
 }
 
 /// The sessions the game plays in over the window's backend: a replay over it and a recording over that,
-/// as the session asks.
+/// as the session asks. A replay that is not recorded again plays in the viewer, which may start the
+/// game afresh for a seek back (what was recorded cannot be taken back).
 class SessionStack {
  public:
-  SessionStack(bumba::sdl::SdlPlatform& window_platform, bumba::KeyQueue& keys, Session& session,
-               const bumba::GameState& state)
+  SessionStack(bumba::sdl::SdlPlatform& window_platform, bumba::KeyQueue& keys, bumba::ToneQueue& tones,
+               Session& session, const bumba::GameState& state)
       : top_(&window_platform) {
+    if (session.replay && session.record == nullptr) {
+      viewer_ = std::make_unique<bumba::ReplayViewer>(window_platform, window_platform, keys, tones,
+                                                      std::move(*session.replay), state);
+      session.replay.reset();
+      window_platform.set_replay(viewer_.get());
+    }
     if (session.replay) {
       replaying_ = std::make_unique<bumba::ReplaySession>(
           *top_, keys, std::move(*session.replay), MonotonicMs,
@@ -294,10 +302,13 @@ class SessionStack {
     }
   }
 
-  /// The platform the game plays over.
-  bumba::Platform& top() { return *top_; }
+  /// Plays the game by `play` over the sessions (in the viewer, as often as it starts it afresh).
+  int Play(const bumba::ReplayViewer::PlayGame& play) { return viewer_ ? viewer_->Run(play) : play(*top_); }
+
   /// True while a replay plays.
-  [[nodiscard]] bool replaying() const { return replaying_ && replaying_->active(); }
+  [[nodiscard]] bool replaying() const {
+    return (replaying_ && replaying_->active()) || (viewer_ && viewer_->active());
+  }
 
   /// Ends the recording, if any; false (said on stderr once more) when it is incomplete.
   bool FinishRecording(const Session& session) {
@@ -311,6 +322,7 @@ class SessionStack {
 
  private:
   bumba::Platform* top_;
+  std::unique_ptr<bumba::ReplayViewer> viewer_;
   std::unique_ptr<bumba::ReplaySession> replaying_;
   std::unique_ptr<bumba::ScriptRecorder> recorder_;
   std::unique_ptr<bumba::RecordingSession> recording_;
@@ -431,32 +443,38 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings, Sess
                                           settings.loaded.config.freeze_when_inactive
                                               ? bumba::sdl::SdlPlatform::WhenInactive::kFreeze
                                               : bumba::sdl::SdlPlatform::WhenInactive::kPlayOn);
-  bumba::GameState state;
-  state.language = GameLanguage(options, settings, session);
-  state.remembered = RememberedGame(settings, session);
-  window_platform.set_language(state.language);
-  SessionStack platforms(window_platform, keys, session, state);
-  bumba::Services services(platforms.top(), keys, tones);
+  bumba::GameState start;
+  start.language = GameLanguage(options, settings, session);
+  start.remembered = RememberedGame(settings, session);
+  window_platform.set_language(start.language);
+  SessionStack platforms(window_platform, keys, tones, session, start);
   bumba::PortChoices choices;
   choices.volume_percent = volume;
   choices.muted = muted;
   choices.pause_when_inactive = settings.loaded.config.freeze_when_inactive;
   choices.remember_settings = settings.loaded.config.remember_settings;
   WindowChoices host(tone_output, window_platform, settings, platforms);
-  bumba::PortMenu menu(services, state, choices, &host);
-  menu.Install();
-  services.on_screen_change = [&host, &state] { host.KeepGame(state.settings); };
-  services.on_explosion = [&window_platform](const bumba::ExplosionRecord& blast) {
-    window_platform.NoteExplosion(blast);
+  // One game over `platform`, from the start.
+  const auto play = [&](bumba::Platform& platform) {
+    bumba::GameState state = start;
+    bumba::Services services(platform, keys, tones);
+    bumba::PortMenu menu(services, state, choices, &host);
+    menu.Install();
+    services.on_screen_change = [&host, &state] { host.KeepGame(state.settings); };
+    services.on_explosion = [&window_platform](const bumba::ExplosionRecord& blast) {
+      window_platform.NoteExplosion(blast);
+    };
+    const int status = bumba::RunGame(services, state);
+    host.KeepGame(state.settings);
+    return status;
   };
   int status = 0;
   try {
-    status = bumba::RunGame(services, state);
+    status = platforms.Play(play);
   } catch (const bumba::IllegalFunctionCall& failure) {
     Fatal(failure.what(), window.handle());
     status = 1;
   }
-  host.KeepGame(state.settings);
   // An incomplete recording makes the exit status say so.
   if (!platforms.FinishRecording(session) && status == 0) status = 1;
   return status;

@@ -19,6 +19,8 @@ std::optional<frontend::PadButton> ToPadButton(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return frontend::PadButton::kDown;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return frontend::PadButton::kLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return frontend::PadButton::kRight;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return frontend::PadButton::kLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return frontend::PadButton::kRightShoulder;
     default: return std::nullopt;
   }
 }
@@ -63,28 +65,28 @@ GamepadInput::Request GamepadInput::HandleEvent(const SDL_Event& event, Nanoseco
                                                 KeyQueue& keys) {
   const bool deliver = keys_go == Keys::kToGame;
   switch (event.type) {
-    case SDL_CONTROLLERDEVICEADDED: Open(event.cdevice.which); return Request::kNone;
-    case SDL_CONTROLLERDEVICEREMOVED: Close(event.cdevice.which); return Request::kNone;
+    case SDL_CONTROLLERDEVICEADDED: Open(event.cdevice.which); return {};
+    case SDL_CONTROLLERDEVICEREMOVED: Close(event.cdevice.which); return {};
     case SDL_CONTROLLERBUTTONDOWN:
       if (const std::optional<frontend::PadButton> button = ToPadButton(event.cbutton.button)) {
         const frontend::PadPress press = pad_.Press(*button, now_ns);
         if (press.key && deliver) keys.Push(*press.key);  // a press: the queue decides, as for keys
-        if (press.freeze) return Request::kToggleFreeze;
+        return {press.freeze, button};
       }
-      return Request::kNone;
+      return {};
     case SDL_CONTROLLERBUTTONUP:
       if (const std::optional<frontend::PadButton> button = ToPadButton(event.cbutton.button)) {
         pad_.Release(*button);
       }
-      return Request::kNone;
+      return {};
     case SDL_CONTROLLERAXISMOTION:
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_x_ = event.caxis.value;
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_y_ = event.caxis.value;
       if (const std::optional<KeyCode> key = pad_.StickMoved(stick_x_, stick_y_, now_ns); key && deliver) {
         keys.Push(*key);
       }
-      return Request::kNone;
-    default: return Request::kNone;
+      return {};
+    default: return {};
   }
 }
 

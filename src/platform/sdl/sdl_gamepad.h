@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "frontend/gamepad_keys.h"
@@ -31,11 +32,15 @@ class GamepadInput {
   void Start();
   /// Whether the game's keys from a gamepad reach it now.
   enum class Keys : std::uint8_t { kToGame, kDropped };
-  /// What an event asks of the window beyond the game's keys.
-  enum class Request : std::uint8_t { kNone, kToggleFreeze };
+  /// What an event asks of the window beyond the game's keys: the freeze toggled (Start), and the
+  /// button pressed, for a replay's viewer.
+  struct Request {
+    bool toggle_freeze = false;
+    std::optional<frontend::PadButton> pressed;
+  };
 
   /// Takes a controller event (any other asks nothing); its key goes into `keys` if they go to the
-  /// game. Start asks for the freeze to be toggled.
+  /// game.
   Request HandleEvent(const SDL_Event& event, Nanoseconds now_ns, Keys keys_go, KeyQueue& keys);
   /// Gives a held direction's repeat that is due, if the backlog lets it through.
   void PumpRepeats(Nanoseconds now_ns, KeyQueue& keys, const frontend::Backlog& backlog);

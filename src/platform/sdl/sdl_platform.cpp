@@ -11,6 +11,7 @@
 
 #include "desktop/desktop_places.h"
 #include "desktop/screenshot_files.h"
+#include "frontend/viewer_keys.h"
 #include "image/png_writer.h"
 #include "services/errors.h"
 
@@ -23,7 +24,10 @@ constexpr Nanoseconds kMillisecond = 1'000'000;
 
 FrameTrace::FrameTrace() {
   const char* path = std::getenv("BUMBA_TRACE_FRAMES");
-  if (path != nullptr && *path != '\0') file_ = std::fopen(path, "w");
+  if (path != nullptr && *path != '\0') {
+    file_ = std::fopen(path, "w");
+    path_ = path;
+  }
 }
 
 FrameTrace::~FrameTrace() {
@@ -47,6 +51,18 @@ void FrameTrace::NoteExplosion(const ExplosionRecord& blast) {
   std::fprintf(file_, "explosion %.9g %.9g %.9g\n", static_cast<double>(blast.x),
                static_cast<double>(blast.y), static_cast<double>(blast.radius));
   std::fflush(file_);
+}
+
+void FrameTrace::NoteLanding(const Display& display, std::uint64_t poll) {
+  if (file_ == nullptr) return;
+  std::fprintf(file_, "landing %llu\n", static_cast<unsigned long long>(poll));
+  std::fflush(file_);
+  const std::string picture = path_ + ".landing-" + std::to_string(++landings_) + ".png";
+  if (std::FILE* out = std::fopen(picture.c_str(), "wb")) {
+    const std::vector<std::uint8_t> png = EncodeScreenPng(display);
+    std::fwrite(png.data(), 1, png.size(), out);
+    std::fclose(out);
+  }
 }
 
 SdlPlatform::SdlPlatform(Window& window, ToneOutput& tone_output, KeyQueue& keys, ToneQueue& tones,
@@ -203,17 +219,24 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
     case SDL_AUDIODEVICEREMOVED:
       if (event.adevice.iscapture == 0) tone_output_.DeviceLost(event.adevice.which);
       break;
-    default: {
-      // A replay takes no game keys from the gamepad either; Start still freezes the game.
-      const auto keys_go =
-          !frozen_ && !Replaying() ? GamepadInput::Keys::kToGame : GamepadInput::Keys::kDropped;
-      if (gamepad_.HandleEvent(event, Now(), keys_go, keys_) == GamepadInput::Request::kToggleFreeze) {
-        SetFrozen(!frozen_);
-      }
-      break;
-    }
+    default: HandlePadEvent(event); break;
   }
   if (frozen_ && !waiting_frozen_) WaitWhileFrozen();
+}
+
+void SdlPlatform::HandlePadEvent(const SDL_Event& event) {
+  // A replay takes no game keys from the gamepad either: its buttons work the viewer. Start still
+  // freezes the game.
+  const bool replaying = Replaying();
+  const auto keys_go = !frozen_ && !replaying ? GamepadInput::Keys::kToGame : GamepadInput::Keys::kDropped;
+  const GamepadInput::Request request = gamepad_.HandleEvent(event, Now(), keys_go, keys_);
+  if (request.toggle_freeze) SetFrozen(!frozen_);
+  if (request.pressed && replaying && !frozen_) {
+    if (const std::optional<ViewerCommand> command = frontend::ViewerPadCommand(*request.pressed)) {
+      replay_->Command(*command);
+      UpdateStatus();
+    }
+  }
 }
 
 void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -240,13 +263,13 @@ void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& event) {
 void SdlPlatform::SetFrozen(bool frozen) {
   frozen_ = frozen;
   if (!frozen) frozen_by_focus_ = false;
-  tone_output_.Freeze(frozen || held_);
+  tone_output_.Freeze(frozen || held_ || sound_held_);
   UpdateStatus();
 }
 
 void SdlPlatform::HoldGame(bool held) {
   held_ = held;
-  tone_output_.Freeze(frozen_ || held_);
+  tone_output_.Freeze(frozen_ || held_ || sound_held_);
 }
 
 void SdlPlatform::set_language(Language language) {
@@ -276,7 +299,15 @@ void SdlPlatform::WaitWhileFrozen() {
 
 void SdlPlatform::UpdateStatus() {
   const Nanoseconds now = Now();
-  window_.SetTitle(desktop::WindowTitle(frozen_, notice_.At(now), language_));
+  std::string_view notice = notice_.At(now);
+  std::string viewer;
+  if (notice.empty() && Replaying()) {
+    if (const std::optional<ViewerStatus> status = replay_->status()) {
+      viewer = frontend::ViewerStatusText(*status);
+      notice = viewer;
+    }
+  }
+  window_.SetTitle(desktop::WindowTitle(frozen_, notice, language_));
   window_.ShowPointer(pointer_.Visible(now, window_.fullscreen()));
 }
 
@@ -311,16 +342,47 @@ void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
 
 void SdlPlatform::WaitUntilMs(std::int64_t until_ms) {
   const Nanoseconds until_ns = until_ms * kMillisecond;
-  while (Replaying() && Now() < until_ns) {
-    WaitForEvent(std::min(until_ns, Now() + frontend::kIdleWaitNs));
+  while (Replaying() && !replay_->asked() && Now() < until_ns) {
+    // The title's position moves on at least once a second.
+    WaitForEvent(std::min(until_ns, Now() + std::min(frontend::kIdleWaitNs, pacer_.refresh_ns() * 15)));
+    UpdateStatus();
     ThrowIfClosed();
   }
 }
 
 void SdlPlatform::HandleReplayKey(const SDL_KeyboardEvent& event) {
+  const std::optional<ViewerCommand> command = frontend::ViewerKeyCommand(event.keysym.scancode);
+  if (command && (event.repeat == 0 || frontend::ViewerCommandRepeats(*command))) {
+    replay_->Command(*command);
+    UpdateStatus();
+  }
   if (event.repeat != 0 || !replay_keys_.Pressed(event.keysym.scancode == SDL_SCANCODE_ESCAPE)) return;
   replay_->Stop();  // the game goes on under the keys from here
   std::fputs("bumbarabanovka: replay stopped\n", stderr);
+}
+
+void SdlPlatform::ViewerShow(const Display& display, std::uint64_t poll) {
+  display_ = &display;
+  trace_.NoteLanding(display, poll);
+  Show(display);
+  UpdateStatus();
+}
+
+void SdlPlatform::ViewerStandStill(const Display& display) {
+  display_ = &display;
+  if (redraw_) {
+    redraw_ = false;
+    window_.Redraw();
+  }
+  if (!shown_->Matches(display)) Show(display);
+  UpdateStatus();
+  WaitForEvent(Now() + frontend::kIdleWaitNs);
+  ThrowIfClosed();
+}
+
+void SdlPlatform::ViewerHoldSound(bool hold) {
+  sound_held_ = hold;
+  tone_output_.Freeze(frozen_ || held_ || sound_held_);
 }
 
 void SdlPlatform::Show(const Display& display) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "desktop/window_status.h"
 #include "frontend/frame.h"
@@ -21,6 +22,7 @@
 #include "services/services.h"
 #include "services/tone_queue.h"
 #include "session/replay_control.h"
+#include "session/replay_viewer.h"
 
 namespace bumba::sdl {
 
@@ -43,14 +45,19 @@ class FrameTrace {
   void NoteClock(const TimeOfDay& time);
   /// Writes an explosion of the game ("explosion X Y RADIUS"), if tracing.
   void NoteExplosion(const ExplosionRecord& blast);
+  /// Writes where a replay's seek landed ("landing POLL") and, beside the trace, the picture it
+  /// showed there as TRACE.landing-N.png (N counting the landings from 1), if tracing.
+  void NoteLanding(const Display& display, std::uint64_t poll);
 
  private:
   std::FILE* file_ = nullptr;
+  std::string path_;
+  int landings_ = 0;
 };
 
 /// The platform of the windowed game: SDL events feed the key queue, the window shows the display
 /// at most once per refresh, pauses sleep against the monotonic clock, the tone output plays.
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, public ViewerHost {
  public:
   /// What losing the focus does to the game.
   enum class WhenInactive : std::uint8_t { kPlayOn, kFreeze };
@@ -74,12 +81,20 @@ class SdlPlatform final : public Platform {
   void set_when_inactive(WhenInactive when_inactive) { when_inactive_ = when_inactive; }
 
   /// While `replay` is active neither the keyboard nor a gamepad reaches the game (Esc twice stops
-  /// the replay; Pause, Alt+Enter, F11, F12 and Start work as ever), and a poll with nothing to do
-  /// waits at most a refresh, so the script's polls go on.
+  /// the replay; the viewer's keys and buttons work it; Pause, Alt+Enter, F11, F12 and Start work
+  /// as ever; the title shows where it stands), and a poll with nothing to do waits at most a
+  /// refresh, so the script's polls go on.
   void set_replay(ReplayControl* replay) { replay_ = replay; }
   /// Waits, taking events, until the monotonic clock reads `until_ms` (as MonotonicMs counts) or
-  /// the replay is stopped.
+  /// the replay is stopped or asks something.
   void WaitUntilMs(std::int64_t until_ms);
+
+  // The viewer's calls, as session/replay_viewer.h documents them.
+  std::int64_t ViewerNowMs() override { return Now() / 1'000'000; }
+  void ViewerWaitUntilMs(std::int64_t until_ms) override { WaitUntilMs(until_ms); }
+  void ViewerShow(const Display& display, std::uint64_t poll) override;
+  void ViewerStandStill(const Display& display) override;
+  void ViewerHoldSound(bool hold) override;
   /// Notes an explosion of the game in the frame trace.
   void NoteExplosion(const ExplosionRecord& blast) { trace_.NoteExplosion(blast); }
   /// Shows a short notice in the window's title for a while, as a screenshot's.
@@ -88,6 +103,7 @@ class SdlPlatform final : public Platform {
  private:
   [[nodiscard]] bool Replaying() const { return replay_ != nullptr && replay_->active(); }
   void HandleReplayKey(const SDL_KeyboardEvent& event);
+  void HandlePadEvent(const SDL_Event& event);
   static Nanoseconds Now();
   void DrainEvents();
   void WaitForEvent(Nanoseconds until_ns);
@@ -121,6 +137,7 @@ class SdlPlatform final : public Platform {
   bool held_ = false;    // the port's menu is open over the game
   Language language_ = Language::kRussian;
   bool frozen_by_focus_ = false;  // ... and the focus coming back goes on
+  bool sound_held_ = false;       // the replay's viewer holds the sound
   bool waiting_frozen_ = false;   // inside WaitWhileFrozen
   Nanoseconds frozen_ns_ = 0;     // time spent frozen so far: the game's own time skips it
   desktop::TitleNotice notice_{};

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The replay viewer in the window: seeks land on the headless game's pictures.
+
+A battle recorded in the window (six shells fired, five of them exploding) plays with --replay
+under a virtual X server. At each speed (1/4x to 8x), standing still (Space) and playing, Page Down
+goes from shot to shot and past the last one to the end, Page Up back down the shots, Right and
+Left by five seconds. Every landing, as the frame trace writes it with its picture, must be the
+headless tool's picture of the recording cut just before that shot's Enter (the aiming screen
+standing still), or at the end the picture the whole recording settles at; standing still, the
+window itself must show it too, and its title where the replay stands. Standard library only.
+Exit 77 (skipped) when a tool is missing.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x_game import (capture, fail, find_window, fresh_work, game_env, headless_run, log, mismatches,  # noqa: E402
+                    press, read_png_rgb, window_and_tool_main, write_ppm)
+
+TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "xprop"]
+RECORDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "window_battle.script")
+SPEEDS = [("1/4x", ["Down", "Down"]), ("1/2x", ["Down"]), ("1x", []), ("2x", ["Up"]), ("4x", ["Up"] * 2),
+          ("8x", ["Up"] * 3)]
+
+
+def headless_pictures(tool, work, shots):
+    """The headless pictures at each shot (the recording cut before the Enter that fires it: the
+    first Enter leaves the menu, every later one fires) and at the end."""
+    lines = open(RECORDING).read().splitlines()
+    enters = [i for i, line in enumerate(lines) if line.split("#")[0].strip().endswith("+enter")]
+    cuts = [("shot%d" % k, lines[:i]) for k, i in enumerate(enters[1:])] + [("end", lines)]
+    pictures = {}
+    for name, cut in cuts:
+        script = os.path.join(work, name + ".script")
+        with open(script, "w") as out:
+            out.write("\n".join(cut + ["shot:" + name]) + "\n")
+        headless_run(tool, shots, "@" + script)
+        pictures[name] = read_png_rgb(os.path.join(shots, name + ".png"))[2]
+    return pictures
+
+
+def title(window):
+    result = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True, text=True, timeout=10,
+                            env=dict(os.environ, LC_ALL="C.UTF-8"))
+    return result.stdout.strip()
+
+
+class Viewer:
+    """The game replaying the recording, its frame trace read as it grows."""
+
+    def __init__(self, args, work, name):
+        self.trace = os.path.join(work, name + "-trace.txt")
+        self.game = subprocess.Popen([args.game, "--scale", "2", "--replay", RECORDING], cwd=work,
+                                     env=game_env(work, audio="dummy", trace=self.trace),
+                                     stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, name + ".log"), "w"))
+        self.window = find_window(self.game)
+        self.seen = 0
+
+    def landings(self):
+        if not os.path.exists(self.trace):
+            return []
+        return [int(line.split()[1]) for line in open(self.trace) if line.startswith("landing ")]
+
+    def seek(self, key):
+        """Presses `key` and waits for its landing: (its poll, its picture)."""
+        press([key])
+        end = time.monotonic() + 10
+        while time.monotonic() < end:
+            polls = self.landings()
+            picture = "%s.landing-%d.png" % (self.trace, self.seen + 1)
+            if len(polls) > self.seen and os.path.exists(picture):
+                self.seen += 1
+                time.sleep(0.05)  # the file is written whole before the picture is shown
+                return polls[self.seen - 1], read_png_rgb(picture)[2]
+            time.sleep(0.02)
+        fail("%s: no landing within 10 s" % key)
+
+    def end(self):
+        if self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+
+
+def expect_equal(got, expected, what, work):
+    wrong = mismatches(got, expected, tolerance=0)
+    if wrong:
+        write_ppm(os.path.join(work, "wrong-got.ppm"), got)
+        write_ppm(os.path.join(work, "wrong-expected.ppm"), expected)
+        fail("%s: %d pixels differ from the headless picture" % (what, wrong))
+
+
+def expect_on_screen(window, expected, what, work):
+    """Standing still, the window shows the landing (sampled at 320 x 200 from its 4:3 box)."""
+    end = time.monotonic() + 5
+    while time.monotonic() < end:
+        shown = capture(window)
+        if shown is not None and mismatches(shown, expected) == 0:
+            return
+        time.sleep(0.1)
+    expect_equal(shown, expected, what + " on the screen", work)
+
+
+def standing_still(args, work, pictures, speed, steps):
+    """Paused at `speed`: every seek lands on its shot, exactly, also on the screen; returns the
+    shots' polls and the end's."""
+    viewer = Viewer(args, work, "still-" + speed.replace("/", "-"))
+    try:
+        press(steps + ["space"])
+        end = time.monotonic() + 5
+        while "paused" not in title(viewer.window) and time.monotonic() < end:
+            time.sleep(0.05)
+        if "replay 0:0" not in title(viewer.window) or "paused" not in title(viewer.window):
+            fail("the title says %r, not where the paused replay stands" % title(viewer.window))
+        names = ["shot%d" % k for k in range(6)]
+        polls = {}
+        for name in names + ["end"]:
+            poll, picture = viewer.seek("Next")
+            expect_equal(picture, pictures[name], "%s: Page Down to %s" % (speed, name), work)
+            expect_on_screen(viewer.window, pictures[name], "%s: %s" % (speed, name), work)
+            polls[name] = poll
+        if polls["shot0"] >= polls["shot5"] or polls["shot5"] >= polls["end"]:
+            fail("the landings are not in order: %s" % polls)
+        for name in reversed(names):
+            poll, picture = viewer.seek("Prior")
+            if poll != polls[name]:
+                fail("%s: Page Up landed at poll %d, not %s's %d" % (speed, poll, name, polls[name]))
+            expect_equal(picture, pictures[name], "%s: Page Up to %s" % (speed, name), work)
+        poll, _ = viewer.seek("Home")
+        if poll != 1:
+            fail("Home landed at poll %d" % poll)
+        for _ in range(8):  # five seconds at a time, past the end: the last picture
+            poll, picture = viewer.seek("Right")
+        if poll != polls["end"]:
+            fail("Right past the end landed at poll %d, not the end's %d" % (poll, polls["end"]))
+        expect_equal(picture, pictures["end"], "%s: Right to the end" % speed, work)
+        text = title(viewer.window)
+        if "paused" not in text:
+            fail("at the end, standing still, the title says %r" % text)
+    finally:
+        viewer.end()
+    log("ok: %s standing still: Page Down, Page Up, Home and Right land on the headless pictures" % speed)
+    return polls
+
+
+def playing(args, work, pictures, polls, speed, steps):
+    """Playing at `speed`: each seek lands on a shot's poll (which one depends on how far the game
+    played on meanwhile: Page Down always later, Page Up never later), with its picture."""
+    by_poll = {poll: name for name, poll in polls.items()}
+    viewer = Viewer(args, work, "playing-" + speed.replace("/", "-"))
+    try:
+        if steps:
+            press(steps)
+        end = time.monotonic() + 5
+        while speed not in title(viewer.window) and time.monotonic() < end:
+            time.sleep(0.05)
+        if speed not in title(viewer.window):
+            fail("the title says %r, not the speed %s" % (title(viewer.window), speed))
+        landed = []
+        last = 0
+
+        def land(key, later):
+            nonlocal last
+            poll, picture = viewer.seek(key)
+            if poll not in by_poll or (poll <= last if later else poll > last):
+                fail("%s: %s landed at poll %d after %d, not at a shot %s" % (speed, key, poll, last, polls))
+            expect_equal(picture, pictures[by_poll[poll]], "%s playing: %s" % (speed, by_poll[poll]), work)
+            landed.append(by_poll[poll])
+            last = poll
+
+        # Back well before the end: once the recording has played out, the keys are the game's.
+        while not landed or landed[-1] not in ("shot3", "shot4", "shot5"):
+            land("Next", True)
+        for _ in range(2):
+            land("Prior", False)
+        # On to the last shot (or past it to the end); at 8x the rest plays out before a key comes.
+        while landed[-1] not in ("shot5", "end"):
+            land("Next", True)
+    finally:
+        viewer.end()
+    log("ok: %s playing: the landings %s are the headless pictures" % (speed, " ".join(landed)))
+
+
+def session(args):
+    work = args.work
+    pictures = headless_pictures(args.headless, work, fresh_work(work))
+    polls = None
+    for speed, steps in SPEEDS:
+        polls = standing_still(args, work, pictures, speed, steps)
+    for speed, steps in SPEEDS:
+        playing(args, work, pictures, polls, speed, steps)
+
+
+def main():
+    window_and_tool_main(__file__, session, TOOLS, 600)
+
+
+if __name__ == "__main__":
+    main()
