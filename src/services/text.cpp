@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Text on both screens: cursor, colours, printing, line breaks and scrolling.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "services/display.h"
@@ -18,6 +20,16 @@ constexpr int kScrollRows = 24;  // rows 1-24 scroll; row 25 stays put
 constexpr int kGraphicsColours = 256;
 constexpr int kTextForegrounds = 16;
 constexpr int kTextBackgrounds = 8;
+
+/// For each row of a glyph's bits, its eight pixels as masks: 0xFF where the bit is set (the
+/// leftmost pixel is the highest bit). A cell is painted a whole row at a time through them.
+constexpr std::array<std::array<std::uint8_t, kCellPixels>, 256> kGlyphRowMasks = [] {
+  std::array<std::array<std::uint8_t, kCellPixels>, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (int dx = 0; dx < kCellPixels; ++dx) masks[bits][dx] = (bits & (0x80U >> dx)) != 0 ? 0xFF : 0x00;
+  }
+  return masks;
+}();
 
 /// A whole number in [low, high], or the game's one error.
 int WholeInRange(float value, int low, int high) {
@@ -94,12 +106,12 @@ void Display::PrintCharacter(std::uint8_t code) {
   const Glyph& glyph = Font8x8()[code];
   const int left = (text_column_ - 1) * kCellPixels;
   const int top = (text_row_ - 1) * kCellPixels;
+  const std::uint8_t colour = text_colour_;  // held apart: the pixels' stores may not alias it
   for (int dy = 0; dy < kCellPixels; ++dy) {
-    const unsigned bits = glyph[dy];
-    std::uint8_t* row = &pixels_[(top + dy) * kScreenWidth + left];
-    for (int dx = 0; dx < kCellPixels; ++dx) {
-      row[dx] = (bits & (0x80u >> dx)) != 0 ? text_colour_ : std::uint8_t{0};
-    }
+    const std::array<std::uint8_t, kCellPixels>& mask = kGlyphRowMasks[glyph[dy]];
+    std::array<std::uint8_t, kCellPixels> row{};
+    for (int dx = 0; dx < kCellPixels; ++dx) row[dx] = mask[dx] & colour;
+    std::memcpy(&pixels_[(top + dy) * kScreenWidth + left], row.data(), row.size());
   }
   RowsWritten(top, top + kCellPixels - 1);
 }

@@ -31,11 +31,10 @@ class TimelinePlatform final : public Platform {
     ++poll_;
     timeline_.AddPoll(poll_, clock_.ms());
     NoteShot();
-    const int quiet = settle_.AtPoll(display);
     if (replay_->active()) return;
+    // Past the last token, the replaying platform's own settling: four quiet polls in a row.
     if (ended_at_ == 0) ended_at_ = poll_;
-    // The replaying platform's own settling: four quiet polls in a row.
-    if (quiet >= 4 || poll_ - ended_at_ >= max_polls_after_end_) {
+    if (settle_.AtPoll(display) >= 4 || poll_ - ended_at_ >= max_polls_after_end_) {
       timeline_.End(poll_);
       throw TimelineDone{};
     }
