@@ -32,9 +32,9 @@ struct PadPress {
 };
 
 /// Turns a gamepad into the game's keys: the d-pad and the left stick are the arrow keys, A is
-/// Enter, B Esc, Y and Back F1, Guide F10 (the port's menu), Start the freeze; the shoulders are only a replay
-/// viewer's. A held direction repeats as a desktop repeats a held key (after half a second, 25 times a second);
-/// the caller passes each repeat through DeliversKeyEvent like a keyboard's.
+/// Enter, B Esc, Y and Back F1, Guide F10 (the port's menu), Start the freeze; the shoulders are only a
+/// replay viewer's. A held direction repeats as a desktop repeats a held key (after half a second, 25 times a
+/// second); the caller passes each repeat through DeliversKeyEvent like a keyboard's.
 class GamepadKeys {
  public:
   /// A held direction's first repeat comes this long after the press ...
