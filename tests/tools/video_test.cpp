@@ -388,8 +388,10 @@ TEST(VideoOptions, BadOptionsPlacesAndFailedRunsAreRefusedAndLeaveNoFile) {
   cases.push_back(
       {{"run", "--shots", (dir / "shots").string(), "--video", video, "enter shot:taken"}, "cannot write "});
   // A script that never settles within the run's cap of polls.
-  cases.push_back(
-      {{"run", "--max-polls", "5", "--video", video, "enter shot:aiming"}, "stopped after 5 polls", 3});
+  cases.push_back({{"run", "--max-polls", "5", "--shots", (dir / "shots").string(), "--video", video,
+                    "enter shot:aiming"},
+                   "stopped after 5 polls",
+                   3});
 #else
   cases.push_back({{"run", "--video", video, "enter"},
                    "this build writes no video (it was built without libvpx and libopus)"});
