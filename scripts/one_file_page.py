@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Writes the single-file page as one HTML file: the index.html of a single-file build (whose
-script carries the WebAssembly inside it) with that script put inline in place of its <script src>.
+script carries the WebAssembly inside it) with that script put inline in place of its <script src>,
+and after it the recorder of Save video (video.js), which a served page fetches when asked.
     scripts/one_file_page.py WEB-SINGLE-FOLDER OUT.html"""
 
 import os
@@ -14,14 +15,15 @@ def main():
     folder, out = sys.argv[1], sys.argv[2]
     page = open(os.path.join(folder, "index.html"), encoding="utf-8").read()
     script = open(os.path.join(folder, "bumbarabanovka.js"), encoding="utf-8").read()
+    video = open(os.path.join(folder, "video.js"), encoding="utf-8").read()
     if page.count(TAG) != 1:
         sys.exit("one_file_page.py: index.html does not load its script by %s once" % TAG)
-    if "</script" in script.lower():
-        sys.exit("one_file_page.py: the script holds </script and cannot stand inline")
+    if "</script" in (script + video).lower():
+        sys.exit("one_file_page.py: a script holds </script and cannot stand inline")
     # The script ran last and after the page was parsed; inline at the same place it does the same.
     temporary = out + ".part"
     with open(temporary, "w", encoding="utf-8") as file:
-        file.write(page.replace(TAG, "<script>\n" + script + "\n</script>"))
+        file.write(page.replace(TAG, "<script>\n" + script + "\n</script>\n<script>\n" + video + "\n</script>"))
     os.replace(temporary, out)
 
 

@@ -960,6 +960,52 @@ async function checkRefused(page, name, reason, menuDown) {
   await expectPicture(page, `${name} refused ("${line.slice(33, 90)}"), then the menu under the keys`, menuDown);
 }
 
+// Save video (its recorder fetched at the first press): the page's picture and sound recorded by
+// the browser, downloaded with its date and time; ffmpeg decodes it to a 640 x 480 picture track
+// that ends on the menu the keys left, and a sound track that holds the menu's beeps.
+async function videoSession(browser, url) {
+  const page = await openPage(browser, url);
+  const expected = headless('video', 'down up down shot:moved');
+  await page.click('#video');
+  await press(page, ['ArrowDown', 'ArrowUp', 'ArrowDown'], 400);
+  await sleep(800);
+  if (await page.evaluate(() => document.getElementById('video').getAttribute('aria-pressed')) !== 'true') {
+    fail('the video button does not show that it records');
+  }
+  await page.click('#video');
+  await page.waitForFunction(() => bumbaPage.video && bumbaPage.video.last, { timeout: 10000 });
+  const [name, bytes] = await page.evaluate(async () =>
+    [bumbaPage.video.name, Array.from(new Uint8Array(await bumbaPage.video.last.arrayBuffer()))]);
+  if (!/^bumbarabanovka-\d{8}-\d{6}\.webm$/.test(name)) fail(`the video is named ${name}`);
+  const file = path.join(work, name);
+  fs.writeFileSync(file, Buffer.from(bytes));
+  const streams = JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-show_streams', '-of', 'json', file])).streams;
+  const picture = streams.find((s) => s.codec_type === 'video');
+  if (!picture || picture.width !== 640 || picture.height !== 480) {
+    fail(`the video's picture track is ${picture ? `${picture.width} x ${picture.height}` : 'missing'}, not 640 x 480`);
+  }
+  const decode = (...how) => execFileSync('ffmpeg', ['-v', 'error', '-i', file, ...how, '-'], { maxBuffer: 1 << 28 });
+  const sound = decode('-map', '0:a', '-f', 'f32le', '-ac', '1', '-ar', '48000');
+  let loudest = 0;
+  for (let i = 0; i + 4 <= sound.length; i += 4) loudest = Math.max(loudest, Math.abs(sound.readFloatLE(i)));
+  if (!(loudest > 0.1)) fail(`the video's sound track holds no beep (loudest ${loudest})`);
+  // The last frame, each game pixel sampled at its centre: the menu the keys left, within the
+  // browser's lossy coding.
+  const frames = decode('-map', '0:v', '-vf', 'fps=4', '-f', 'rawvideo', '-pix_fmt', 'rgb24');
+  const last = frames.subarray(frames.length - 640 * 480 * 3);
+  const want = expected.picture('moved');
+  let off = 0;
+  for (let y = 0; y < 200; y++) {
+    for (let x = 0; x < 320; x++) {
+      const at = (Math.floor((y + 0.5) * 480 / 200) * 640 + Math.floor((x + 0.5) * 2)) * 3, to = (y * 320 + x) * 3;
+      if (Math.abs(last[at] - want[to]) + Math.abs(last[at + 1] - want[to + 1]) + Math.abs(last[at + 2] - want[to + 2]) > 96) off++;
+    }
+  }
+  if (off > 320) fail(`the video's last frame is not the menu the keys left (${off} of 64000 game pixels off)`);
+  log(`ok: Save video gives ${name}, ${bytes.length} bytes: 640 x 480 with sound (loudest ${loudest.toFixed(2)}), ending on the menu`);
+  await page.close();
+}
+
 const here = path.dirname(new URL(import.meta.url).pathname);
 const server = await serve(args.site);
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -983,6 +1029,7 @@ await runChecks('web page', async () => {
     await offlineSession(browser, args.site);
     await updateSession(browser, args.site);
     for (const ratio of [1.25, 1.5, 2, 3]) await deviceScaleSession(url, ratio);
+    await videoSession(browser, url);
   }
 }, async () => {
   await browser.close();
