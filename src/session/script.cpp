@@ -293,7 +293,7 @@ void Script::Iterator::Decode() {
       token_.time.hundredths = take();
       break;
     case ScriptAction::kShot: {
-      const std::size_t length = number();
+      const auto length = static_cast<std::size_t>(number());
       token_.name.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at_),
                          bytes.begin() + static_cast<std::ptrdiff_t>(at_ + length));
       at_ += length;
