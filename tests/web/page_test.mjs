@@ -960,9 +960,27 @@ async function checkRefused(page, name, reason, menuDown) {
   await expectPicture(page, `${name} refused ("${line.slice(33, 90)}"), then the menu under the keys`, menuDown);
 }
 
+// The video Save video last downloaded, written to the work folder: its name and its streams as
+// ffprobe reads them.
+async function savedVideo(page) {
+  const [name, bytes] = await page.evaluate(async () =>
+    [bumbaPage.video.name, Array.from(new Uint8Array(await bumbaPage.video.last.arrayBuffer()))]);
+  if (!/^bumbarabanovka-\d{8}-\d{6}\.webm$/.test(name)) fail(`the video is named ${name}`);
+  const file = path.join(work, name);
+  fs.writeFileSync(file, Buffer.from(bytes));
+  const streams = JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-show_streams', '-of', 'json', file])).streams;
+  const picture = streams.find((s) => s.codec_type === 'video');
+  if (!picture || picture.width !== 640 || picture.height !== 480) {
+    fail(`the video's picture track is ${picture ? `${picture.width} x ${picture.height}` : 'missing'}, not 640 x 480`);
+  }
+  if (!streams.some((s) => s.codec_type === 'audio')) fail('the video has no sound track');
+  return { name, file, size: bytes.length };
+}
+
 // Save video (its recorder fetched at the first press): the page's picture and sound recorded by
 // the browser, downloaded with its date and time; ffmpeg decodes it to a 640 x 480 picture track
-// that ends on the menu the keys left, and a sound track that holds the menu's beeps.
+// that ends on the menu the keys left, and a sound track that holds the menu's beeps. Pressed while
+// a link plays, it stops by itself when the recording ends.
 async function videoSession(browser, url) {
   const page = await openPage(browser, url);
   const expected = headless('video', 'down up down shot:moved');
@@ -974,17 +992,8 @@ async function videoSession(browser, url) {
   }
   await page.click('#video');
   await page.waitForFunction(() => bumbaPage.video && bumbaPage.video.last, { timeout: 10000 });
-  const [name, bytes] = await page.evaluate(async () =>
-    [bumbaPage.video.name, Array.from(new Uint8Array(await bumbaPage.video.last.arrayBuffer()))]);
-  if (!/^bumbarabanovka-\d{8}-\d{6}\.webm$/.test(name)) fail(`the video is named ${name}`);
-  const file = path.join(work, name);
-  fs.writeFileSync(file, Buffer.from(bytes));
-  const streams = JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-show_streams', '-of', 'json', file])).streams;
-  const picture = streams.find((s) => s.codec_type === 'video');
-  if (!picture || picture.width !== 640 || picture.height !== 480) {
-    fail(`the video's picture track is ${picture ? `${picture.width} x ${picture.height}` : 'missing'}, not 640 x 480`);
-  }
-  const decode = (...how) => execFileSync('ffmpeg', ['-v', 'error', '-i', file, ...how, '-'], { maxBuffer: 1 << 28 });
+  const video = await savedVideo(page);
+  const decode = (...how) => execFileSync('ffmpeg', ['-v', 'error', '-i', video.file, ...how, '-'], { maxBuffer: 1 << 28 });
   const sound = decode('-map', '0:a', '-f', 'f32le', '-ac', '1', '-ar', '48000');
   let loudest = 0;
   for (let i = 0; i + 4 <= sound.length; i += 4) loudest = Math.max(loudest, Math.abs(sound.readFloatLE(i)));
@@ -1002,8 +1011,21 @@ async function videoSession(browser, url) {
     }
   }
   if (off > 320) fail(`the video's last frame is not the menu the keys left (${off} of 64000 game pixels off)`);
-  log(`ok: Save video gives ${name}, ${bytes.length} bytes: 640 x 480 with sound (loudest ${loudest.toFixed(2)}), ending on the menu`);
+  log(`ok: Save video gives ${video.name}, ${video.size} bytes: 640 x 480 with sound (loudest ${loudest.toFixed(2)}), ending on the menu`);
   await page.close();
+
+  const link = execFileSync(args.tool, ['link', '--base', url, 'polls:3 +down # at 0.400 s\npolls:3 +down # at 1.200 s\npolls:3 +up # at 2.000 s\n'],
+    { encoding: 'utf8' }).trim();
+  const watched = await openPage(browser, link);
+  await watched.waitForFunction(() => bumbaPage.replay.playing, { timeout: 5000 });
+  await watched.click('#video');
+  await watched.waitForFunction(() => bumbaPage.replay.ended && bumbaPage.video.last, { timeout: 15000, polling: 100 });
+  if (await watched.evaluate(() => document.getElementById('video').getAttribute('aria-pressed')) !== 'false') {
+    fail('Save video of a watched link still records after the recording ended');
+  }
+  const replayed = await savedVideo(watched);
+  log(`ok: Save video while a link plays stops when the recording ends: ${replayed.name}, ${replayed.size} bytes`);
+  await watched.close();
 }
 
 const here = path.dirname(new URL(import.meta.url).pathname);
