@@ -17,6 +17,10 @@ inline constexpr std::string_view kReplayMark = "#replay=";
 /// The longest link read, in characters: room for the longest script even stored uncompressed.
 inline constexpr std::size_t kMaxLinkChars = 24U << 20U;
 
+/// The longest address current browsers take, in characters: Chromium's 2 MB; the others take
+/// about as much or less, so a longer link cannot be shared by its address.
+inline constexpr std::size_t kLongestBrowserLink = 2U << 20U;
+
 /// A link that holds no recording that can be read; the message says what is wrong with it. It is
 /// a script that cannot be read, to whoever wanted the script.
 class LinkError : public ScriptError {

@@ -348,6 +348,38 @@ std::optional<Language> ScriptLanguage(const Script& script) {
   return script.front().language;
 }
 
+std::string RecordingLength(const Script& script) {
+  std::optional<std::uint64_t> last_ms;
+  std::uint64_t keys = 0;
+  std::uint64_t polls = 0;
+  for (const ScriptToken& token : script) {
+    if (token.at_ms) last_ms = std::max(last_ms.value_or(0), *token.at_ms);
+    if (token.action == ScriptAction::kKey) ++keys;
+    if (token.action == ScriptAction::kPolls) polls += token.amount;
+  }
+  char text[64];
+  if (!last_ms) {
+    std::snprintf(text, sizeof text, "%llu key%s, %llu poll%s", static_cast<unsigned long long>(keys),
+                  keys == 1 ? "" : "s", static_cast<unsigned long long>(polls), polls == 1 ? "" : "s");
+    return text;
+  }
+  constexpr std::uint64_t kMsPerSecond = 1000;
+  constexpr std::uint64_t kSecondsPerMinute = 60;
+  constexpr std::uint64_t kSecondsPerHour = 3600;
+  const std::uint64_t seconds = (*last_ms + kMsPerSecond / 2) / kMsPerSecond;
+  const auto hours = static_cast<unsigned long long>(seconds / kSecondsPerHour);
+  const auto minutes = static_cast<unsigned long long>(seconds % kSecondsPerHour / kSecondsPerMinute);
+  const auto rest = static_cast<unsigned long long>(seconds % kSecondsPerMinute);
+  if (hours > 0) {
+    std::snprintf(text, sizeof text, "%llu h %02llu min %02llu s", hours, minutes, rest);
+  } else if (minutes > 0) {
+    std::snprintf(text, sizeof text, "%llu min %02llu s", minutes, rest);
+  } else {
+    std::snprintf(text, sizeof text, "%llu s", rest);
+  }
+  return text;
+}
+
 std::string LanguageToken(Language language) { return std::string("lang:").append(LanguageCode(language)); }
 
 std::optional<GameSettings> ScriptSettings(const Script& script) {

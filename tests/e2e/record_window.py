@@ -176,13 +176,20 @@ def session(args):
         if replay.poll() is None:
             replay.kill()
             replay.wait()
+    said = replay.stderr.read()
     if status != 0:
-        fail("the window's replay ended with status %d: %s" % (status, replay.stderr.read()))
+        fail("the window's replay ended with status %d: %s" % (status, said))
     if explosions_in_trace(replay_trace) != window_blasts:
         fail("the window's replay made %s" % explosions_in_trace(replay_trace))
     marks = [float(line.split("# at ")[1].split()[0]) for line in text.splitlines() if "# at " in line]
     if not marks or replay_s < marks[-1]:
         fail("the window's replay took %.1f s, the recording's last key came at %s s" % (replay_s, marks[-1:]))
+    # Before it played, the window said how long it would take: the last key's time.
+    told = "bumbarabanovka: replaying %s (" % recording
+    length = said.split(told)[1].split(")")[0] if told in said else ""
+    seconds = int(marks[-1] + 0.5)  # to the nearest second, a half up
+    if length != ("%d min %02d s" % (seconds // 60, seconds % 60) if seconds >= 60 else "%d s" % seconds):
+        fail("the window's replay of a recording whose last key came at %.3f s said %r" % (marks[-1], said))
     log("ok: replayed in the window, keys pressed meanwhile ignored, the game makes the same explosions "
         "and ends by itself after %.1f s (the last key came %.1f s into the recording)" % (replay_s, marks[-1]))
 

@@ -138,6 +138,18 @@ TEST(ReadScript, TheCompactFormKeepsTheLargestValuesAndLongNames) {
   EXPECT_EQ(ReadScript(keys).packed_bytes(), 2000U);
 }
 
+TEST(RecordingLength, IsTheLastTimeMarkOrElseTheKeysAndPolls) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"lang:ru\npolls:40 +up " + TimeMark(1'499) + "\npolls:3 +down " + TimeMark(12'501) + "\n", "13 s"},
+      {"+up " + TimeMark(187'000) + "\n+enter " + TimeMark(3'000) + "\n", "3 min 07 s"},  // the latest
+      {"+esc " + TimeMark(3'727'400) + "\n", "1 h 02 min 07 s"},
+      {"up polls:5000 down polls:210 wait:300", "2 keys, 5210 polls"},
+      {"enter", "1 key, 0 polls"},
+      {"", "0 keys, 0 polls"},
+  };
+  for (const auto& [script, length] : cases) EXPECT_EQ(RecordingLength(ReadScript(script)), length) << script;
+}
+
 TEST(ReadScript, TheLanguageComesFirstOrNotAtAll) {
   const auto english = ReadScript("# recorded in English\nLANG:en\nclock:12:00:00.00 enter");
   ASSERT_EQ(english.size(), 3U);

@@ -292,6 +292,11 @@ TEST_F(ToolTest, ALinkRunsAsTheScriptItHolds) {
       Tool({"run", "--shots", shots, "--state", to_state, std::string("--link=").append(link.out)}).status,
       0);
   EXPECT_EQ(ReadFileText(dir_ / "s.json"), expected);
+  // A link too long for one argument comes from a file or standard input, by the same rules.
+  std::ofstream(dir_ / "battle.link") << link.out;
+  const std::string link_file = std::string("@").append((dir_ / "battle.link").string());
+  EXPECT_EQ(Tool({"run", "--shots", shots, "--link", link_file}).out, expected);
+  EXPECT_EQ(Tool({"run", "--shots", shots, "--link", "-"}, link.out).out, expected);
   EXPECT_EQ(Tool({"link", "-"}, ReadFileText(script)).out.substr(0, 8), "#replay=");  // no base: the fragment
 
   struct Case {
@@ -308,6 +313,9 @@ TEST_F(ToolTest, ALinkRunsAsTheScriptItHolds) {
       {{"link", "--bas", "http://h/", "up"}, "usage:"},
       {{"link"}, "usage:"},
       {{"link", std::string("@").append((dir_ / "missing.script").string())}, "cannot read the script"},
+      {{"run", "--link", std::string("@").append((dir_ / "missing.link").string())},
+       "cannot read the link " + (dir_ / "missing.link").string() + " (no such file)"},
+      {{"run", "--link", std::string("@").append(dir_.string())}, "cannot read the link"},
   };
   for (const Case& c : refused) {
     const ToolResult result = Tool(c.arguments);
@@ -315,6 +323,27 @@ TEST_F(ToolTest, ALinkRunsAsTheScriptItHolds) {
     EXPECT_NE(result.err.find(c.says), std::string::npos) << c.arguments.back() << ": " << result.err;
     EXPECT_EQ(result.out, "") << c.arguments.back();
   }
+}
+
+TEST_F(ToolTest, ALinkLongerThanBrowsersTakeIsMadeWithAWarning) {
+  // Keys at random polls pack badly: 7 MiB of them make a link of more than 2 MB.
+  std::string script;
+  std::uint32_t random = 7;
+  while (script.size() < (7U << 20U)) {
+    random = random * 1'103'515'245U + 12'345U;
+    script +=
+        "polls:" + std::to_string(random % 1'000'000U) + " +char:" + std::to_string(random % 255U + 1) + "\n";
+  }
+  std::ofstream(dir_ / "long.script", std::ios::binary) << script;
+  const ToolResult long_link = Tool({"link", std::string("@").append((dir_ / "long.script").string())});
+  EXPECT_EQ(long_link.status, 0);
+  EXPECT_GT(long_link.out.size(), 2U << 20U);
+  EXPECT_NE(long_link.err.find("more than browsers take in an address (Chromium's limit, 2 MB, is 2097152)"),
+            std::string::npos)
+      << long_link.err;
+  const ToolResult short_link = Tool({"link", "up down"});
+  EXPECT_EQ(short_link.status, 0);
+  EXPECT_EQ(short_link.err, "");
 }
 
 TEST_F(ToolTest, EveryRunIsBoundedByItsCapOfPolls) {

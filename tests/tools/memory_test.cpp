@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -74,11 +75,29 @@ TEST(ScriptMemory, TheLongestScriptTakesAtMostFourTimesItsSize) {
     std::ofstream out(keys, std::ios::binary);
     for (std::size_t written = 0; written + 3 <= kMaxScriptBytes; written += 3) out << "up\n";
   }
+  // And 16 MiB that packs badly: its link is 5.5 million characters.
+  const std::string mixed = (scratch / "mixed.script").string();
+  {
+    std::ofstream out(mixed, std::ios::binary);
+    std::uint32_t random = 1;
+    std::size_t written = 0;
+    for (;;) {
+      random = random * 1'103'515'245U + 12'345U;
+      const std::string line = "polls:" + std::to_string(random % 1'000'000U) +
+                               " +char:" + std::to_string(random % 255U + 1) + "\n";
+      if (written + line.size() > kMaxScriptBytes) break;
+      out << line;
+      written += line.size();
+    }
+  }
   const std::string tool = BUMBA_HEADLESS_TOOL;
-  const ChildRun link =
-      RunChild("/bin/sh", {"-c", tool + " link @" + keys + " >" + (scratch / "link").string()}, "");
-  ASSERT_EQ(link.status, 0);
-  const std::string link_text = testing::ReadFileText(scratch / "link");
+  for (const std::string& script : {keys, mixed}) {
+    std::string command = tool;
+    command.append(" link @").append(script).append(" >").append(script).append(".link");
+    const ChildRun link = RunChild("/bin/sh", {"-c", command}, "");
+    ASSERT_EQ(link.status, 0);
+  }
+  const std::string link_text = testing::ReadFileText(keys + ".link");
   struct Case {
     const char* label;
     std::string program;
@@ -92,6 +111,13 @@ TEST(ScriptMemory, TheLongestScriptTakesAtMostFourTimesItsSize) {
       {"run -", tool, {"run", "--max-polls", "1", "-"}, keys, 3},
       {"link @FILE", tool, {"link", "@" + keys}, "", 0},
       {"run --link LINK", tool, {"run", "--max-polls", "1", "--link", link_text}, "", 3},
+      {"link @FILE, packing badly", tool, {"link", "@" + mixed}, "", 0},
+      {"run --link @FILE, packing badly",
+       tool,
+       {"run", "--max-polls", "1", "--link", "@" + mixed + ".link"},
+       "",
+       3},
+      {"run --link -, packing badly", tool, {"run", "--max-polls", "1", "--link", "-"}, mixed + ".link", 3},
   };
 #ifdef BUMBA_GAME
   // The window reads its replay before anything else, then refuses a recording over a file.

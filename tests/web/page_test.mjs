@@ -790,7 +790,10 @@ async function openPage(browser, url) {
 async function watch(page, name, keysMeanwhile = []) {
   await page.waitForFunction(() => bumbaPage.replay.playing || bumbaPage.replay.ended, { timeout: 5000 });
   const line = await page.evaluate(() => document.getElementById('replay-line').textContent);
-  if (!/A recording is playing/.test(line)) fail(`${name}: the line under the picture says "${line}"`);
+  // The line says how long the recording plays, before it does: "(2 min 05 s)", or its keys.
+  if (!/A recording is playing \((\d+ (h|min|s)|\d+ keys?, \d+ polls?)[^)]*\)/.test(line)) {
+    fail(`${name}: the line under the picture says "${line}"`);
+  }
   await press(page, keysMeanwhile, 200);  // kept from the game while it plays
   await page.waitForFunction(() => bumbaPage.replay.ended, { timeout: 120000, polling: 200 });
   return settledPicture(page);
@@ -843,6 +846,29 @@ async function shareSession(browser, url) {
   }
   if (link.length > 2000) fail(`the link of a five-shot battle is ${link.length} characters, more than 2000`);
   log(`ok: Share shows${firefox ? '' : ' and copies'} a link of ${link.length} characters for five shots and ${keys} keys`);
+
+  // A recording whose link would be longer than browsers take in an address is no link: the page
+  // says so in words. Keys at random polls pack badly: 7 MiB of them make more than 2 MB.
+  const tooLong = await page.evaluate(async () => {
+    const shown = bumbaPage.lastLink;
+    let junk = '', seed = 7;
+    while (junk.length < (7 << 20)) {
+      seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+      junk += 'polls:' + (seed % 1000000) + ' +char:' + (seed % 255 + 1) + '\n';
+    }
+    bumbaPage.recording.push(junk);
+    document.getElementById('link-note').textContent = '';
+    document.getElementById('share').click();
+    const note = document.getElementById('link-note');
+    for (let i = 0; i < 200 && note.textContent === ''; ++i) await new Promise((done) => setTimeout(done, 50));
+    bumbaPage.recording.pop();
+    return { note: note.textContent, box: document.getElementById('link').value, kept: bumbaPage.lastLink === shown };
+  });
+  if (!/too long to share as a link: \d+ characters, and browsers take at most 2 MB/.test(tooLong.note) ||
+      tooLong.box !== '' || !tooLong.kept) {
+    fail(`a recording too long for a link: the page says "${tooLong.note}", shows "${tooLong.box.slice(0, 40)}"`);
+  }
+  log('ok: a recording too long for a link is said to be so, in words, and no link is given');
 
   await page.click('#save');
   const saved = await page.evaluate(async () => [await bumbaPage.lastSaved.text(), bumbaPage.recordingText()]);

@@ -102,6 +102,7 @@ bumba::desktop::PixelRect UsableArea() {
 /// What a session records into and replays.
 struct Session {
   std::optional<bumba::Script> replay;                // read before any window opens
+  std::string replay_length;                          // how long it plays, said before it does
   std::unique_ptr<bumba::files::GrowingFile> record;  // created once the window is open
   std::string record_path;
   std::string record_error;  // why the recording stopped short
@@ -139,6 +140,9 @@ bool ReadReplay(const std::string& path, Session& session) {
     std::fprintf(stderr, "bumbarabanovka: %s: %s\n", Shown(path).c_str(), error.what());
     return false;
   }
+  session.replay_length = bumba::RecordingLength(*session.replay);
+  std::fprintf(stderr, "bumbarabanovka: replaying %s (%s)\n", Shown(path).c_str(),
+               session.replay_length.c_str());
   return true;
 }
 
@@ -291,6 +295,7 @@ class SessionStack {
           *top_, keys, std::move(*session.replay), MonotonicMs,
           [&window_platform](std::int64_t until_ms) { window_platform.WaitUntilMs(until_ms); });
       window_platform.set_replay(replaying_.get());
+      window_platform.ShowNotice("replay of " + session.replay_length);  // how long it will take
       top_ = replaying_.get();
     }
     if (session.record != nullptr) {

@@ -36,6 +36,7 @@ mergeInto(LibraryManager.library, {
   bumba_replay_size: function () { return bumbaPage.replay.bytes ? bumbaPage.replay.bytes.length : 0; },
   bumba_replay_copy: function (text) { HEAPU8.set(bumbaPage.replay.bytes, text); },
   bumba_replay_refused: function (reason) { bumbaPage.replayRefused(UTF8ToString(reason)); },
+  bumba_replay_length: function (length) { bumbaPage.replay.length = UTF8ToString(length); },
   bumba_replay_playing: function (playing) { bumbaPage.replayPlaying(playing !== 0); },
   bumba_utc_date: function (text, size) {
     stringToUTF8(new Date().toISOString().slice(0, 19).replace("T", " ") + " UTC", text, size);

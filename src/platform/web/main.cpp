@@ -37,7 +37,10 @@ std::optional<bumba::Script> ReplayScript() {
   bumba_replay_copy(text.data());
   try {
     bumba::Script script = bumba::ReadScript(text);
-    if (!script.empty()) return script;
+    if (!script.empty()) {
+      bumba_replay_length(bumba::RecordingLength(script).c_str());  // said before it plays
+      return script;
+    }
     bumba_replay_refused("it holds nothing to play");
   } catch (const bumba::ScriptError& error) {
     bumba_replay_refused(error.what());

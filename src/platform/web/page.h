@@ -70,6 +70,8 @@ int bumba_replay_size();
 void bumba_replay_copy(char* text);
 /// The recording cannot be played; `reason` says why. The game plays without it.
 void bumba_replay_refused(const char* reason);
+/// How long the recording to play takes ("3 min 07 s"), said before it plays.
+void bumba_replay_length(const char* length);
 /// A replay now plays (1) or has ended (0).
 void bumba_replay_playing(int playing);
 /// The date and time now in UTC, "2026-12-24 12:00:00 UTC", into `text` of `size` bytes.

@@ -34,3 +34,4 @@ bumbaPage.waiting;
 bumbaPage.bytes;
 bumbaPage.refusal;
 bumbaPage.playing;
+bumbaPage.length;

@@ -9,7 +9,10 @@
   "use strict";
   var MAX_BYTES = 16 << 20;  // the longest script the game reads
   var MARK = "#replay=";
-  var replay = page.replay = { waiting: true, bytes: null, refusal: null, playing: false, ended: false };
+  var replay = page.replay = { waiting: true, bytes: null, refusal: null, playing: false, ended: false, length: "" };
+  // Chromium takes at most 2 MB in an address (2 * 1024 * 1024 characters); other browsers take
+  // less or cut the link: a longer one is no link to share.
+  var MAX_LINK_CHARS = 2 << 20;
   page.recording = [];  // the run script of this game so far, in the pieces the game wrote
   page.lastLink = page.lastSaved = null;
   page.record = function (text) { page.recording.push(text); };
@@ -27,7 +30,9 @@
   };
   page.replayPlaying = function (playing) {
     replay.ended = !(replay.playing = playing);
-    showLine(playing ? "A recording is playing; Esc twice: play from here · Идёт запись; Esc дважды — играть самому"
+    var length = replay.length ? " (" + replay.length + ")" : "";
+    showLine(playing ? "A recording is playing" + length + "; Esc twice: play from here · Идёт запись" + length +
+                       "; Esc дважды — играть самому"
                      : "The recording is over; the keys are yours · Запись кончилась, играйте", "");
   };
   function damaged(what) { return new Error("the recording in the link " + what); }
@@ -96,7 +101,15 @@
     var note = element("link-note"), box = element("link");
     element("share-box").hidden = false;
     pack(new TextEncoder().encode(page.recordingText())).then(function (payload) {
-      var link = box.value = page.lastLink = location.href.split("#")[0] + MARK + payload;
+      var link = location.href.split("#")[0] + MARK + payload;
+      if (link.length > MAX_LINK_CHARS) {
+        box.value = "";
+        note.textContent = "This recording is too long to share as a link: " + link.length +
+            " characters, and browsers take at most 2 MB in an address (Chromium's limit). Save it as a file" +
+            " instead · Запись слишком длинна для ссылки: сохраните её файлом";
+        return;
+      }
+      box.value = page.lastLink = link;
       box.select();
       return navigator.clipboard.writeText(link).then(function () { note.textContent = "Copied · Скопировано"; });
     }).catch(function (error) {

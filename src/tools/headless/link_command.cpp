@@ -24,15 +24,22 @@ int RunLink(Arguments arguments) {
   if (!error.empty()) return UsageError(error);
   if (arguments.empty() || i != script_at) return UsageError("link needs one script");
 #ifdef BUMBA_WITH_LINK
-  const files::ReadResult text = ScriptText(arguments[script_at]);
+  const files::ReadResult text = ArgumentText(arguments[script_at], kMaxScriptBytes);
   if (text.status != files::ReadStatus::kRead) {
-    return UsageError("cannot read the script " + Escaped(arguments[script_at].substr(1)) + " (" +
-                      text.error + ")");
+    return UsageError("cannot read the script " + ArgumentSource(arguments[script_at]) + " (" + text.error +
+                      ")");
   }
   try {
     (void)ReadScript(text.text);  // a link to a script that cannot be played helps nobody
     const std::string link = MakeReplayLink(text.text, base);
     std::printf("%s\n", link.c_str());
+    if (link.size() > kLongestBrowserLink) {
+      std::fprintf(stderr,
+                   "bumbarabanovka-headless: the link is %zu characters long, more than browsers take in an "
+                   "address (Chromium's limit, 2 MB, is %zu); share the script as a file, or play it with "
+                   "run --link @FILE\n",
+                   link.size(), kLongestBrowserLink);
+    }
   } catch (const ScriptError& failure) {  // a LinkError too
     return UsageError(failure.what());
   }

@@ -40,12 +40,16 @@ struct LoadedScript {
   std::optional<std::string> problem;
 };
 
-/// The script a link holds, where this build reads links.
-std::string LinkText(std::string_view link) {
+/// The script a link holds (the link itself, @FILE or -), where this build reads links.
+std::string LinkText(std::string_view argument) {
 #ifdef BUMBA_WITH_LINK
-  return ReadReplayLink(link);
+  const files::ReadResult link = ArgumentText(argument, kMaxLinkChars);
+  if (link.status != files::ReadStatus::kRead) {
+    throw ScriptError("cannot read the link " + ArgumentSource(argument) + " (" + link.error + ")");
+  }
+  return ReadReplayLink(link.text);
 #else
-  (void)link;
+  (void)argument;
   throw ScriptError("this build reads no links");
 #endif
 }
@@ -54,10 +58,9 @@ LoadedScript LoadScript(const RunOptions& options) {
   LoadedScript loaded;
   files::ReadResult text;
   if (!options.link) {
-    text = ScriptText(options.script);
+    text = ArgumentText(options.script, kMaxScriptBytes);
     if (text.status != files::ReadStatus::kRead) {
-      loaded.problem =
-          "cannot read the script " + EscapedPath(options.script.substr(1)) + " (" + text.error + ")";
+      loaded.problem = "cannot read the script " + ArgumentSource(options.script) + " (" + text.error + ")";
       return loaded;
     }
   }
@@ -203,12 +206,18 @@ int Interrupted(int signal) {
 
 }  // namespace
 
-files::ReadResult ScriptText(std::string_view script) {
-  if (script == "-") return files::ReadStandardInput(kMaxScriptBytes);
-  if (!script.starts_with("@")) return {files::ReadStatus::kRead, std::string(script), {}, false};
-  files::ReadResult read = files::ReadRegularFile(files::PathFromUtf8(script.substr(1)), kMaxScriptBytes);
+files::ReadResult ArgumentText(std::string_view argument, std::size_t max_bytes) {
+  if (argument == "-") return files::ReadStandardInput(max_bytes);
+  if (!argument.starts_with("@")) return {files::ReadStatus::kRead, std::string(argument), {}, false};
+  files::ReadResult read = files::ReadRegularFile(files::PathFromUtf8(argument.substr(1)), max_bytes);
   if (read.status == files::ReadStatus::kMissing) read.error = "no such file";
   return read;
+}
+
+std::string ArgumentSource(std::string_view argument) {
+  if (argument == "-") return "from standard input";
+  if (argument.starts_with("@")) return EscapedPath(argument.substr(1));
+  return "from the command line";
 }
 
 int RunRun(Arguments arguments) {

@@ -34,9 +34,13 @@ int RunRun(Arguments arguments);
 /// `link [--base URL] SCRIPT`: the link to the page that plays a recording.
 int RunLink(Arguments arguments);
 
-/// The text of a script argument: the script itself, `@PATH` for a file (a regular file of at most
-/// kMaxScriptBytes, never waited on), `-` for standard input.
-files::ReadResult ScriptText(std::string_view script);
+/// The text an argument gives (a script, a link): the text itself, `@PATH` for a file (a regular
+/// file of at most `max_bytes`, never waited on), `-` for standard input (at most as much).
+files::ReadResult ArgumentText(std::string_view argument, std::size_t max_bytes);
+
+/// Where an argument's text came from, as "cannot read the script ..." names it: the file
+/// (escaped), "from standard input", or "from the command line".
+std::string ArgumentSource(std::string_view argument);
 
 /// Prints the usage line (and a reason, if given) on stderr; returns kExitUsage.
 int UsageError(std::string_view reason = {});
