@@ -4,6 +4,7 @@
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace bumba::video {
