@@ -3,8 +3,9 @@
 # Installs the Debian packages the game needs (--play), the web page needs (--web), the Windows
 # build needs (--windows), the Debian package needs (--deb), the game, the page, both packages
 # and all their tests need (--test), or that and the reproducibility check of a release
-# (--release: scripts/release.sh --check). For the page (--web, --test) it also installs the npm
-# package its build takes, pinned by src/platform/web/build-tools/package-lock.json.
+# (--release: scripts/release.sh --check), or what scripts/debian13.sh needs (--debian13). For the
+# page (--web, --test) it also installs the npm package its build takes, pinned by
+# src/platform/web/build-tools/package-lock.json.
 # Runs apt-get as root, or through sudo, and says what it installs. The Windows build takes SDL2,
 # libpng and giflib from Debian's source packages: --windows (and --test) add a deb-src twin of the
 # system's Debian sources (same suites, same Signed-By) when there is none.
@@ -19,12 +20,14 @@ windows=(cmake ninja-build g++ libpng-dev libgif-dev g++-mingw-w64-x86-64-posix 
 deb=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev libvpx-dev libopus-dev libx11-dev debhelper dpkg-dev lintian devscripts)
 # A release built twice and compared: diffoscope names a difference, reprotest varies a build.
 release=(diffoscope-minimal reprotest faketime)
+debian13=(mmdebstrap python3)
 # The page's browser tests: Chromium and Firefox (npm brings their pinned drivers).
 browser=(chromium firefox-esr)
 case "${1:-}" in
   --web) packages=("${web[@]}") ;;
   --windows) packages=("${windows[@]}") ;;
   --deb) packages=("${deb[@]}") ;;
+  --debian13) packages=("${debian13[@]}") ;;
   --test | --release)
     packages=("${build[@]}" "${test[@]}" "${web[@]}" "${browser[@]}" "${windows[@]}" "${deb[@]}")
     [[ $1 == --release ]] && packages+=("${release[@]}")

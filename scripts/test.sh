@@ -5,7 +5,8 @@
 # Release, as a distribution builds it; the web page in headless Chromium and the headless tool
 # under node; the whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer; the
 # two-thread stress tests built with ThreadSanitizer; the libFuzzer targets (clang++) for a
-# bounded number of inputs each; the Debian package, built and checked; and the Windows build,
+# bounded number of inputs each; the Debian package, built and checked (and with
+# BUMBA_TEST_DEBIAN13=1 the project on Debian 13: scripts/debian13.sh); and the Windows build,
 # tested under Wine against the native one.
 # Compiler warnings are errors here (BUMBA_WERROR); any finding or report fails the run.
 set -euo pipefail
@@ -50,6 +51,12 @@ cmake --build build/fuzz -j "$jobs"
 ctest --test-dir build/fuzz/fuzz -j "$jobs" --output-on-failure --no-tests=error
 step "the Debian package (dpkg-buildpackage, lintian, installed in a scratch root)"
 bash scripts/deb.sh
+
+# It downloads a distribution (cached after), so only when asked.
+if [[ ${BUMBA_TEST_DEBIAN13:-0} == 1 ]]; then
+  step "Debian 13: built and tested there with its GCC 14, its package and the Debian 12 one installed there"
+  BUMBA_DEBIAN12_DEB=dist/bumbarabanovka_$(bash scripts/version.sh)_amd64.deb bash scripts/debian13.sh
+fi
 
 step "the Windows build (MinGW-w64) and its tests under Wine"
 bash scripts/windows.sh
