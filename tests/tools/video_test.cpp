@@ -347,8 +347,10 @@ TEST_F(VideoRun, TheReadmesVideoIsWhatItsScriptMakes) {
 using testing::FullDisk;
 
 TEST_F(FullDisk, AVideoThatDoesNotFitIsToldAndLeavesNothing) {
+  const ScratchDir shots("full-shots");  // the battle's last shot, kept off the small disk
   const auto result = RunHeadlessTool(
-      {"run", "--video", (scratch_ / "run.webm").string(), "--state", "/dev/null",
+      {"run", "--video", (scratch_ / "run.webm").string(), "--state", "/dev/null", "--shots",
+       shots.path().string(),
        std::string("@").append(BUMBA_SOURCE_DIR).append("/tests/regression/battles/five_shells.script")});
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find("(No space left on device)"), std::string::npos) << result.err;
