@@ -75,8 +75,10 @@ step web-node      2  web-build,tool        web node
 step web-chromium  2  web-build,tool        web chromium
 step web-firefox   2  web-build,tool        web firefox
 step web-audit     2  web-build             web audit
+step web-tidy      4  web-build             bash scripts/tidy_cross.sh build/web-tests "$release"
 step windows-build 6  -                     bash scripts/windows.sh
 step windows       4  windows-build,tool    windows_tests
+step windows-tidy  4  windows-build         bash scripts/tidy_cross.sh build/windows "$release"
 step asan          8  -                     asan_suite
 step tsan          4  -                     tsan_stress
 step fuzz          4  -                     fuzz_runs

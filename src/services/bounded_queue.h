@@ -10,19 +10,20 @@
 
 namespace bumba {
 
-/// A first-in, first-out queue of at most `Capacity` items between two threads: one adds, the other
+/// A first-in, first-out queue of at most `N` items between two threads: one adds, the other
 /// takes. Each change is made under a lock held for a few instructions; taking an item or clearing
 /// wakes a thread that waits for room.
-template <typename Item, std::size_t Capacity>
+template <typename Item, std::size_t N>
 class BoundedQueue {
  public:
-  static constexpr std::size_t kCapacity = Capacity;
+  /// The most items it holds.
+  static constexpr std::size_t Capacity() { return N; }
 
   /// Appends an item; returns false (and drops it) when the queue is full.
   bool Push(Item item) {
     const std::lock_guard lock(mutex_);
-    if (count_ == kCapacity) return false;
-    ring_[(head_ + count_) % kCapacity] = item;
+    if (count_ == N) return false;
+    ring_[(head_ + count_) % N] = item;
     ++count_;
     return true;
   }
@@ -34,7 +35,7 @@ class BoundedQueue {
       const std::lock_guard lock(mutex_);
       if (count_ == 0) return std::nullopt;
       item = ring_[head_];
-      head_ = (head_ + 1) % kCapacity;
+      head_ = (head_ + 1) % N;
       --count_;
     }
     room_.notify_all();
@@ -73,7 +74,7 @@ class BoundedQueue {
  private:
   mutable std::mutex mutex_;
   std::condition_variable room_;
-  std::array<Item, Capacity> ring_{};
+  std::array<Item, N> ring_{};
   std::size_t head_ = 0;
   std::size_t count_ = 0;
 };

@@ -61,7 +61,7 @@ TEST_F(KeyFlood, KeysTypedAheadBeyondTheBufferAreLostAndTheGameGoesOn) {
   // The flood arrived at the poll that took "right": the buffer took as many as it holds besides it
   // and lost the rest.
   const json& battle = report_.at("battle");
-  EXPECT_EQ(battle.at("AngleDeg"), KeyQueue::kCapacity - 1);
+  EXPECT_EQ(battle.at("AngleDeg"), KeyQueue::Capacity() - 1);
   EXPECT_EQ(battle.at("Speed"), 10);
   EXPECT_EQ(battle.at("Shots"), 4);
 }

@@ -136,8 +136,8 @@ TEST(HeldKeys, KeysTypedAheadAreAllPlayedEachWithItsBeep) {
   typed.release_ms = 190;
   typed.busy_until_ms = 1000;
   typed.Run();
-  EXPECT_EQ(typed.pages, static_cast<int>(KeyQueue::kCapacity));
-  EXPECT_EQ(typed.beep_entries_played, static_cast<int>(KeyQueue::kCapacity * MoveBeep().size()));
+  EXPECT_EQ(typed.pages, static_cast<int>(KeyQueue::Capacity()));
+  EXPECT_EQ(typed.beep_entries_played, static_cast<int>(KeyQueue::Capacity() * MoveBeep().size()));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(ToneSchedule, AThousandBeepsPumpedLateByVaryingAmountsDoNotDrift) {
   Nanoseconds now = 0;
   Nanoseconds origin = -1;
   for (int step = 0; handed < 1000; ++step) {
-    while (tones.size() < ToneQueue::kCapacity) {
+    while (tones.size() < ToneQueue::Capacity()) {
       const std::uint32_t ticks = 3 + static_cast<std::uint32_t>(queued_ticks % 7);  // 3-9 ticks
       tones.Push({step % 2 == 0 ? 1000U : 0U, ticks});
       queued_ticks += ticks;

@@ -66,12 +66,12 @@ TEST_F(HeadlessServices, AFullQueueHoldsTheGameUntilTheTimerMakesRoom) {
   // Twenty beeps: the first tone sounds and 38 entries wait; the last call waited for one entry out.
   for (int i = 0; i < 20; ++i) services.PlayTones(kMoveBeep);
   EXPECT_EQ(now_ticks(), 52U);
-  EXPECT_EQ(tones.size(), ToneQueue::kCapacity);
+  EXPECT_EQ(tones.size(), ToneQueue::Capacity());
   // Now 19 sounds wait: the next beep needs two places, so two entries must end first.
   services.PlayTones(kMoveBeep);
   EXPECT_EQ(now_ticks(), kBeepTicks + 52);
   EXPECT_TRUE(now_on_tick());
-  EXPECT_EQ(tones.size(), ToneQueue::kCapacity);
+  EXPECT_EQ(tones.size(), ToneQueue::Capacity());
   PlayOut();
   ExpectBackToBackBeeps(played, 21, 0);
 }
@@ -107,12 +107,12 @@ TEST_F(HeadlessServices, StoppedTimerStartsAtTheNextTick) {
 
 TEST(KeyQueue, KeepsFifteenKeysInOrderAndLosesTheSixteenth) {
   KeyQueue queue;
-  for (std::uint8_t i = 0; i < KeyQueue::kCapacity; ++i) {
+  for (std::uint8_t i = 0; i < KeyQueue::Capacity(); ++i) {
     EXPECT_TRUE(queue.Push(KeyCode::Char(static_cast<std::uint8_t>('a' + i))));
   }
   EXPECT_FALSE(queue.Push(keys::kEsc));
   EXPECT_EQ(queue.size(), 15U);
-  for (std::uint8_t i = 0; i < KeyQueue::kCapacity; ++i) {
+  for (std::uint8_t i = 0; i < KeyQueue::Capacity(); ++i) {
     EXPECT_EQ(queue.Pop(), KeyCode::Char(static_cast<std::uint8_t>('a' + i)));
   }
   EXPECT_EQ(queue.Pop(), std::nullopt);
@@ -126,7 +126,7 @@ TEST(KeyQueue, StaysInOrderAcrossTheRingsEnd) {
     for (int k = 0; k < 2; ++k) {
       const KeyCode key = KeyCode::Char(static_cast<std::uint8_t>(i * 2 + k));
       const bool taken = queue.Push(key);
-      EXPECT_EQ(taken, model.size() < KeyQueue::kCapacity);
+      EXPECT_EQ(taken, model.size() < KeyQueue::Capacity());
       if (taken) model.push_back(key);
     }
     ASSERT_EQ(queue.Pop(), model.front());

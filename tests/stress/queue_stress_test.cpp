@@ -32,7 +32,7 @@ class ThreadedTonePlatform final : public Platform {
   void TonesQueued() override {}
   void WaitForToneRoom() override {
     ++room_waits;
-    while (!tones_.WaitUntilFewerThan(ToneQueue::kCapacity, 100)) {
+    while (!tones_.WaitUntilFewerThan(ToneQueue::Capacity(), 100)) {
     }
   }
   void WaitForTonesPlayed() override {
@@ -52,9 +52,9 @@ std::vector<ToneEntry> DrainOnTimerThread(ToneQueue& tones, std::size_t count) {
   std::vector<ToneEntry> taken;
   taken.reserve(count);
   while (taken.size() < count) {
-    const bool burst = taken.size() % kDrainBurstEvery == 0 && count - taken.size() > ToneQueue::kCapacity;
+    const bool burst = taken.size() % kDrainBurstEvery == 0 && count - taken.size() > ToneQueue::Capacity();
     if (burst) {
-      while (tones.size() < ToneQueue::kCapacity) std::this_thread::yield();
+      while (tones.size() < ToneQueue::Capacity()) std::this_thread::yield();
     }
     if (const auto entry = tones.Pop()) {
       taken.push_back(*entry);
@@ -73,7 +73,7 @@ TEST(ToneQueueStress, EveryEntryArrivesOnceAndInOrder) {
   for (std::uint32_t i = 1; i <= kRawToneEntries; ++i) {
     while (!tones.Push({i, i % 7 + 1})) {
       ++full;
-      while (!tones.WaitUntilFewerThan(ToneQueue::kCapacity, 100)) {
+      while (!tones.WaitUntilFewerThan(ToneQueue::Capacity(), 100)) {
       }
     }
   }
@@ -146,7 +146,7 @@ TEST(KeyQueueStress, KeysTypedOnAnotherThreadArriveInOrder) {
   }
   keyboard.join();
   EXPECT_TRUE(services.PollKey().empty());
-  EXPECT_LE(keys.size(), KeyQueue::kCapacity);
+  EXPECT_LE(keys.size(), KeyQueue::Capacity());
 }
 
 TEST(KeyQueueStress, AFullQueueLosesKeysButNeverMixesThem) {
@@ -157,7 +157,7 @@ TEST(KeyQueueStress, AFullQueueLosesKeysButNeverMixesThem) {
   std::thread keyboard([&] {
     for (std::uint32_t i = 0; i < kKeys; ++i) {
       if (keys.Push(NumberedKey(i))) accepted.push_back(NumberedKey(i));
-      if (i == KeyQueue::kCapacity) ran_full = true;  // one key more than fits has been typed
+      if (i == KeyQueue::Capacity()) ran_full = true;  // one key more than fits has been typed
     }
     typing = false;
   });

@@ -63,6 +63,7 @@ int SpawnTool(const std::vector<std::string>& arguments, const fs::path& io, con
   std::vector<std::string> quoted = {CommandLineQuoted(BUMBA_HEADLESS_TOOL)};
   for (const std::string& argument : arguments) quoted.push_back(CommandLineQuoted(argument));
   std::vector<const char*> argv;
+  argv.reserve(quoted.size() + 1);
   for (const std::string& argument : quoted) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
   const int streams[3] = {

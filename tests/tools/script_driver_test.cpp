@@ -132,7 +132,7 @@ TEST(ScriptDriver, KeysWithAPlusGoInAtOnceAndAreLostWhenTheQueueIsFull) {
   std::string script = "char:97";
   for (int i = 0; i < 16; ++i) script += " +char:98";
   full.Play(script);
-  EXPECT_EQ(full.game.taken.size(), KeyQueue::kCapacity);
+  EXPECT_EQ(full.game.taken.size(), KeyQueue::Capacity());
 }
 
 TEST(ScriptDriver, PollsLetABusyGamePollThatManyMoreTimesAndPassAtOnceWhenItOnlyWaits) {

@@ -2,7 +2,6 @@
 // The file calls on Windows: the C library's descriptors opened by wide names, so a path outside
 // the ANSI code page (a Cyrillic user folder) is used whole, and created with _O_EXCL, which the
 // C library's fopen "x" mode does not give there.
-#define _CRT_RAND_S  // rand_s, before the C library's headers
 #include "files/file_calls.h"
 
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <system_error>
 
 namespace bumba::files::calls {
@@ -168,11 +168,10 @@ void RemoveFromHandler(const std::filesystem::path::value_type* path) { _wunlink
 void ExitFromHandler(int status) { _exit(status); }
 
 unsigned long long Unpredictable() {
-  unsigned int high = 0;
-  unsigned int low = 0;
-  rand_s(&high);  // the system's random numbers: each call its own
-  rand_s(&low);
-  return (static_cast<unsigned long long>(high) << 32U) | low;
+  // The system's random numbers (this C++ library's random_device draws on rand_s or the
+  // processor's own): each call its own.
+  std::random_device device;
+  return (static_cast<unsigned long long>(device()) << 32U) | device();
 }
 
 }  // namespace bumba::files::calls

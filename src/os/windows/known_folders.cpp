@@ -21,7 +21,7 @@ std::filesystem::path KnownFolder(const KNOWNFOLDERID& id) {
 
 std::filesystem::path RoamingAppData() {
   if (const wchar_t* named = _wgetenv(L"APPDATA"); named != nullptr && *named != L'\0') {
-    const std::filesystem::path folder(named);
+    std::filesystem::path folder(named);
     if (folder.is_absolute()) return folder;  // a relative one would depend on the current folder
   }
   return KnownFolder(FOLDERID_RoamingAppData);

@@ -136,7 +136,7 @@ void SdlPlatform::Pause(std::uint32_t counts, const Display& display) {
 void SdlPlatform::TonesQueued() { tone_output_.Wake(); }
 
 void SdlPlatform::WaitForToneRoom() {
-  while (!tones_.WaitUntilFewerThan(ToneQueue::kCapacity, 10)) {
+  while (!tones_.WaitUntilFewerThan(ToneQueue::Capacity(), 10)) {
     DrainEvents();
     ThrowIfClosed();
   }

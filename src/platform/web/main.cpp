@@ -30,20 +30,20 @@ std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
 /// The recording the page was given to play, read; none when there is none, or when it cannot
 /// be played (the page then says why).
 std::optional<bumba::Script> ReplayScript() {
-  while (bumba_replay_waiting() != 0) bumba_sleep(kReadingWaitMs);
-  const int size = bumba_replay_size();
+  while (BumbaReplayWaiting() != 0) BumbaSleep(kReadingWaitMs);
+  const int size = BumbaReplaySize();
   if (size <= 0) return std::nullopt;
   std::string text(static_cast<std::size_t>(size), '\0');
-  bumba_replay_copy(text.data());
+  BumbaReplayCopy(text.data());
   try {
     bumba::Script script = bumba::ReadScript(text);
     if (!script.empty()) {
-      bumba_replay_length(bumba::RecordingLength(script).c_str());  // said before it plays
+      BumbaReplayLength(bumba::RecordingLength(script).c_str());  // said before it plays
       return script;
     }
-    bumba_replay_refused("it holds nothing to play");
+    BumbaReplayRefused("it holds nothing to play");
   } catch (const bumba::ScriptError& error) {
-    bumba_replay_refused(error.what());
+    BumbaReplayRefused(error.what());
   }
   return std::nullopt;
 }
@@ -52,7 +52,7 @@ int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform
   bumba::Platform* platform = &page;
   std::unique_ptr<bumba::ReplaySession> replaying;
   bumba::GameState state;
-  state.language = bumba_english() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
+  state.language = BumbaEnglish() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
   if (auto script = ReplayScript()) {
     // A recording shows the texts it was played in (one that names none, Russian).
     state.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
@@ -64,20 +64,20 @@ int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform
   }
   bumba::ScriptRecorder recorder(
       [](std::string_view text) {
-        bumba_record(text.data(), static_cast<int>(text.size()));
+        BumbaRecord(text.data(), static_cast<int>(text.size()));
         return true;
       },
       NowMs);
   std::array<char, 32> date{};
-  bumba_utc_date(date.data(), static_cast<int>(date.size()));
+  BumbaUtcDate(date.data(), static_cast<int>(date.size()));
   recorder.WriteHeader(BUMBA_VERSION, date.data(), state.language);
   bumba::RecordingSession recording(*platform, keys, recorder);
   bumba::Services services(recording, keys, tones);
   bumba::PortMenu menu(services, state, bumba::PortChoices{});
   menu.Install();
   services.on_explosion = [](const bumba::ExplosionRecord& blast) {
-    bumba_explosion(static_cast<double>(blast.x), static_cast<double>(blast.y),
-                    static_cast<double>(blast.radius));
+    BumbaExplosion(static_cast<double>(blast.x), static_cast<double>(blast.y),
+                   static_cast<double>(blast.radius));
   };
   const int status = bumba::RunGame(services, state);
   recorder.Finish();
@@ -92,12 +92,12 @@ int main() {
   bumba::web::WebPlatform platform(keys, tones);
   try {
     const int status = Play(keys, tones, platform);
-    bumba_ended(status);
+    BumbaEnded(status);
     return status;
   } catch (const bumba::IllegalFunctionCall& failure) {
-    bumba_failed(failure.what());
+    BumbaFailed(failure.what());
   } catch (const std::exception& failure) {
-    bumba_failed(failure.what());
+    BumbaFailed(failure.what());
   }
   return 1;
 }

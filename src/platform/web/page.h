@@ -6,7 +6,7 @@
 
 namespace bumba::web {
 
-/// The fields of one event from the page's queue, as bumba_next_event writes them.
+/// The fields of one event from the page's queue, as BumbaNextEvent writes them.
 enum EventField : int {
   kEventKind,
   kEventUsage,  // USB HID usage of the key (the position on the keyboard)
@@ -36,48 +36,48 @@ enum EventKind : int {
 
 extern "C" {
 /// Sleeps `ms` milliseconds of the page's clock, less if an event comes (the one asynchronous import).
-void bumba_sleep(double ms);
+void BumbaSleep(double ms);
 /// Takes the oldest waiting event into `fields` (kEventFields ints); 0 when none waits.
-int bumba_next_event(int* fields);
+int BumbaNextEvent(int* fields);
 /// The clock tones are scheduled on, in milliseconds: the audio clock once sound runs.
-double bumba_tone_clock_ms();
+double BumbaToneClockMs();
 /// Plays a tone entry from `start_ms` to `end_ms` of that clock (frequency 0: silence).
-void bumba_tone(int frequency_hz, int ticks, double start_ms, double end_ms);
+void BumbaTone(int frequency_hz, int ticks, double start_ms, double end_ms);
 /// The canvas's size in device pixels, into `size` (width, height).
-void bumba_canvas_size(int* size);
+void BumbaCanvasSize(int* size);
 /// Copies `count` rectangles (x, y, w, h) of a `width` x `height` RGBA picture to the canvas;
 /// (box_x, box_y, box_w, box_h) is where the game's 4:3 picture lies in it.
-void bumba_present(const std::uint32_t* pixels, int width, int height, const int* rects, int count, int box_x,
-                   int box_y, int box_w, int box_h);
+void BumbaPresent(const std::uint32_t* pixels, int width, int height, const int* rects, int count, int box_x,
+                  int box_y, int box_w, int box_h);
 /// Offers a `width` x `height` RGBA picture as a PNG download.
-void bumba_screenshot(const std::uint32_t* pixels, int width, int height);
+void BumbaScreenshot(const std::uint32_t* pixels, int width, int height);
 /// The local time of day in hundredths of a second since midnight.
-int bumba_local_hundredths();
+int BumbaLocalHundredths();
 /// 1 when the page asks for the game's texts in English, 0 for Russian.
-int bumba_english();
+int BumbaEnglish();
 /// A gamepad's Start: the page freezes the game and its sound until Start (or Pause) comes again.
-void bumba_freeze();
+void BumbaFreeze();
 /// The game has ended with `status`.
-void bumba_ended(int status);
+void BumbaEnded(int status);
 /// The game stopped on an error; `message` says which.
-void bumba_failed(const char* message);
-/// 1 while the page is still reading the recording it was given to play (bumba_sleep is woken when
+void BumbaFailed(const char* message);
+/// 1 while the page is still reading the recording it was given to play (BumbaSleep is woken when
 /// it is done), else 0.
-int bumba_replay_waiting();
+int BumbaReplayWaiting();
 /// The length in bytes of the recording to play; 0 for none.
-int bumba_replay_size();
-/// Copies the recording to play (bumba_replay_size bytes) to `text`.
-void bumba_replay_copy(char* text);
+int BumbaReplaySize();
+/// Copies the recording to play (BumbaReplaySize bytes) to `text`.
+void BumbaReplayCopy(char* text);
 /// The recording cannot be played; `reason` says why. The game plays without it.
-void bumba_replay_refused(const char* reason);
+void BumbaReplayRefused(const char* reason);
 /// How long the recording to play takes ("3 min 07 s"), said before it plays.
-void bumba_replay_length(const char* length);
+void BumbaReplayLength(const char* length);
 /// A replay now plays (1) or has ended (0).
-void bumba_replay_playing(int playing);
+void BumbaReplayPlaying(int playing);
 /// The date and time now in UTC, "2026-12-24 12:00:00 UTC", into `text` of `size` bytes.
-void bumba_utc_date(char* text, int size);
+void BumbaUtcDate(char* text, int size);
 /// A shell exploded at (x, y) with this radius: the page keeps a list, as the state report does.
-void bumba_explosion(double x, double y, double radius);
+void BumbaExplosion(double x, double y, double radius);
 /// The next `length` bytes of the recording of this game, a run script.
-void bumba_record(const char* text, int length);
+void BumbaRecord(const char* text, int length);
 }

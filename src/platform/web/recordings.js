@@ -4,7 +4,7 @@
 // deflate-raw, in base64url (a browser never sends the fragment to the server); Save recording
 // gives it as a .script file. A page opened with such a link, or given a .script file (dropped on
 // it or picked with Open recording: it becomes the page's link), plays that recording first, in
-// real time, and then the keys play on. The game takes it through bumba_replay_* (library.js).
+// real time, and then the keys play on. The game takes it through BumbaReplay* (library.js).
 (function (page) {
   "use strict";
   var MAX_BYTES = 16 << 20;  // the longest script the game reads

@@ -29,7 +29,7 @@ constexpr Nanoseconds kToneMargin = 40 * kMillisecond;
 constexpr frontend::ChannelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
 
 Nanoseconds Now() { return static_cast<Nanoseconds>(emscripten_get_now() * 1e6); }
-Nanoseconds ToneClock() { return static_cast<Nanoseconds>(bumba_tone_clock_ms() * 1e6); }
+Nanoseconds ToneClock() { return static_cast<Nanoseconds>(BumbaToneClockMs() * 1e6); }
 
 // One code point as UTF-8, for the key map's text routing.
 std::string Utf8(std::uint32_t code_point) {
@@ -119,7 +119,7 @@ void WebPlatform::TonesQueued() { PumpTones(); }
 
 void WebPlatform::WaitForToneRoom() {
   PumpTones();
-  while (tones_.size() >= ToneQueue::kCapacity) Nap(Now() + frontend::kIdleWaitNs);
+  while (tones_.size() >= ToneQueue::Capacity()) Nap(Now() + frontend::kIdleWaitNs);
 }
 
 void WebPlatform::WaitForTonesPlayed() {
@@ -130,12 +130,12 @@ void WebPlatform::WaitForTonesPlayed() {
 }
 
 TimeOfDay WebPlatform::LocalTime() {
-  return TimeOfDayAt(static_cast<std::uint64_t>(std::max(bumba_local_hundredths(), 0)));
+  return TimeOfDayAt(static_cast<std::uint64_t>(std::max(BumbaLocalHundredths(), 0)));
 }
 
 void WebPlatform::TakeEvents() {
   std::array<int, kEventFields> event{};
-  while (bumba_next_event(event.data()) != 0) {
+  while (BumbaNextEvent(event.data()) != 0) {
     switch (event[kEventKind]) {
       case kEventKey: TakeKey(event.data()); break;
       case kEventPadButton:
@@ -191,7 +191,7 @@ void WebPlatform::TakePad(const int* event) {
   }
   const frontend::PadPress press = pad_.Press(*button, Now());
   if (press.key && !Replaying()) keys_.Push(*press.key);  // a press: the queue decides, as for keys
-  if (press.freeze) bumba_freeze();
+  if (press.freeze) BumbaFreeze();
 }
 
 void WebPlatform::PumpPadRepeat() {
@@ -210,13 +210,13 @@ void WebPlatform::TellReplaying() {
   const bool replaying = Replaying();
   if (replaying == told_replaying_) return;
   told_replaying_ = replaying;
-  bumba_replay_playing(replaying ? 1 : 0);
+  BumbaReplayPlaying(replaying ? 1 : 0);
 }
 
 void WebPlatform::PumpTones() {
   for (const page::ScheduledTone& tone : tone_schedule_.Pump(tones_, ToneClock())) {
-    bumba_tone(static_cast<int>(tone.entry.frequency_hz), static_cast<int>(tone.entry.ticks),
-               static_cast<double>(tone.start_ns) / 1e6, static_cast<double>(tone.end_ns) / 1e6);
+    BumbaTone(static_cast<int>(tone.entry.frequency_hz), static_cast<int>(tone.entry.ticks),
+              static_cast<double>(tone.start_ns) / 1e6, static_cast<double>(tone.end_ns) / 1e6);
   }
 }
 
@@ -230,7 +230,7 @@ void WebPlatform::Nap(Nanoseconds until_ns) {
     wake = std::min(wake, Now() + (tone_due - ToneClock()));
   }
   const Nanoseconds remaining = std::max<Nanoseconds>(0, wake - Now());
-  bumba_sleep(static_cast<double>(remaining) / 1e6);
+  BumbaSleep(static_cast<double>(remaining) / 1e6);
   TakeEvents();
   PumpTones();
 }
@@ -241,7 +241,7 @@ void WebPlatform::SleepUntil(Nanoseconds until_ns) {
 
 void WebPlatform::Show(const Display& display) {
   std::array<int, 2> size{};
-  bumba_canvas_size(size.data());
+  BumbaCanvasSize(size.data());
   if (size[0] != canvas_w_ || size[1] != canvas_h_) {
     canvas_w_ = size[0];
     canvas_h_ = size[1];
@@ -256,8 +256,8 @@ void WebPlatform::Show(const Display& display) {
                     redraw_ ? frontend::Redraw::kEverything : frontend::Redraw::kChangedRows);
   redraw_ = false;
   const frontend::PixelRect& box = scaler_.box();
-  bumba_present(canvas_.data(), canvas_w_, canvas_h_, reinterpret_cast<const int*>(rects.data()),
-                static_cast<int>(rects.size()), box.x, box.y, box.w, box.h);
+  BumbaPresent(canvas_.data(), canvas_w_, canvas_h_, reinterpret_cast<const int*>(rects.data()),
+               static_cast<int>(rects.size()), box.x, box.y, box.w, box.h);
   shown_->Take(display);
   pacer_.Presented(Now());
 }
@@ -269,7 +269,7 @@ void WebPlatform::SaveScreenshot() {
   std::vector<std::uint32_t> picture(indices_->size());
   std::transform(indices_->begin(), indices_->end(), picture.begin(),
                  [&](std::uint8_t i) { return colours[i]; });
-  bumba_screenshot(picture.data(), kScreenWidth, kScreenHeight);
+  BumbaScreenshot(picture.data(), kScreenWidth, kScreenHeight);
 }
 
 }  // namespace bumba::web
