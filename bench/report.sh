@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Measures everything on this machine in one run and prints the README's benchmark table: the
-# services' micro-benchmarks, a whole headless battle, and the windowed game's figures, each beside
-# what it is compared with.
+# Measures everything on this machine in one run and prints the table of docs/benchmarks.md: the
+# services' micro-benchmarks, a whole headless battle, and the windowed game's figures, each
+# beside what it is compared with.
 #
 #     bash bench/report.sh            # builds Release in build/bench, then measures (a minute or two)
 #

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -78,6 +79,49 @@ TEST(AimingLoop, TailIsClearedOnlyWhileTheAngleIsBelowTen) {
   const std::vector<std::uint8_t> last_character = left.CellPixels(2, 39);
   left.Run(ScreenId::kAiming, {keys::kLeft, keys::kEsc});
   EXPECT_EQ(left.CellPixels(2, 39), last_character);
+}
+
+// The column after the last lit pixel of a status row (8 pixel rows of the screen's width).
+int LineEnd(const std::vector<std::uint8_t>& row) {
+  int end = 0;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (row[i] != 0) end = std::max(end, static_cast<int>(i % kScreenWidth) + 1);
+  }
+  return end;
+}
+
+TEST(AimingLoop, LeftAtSpeedZeroLeavesTheLongerLinesLastFiveBehind) {
+  // At angle 10 or more nothing clears the tail: the pass of the key prints speed -10, the next
+  // the clamped 0 over it, and the longer line's last character stays: the line ends "5 / 55".
+  BattleRig rig;
+  rig.state.battle = BattleState{.Shots = 5, .AngleDeg = 20, .Speed = 0};
+  StatusWatch watch{rig, {}};
+  rig.Run(ScreenId::kAiming, {KeyCode{}, keys::kLeft, KeyCode{}, KeyCode{}, keys::kEsc},
+          [&](std::size_t poll) { watch(poll); });
+  ASSERT_EQ(watch.rows.size(), 5U);
+  const std::vector<std::uint8_t> clean = StatusRowFor(20, 0, 5);
+  const std::vector<std::uint8_t> longer = StatusRowFor(20, -10, 5);
+  const int clean_end = LineEnd(clean);
+  ASSERT_GT(LineEnd(longer), clean_end);
+  for (const std::size_t pass : {3U, 4U}) {  // and it stays so
+    const std::vector<std::uint8_t>& shown = watch.rows[pass];
+    EXPECT_EQ(LineEnd(shown), LineEnd(longer)) << "pass " << pass;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const bool tail = static_cast<int>(i % kScreenWidth) >= clean_end;
+      ASSERT_EQ(shown[i], tail ? longer[i] : clean[i]) << "pass " << pass << ", pixel " << i;
+    }
+  }
+  // The character left behind is the same as the shorter line's own last one, its 5 of 5.
+  const auto cell = [&](const std::vector<std::uint8_t>& row, int end) {
+    const auto left = static_cast<std::size_t>(end - 1) / 8 * 8;
+    std::vector<std::uint8_t> pixels;
+    for (std::size_t y = 0; y < 8; ++y) {
+      const auto from = row.begin() + static_cast<std::ptrdiff_t>(y * kScreenWidth + left);
+      pixels.insert(pixels.end(), from, from + 8);
+    }
+    return pixels;
+  };
+  EXPECT_EQ(cell(watch.rows[3], LineEnd(longer)), cell(clean, clean_end));
 }
 
 TEST(AimingLoop, EnterFiresWithTheClampedAimAndTheGamesPi) {

@@ -146,6 +146,18 @@ TEST_F(MainMenuTest, CursorStopsAtBothEndsWithoutWrappingAndEveryMoveBeeps) {
   }
 }
 
+TEST_F(MainMenuTest, F1AndEveryOtherKeyDoNothing) {
+  // F1 is help in battle only; the menu takes the cursor keys, Enter and Esc, and nothing else.
+  GameHarness untouched;
+  RunStartUp(untouched.services, untouched.state);
+  ASSERT_FALSE(RunScreenWithKeys(untouched, ScreenId::kMainMenu, {}).has_value());
+  EXPECT_FALSE(
+      Menu({keys::kF1, keys::kLeft, keys::kRight, KeyCode::Char('h'), KeyCode::Scan(60)}).has_value());
+  EXPECT_EQ(game.state.menus.MainMenuCursor, 1);
+  EXPECT_TRUE(FrequenciesHeard(game).empty());
+  EXPECT_EQ(game.services.display.pixels(), untouched.services.display.pixels());
+}
+
 TEST_F(MainMenuTest, EnterOnTheThirdItemOnlyBeeps) {
   EXPECT_FALSE(Menu({kDown, kDown, kEnter, kDown}).has_value());
   EXPECT_EQ(game.state.menus.MainMenuCursor, 4);  // still the menu: the next key moved on

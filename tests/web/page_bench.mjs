@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The web page's figures for the README's benchmark table: its weight (gzip -9 of what a browser
+// The web page's figures for the table of docs/benchmarks.md: its weight (gzip -9 of what a browser
 // fetches), navigation to the first frame of the main menu, and the share of the page's main thread
 // its tasks take while the menu waits and during a flight (Chrome DevTools Protocol task time).
 //   node page_bench.mjs --site DIR [--loads N] [--chromium PATH]     (prints the figures as JSON)
