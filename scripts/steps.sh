@@ -10,7 +10,8 @@
 # AFTER    the steps that must have passed before it starts, comma-separated, or - for none
 # COMMAND  a command or shell function, run in a subshell under `set -euo pipefail`
 # Steps start in the order they are listed, each as soon as those it waits for have passed and
-# enough of the slots are free (one step alone may always start). A step waiting for one that
+# enough of the slots are free (one step alone may always start); a step that is ready but does
+# not fit yet holds back those listed after it. A step waiting for one that
 # failed is skipped. STEP_FAIL_FAST names steps whose failure ends the run at once (the others
 # are stopped). The slots are the cores, fewer when memory is short (about 1.5 GiB a slot);
 # BUMBA_TEST_CORES sets them.
@@ -107,7 +108,8 @@ step_start_ready() {
     [[ $readiness == ready ]] || continue
     jobs=${step_cores[i]}
     ((jobs > step_slots_total)) && jobs=$step_slots_total
-    ((step_used == 0 || step_used + jobs <= step_slots_total)) || continue
+    # A ready step that does not fit holds back the ones listed after it, so none waits for ever.
+    ((step_used == 0 || step_used + jobs <= step_slots_total)) || break
     step_launch "$i"
   done
 }
@@ -162,6 +164,8 @@ step_table() {
 run_steps() {
   local name pid rc failed=() fail_fast=0
   step_slots_total=$(step_slots)
+  echo "steps.sh: ${#step_names[@]} steps on $step_slots_total slots ($(nproc) cores, load average" \
+    "$(cut -d' ' -f1-3 /proc/loadavg))" >&2
   mkdir -p "$STEP_LOGS"
   rm -f "$STEP_LOGS"/*.log "$STEP_LOGS"/*.times
   for name in "${step_names[@]}"; do step_state[$name]=pending; done

@@ -62,28 +62,34 @@ debian13() {  # built and tested there with its GCC 14, its package and the Debi
   BUMBA_DEBIAN12_DEB=dist/bumbarabanovka_$(bash scripts/version.sh)_amd64.deb bash scripts/debian13.sh
 }
 
+# The Release build's folder, configured first: clang-tidy reads its compile database, and the
+# native tool that the page's and Windows' checks compare against is built there.
+mkdir -p build
+configure_release >build/configure.log 2>&1 || { cat build/configure.log >&2; exit 1; }
+
 # One line a step: NAME CORES AFTER COMMAND (scripts/steps.sh). A new step is one more line here,
-# after the steps it needs (in AFTER) and with the cores it keeps busy; steps sharing a build
-# folder must wait for each other. Listed first starts first: the slow ones early.
+# with the cores it keeps busy (its $JOBS) and the steps it needs done first (AFTER); steps sharing
+# a build folder must wait for each other. Among the steps that are ready, the one listed first
+# starts first: the format and clang-tidy (which stop the run at their first finding), then the
+# long ones, the browsers' real-time checks early since they take little of the cores.
 step format        1  -                     check_format
-step configure     1  -                     configure_release
-step tidy          15 configure             tidy_native
-step tool          6  configure             build_tool
-step web-build     6  -                     web build
-step release       6  tool                  release_suite
-step web-node      2  web-build,tool        web node
-step web-chromium  2  web-build,tool        web chromium
-step web-firefox   2  web-build,tool        web firefox
-step web-audit     2  web-build             web audit
-step web-tidy      4  web-build             bash scripts/tidy_cross.sh build/web-tests "$release"
-step windows-build 6  -                     bash scripts/windows.sh
-step windows       4  windows-build,tool    windows_tests
-step windows-tidy  4  windows-build         bash scripts/tidy_cross.sh build/windows "$release"
-step asan          8  -                     asan_suite
-step tsan          4  -                     tsan_stress
-step fuzz          4  -                     fuzz_runs
-step deb           4  -                     bash scripts/deb.sh
+step tidy          6  -                     tidy_native
+step tool          3  -                     build_tool
+step web-build     3  -                     web build
+step web-chromium  1  web-build,tool        web chromium
+step web-firefox   1  web-build,tool        web firefox
+step web-node      1  web-build,tool        web node
+step web-audit     1  web-build             web audit
+step asan          6  -                     asan_suite
+step release       4  tool                  release_suite
+step web-tidy      2  web-build             bash scripts/tidy_cross.sh build/web-tests "$release"
+step windows-build 4  -                     bash scripts/windows.sh
+step windows       2  windows-build,tool    windows_tests
+step windows-tidy  2  windows-build         bash scripts/tidy_cross.sh build/windows "$release"
+step tsan          3  -                     tsan_stress
+step fuzz          3  -                     fuzz_runs
+step deb           3  -                     bash scripts/deb.sh
 # It downloads a distribution (cached after), so only when asked.
-[[ ${BUMBA_TEST_DEBIAN13:-0} == 1 ]] && step debian13 4 deb debian13
-STEP_FAIL_FAST="format configure tidy"
+[[ ${BUMBA_TEST_DEBIAN13:-0} == 1 ]] && step debian13 3 deb debian13
+STEP_FAIL_FAST="format tidy"
 run_steps
