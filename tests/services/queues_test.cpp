@@ -107,12 +107,12 @@ TEST_F(HeadlessServices, StoppedTimerStartsAtTheNextTick) {
 
 TEST(KeyQueue, KeepsFifteenKeysInOrderAndLosesTheSixteenth) {
   KeyQueue queue;
-  for (std::uint8_t i = 0; i < KeyQueue::Capacity(); ++i) {
+  for (std::size_t i = 0; i < KeyQueue::Capacity(); ++i) {
     EXPECT_TRUE(queue.Push(KeyCode::Char(static_cast<std::uint8_t>('a' + i))));
   }
   EXPECT_FALSE(queue.Push(keys::kEsc));
   EXPECT_EQ(queue.size(), 15U);
-  for (std::uint8_t i = 0; i < KeyQueue::Capacity(); ++i) {
+  for (std::size_t i = 0; i < KeyQueue::Capacity(); ++i) {
     EXPECT_EQ(queue.Pop(), KeyCode::Char(static_cast<std::uint8_t>('a' + i)));
   }
   EXPECT_EQ(queue.Pop(), std::nullopt);
