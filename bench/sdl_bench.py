@@ -4,6 +4,7 @@
 
     python3 bench/sdl_bench.py [--game build/release/src/platform/sdl/bumbarabanovka]
                                [--bare build/release/bench/bumba_bare_window] [--runs 15]
+                               [--start-sets 3]    (start-up alone, in sets of --runs)
 
 Start-up and idle side by side with a bare SDL window (bench/bare_window: the window opened the
 way the game opens it, filled once), in interleaved runs: a bare window, the game with sound, the
@@ -277,6 +278,23 @@ def side_by_side(game_path, bare_path, scale, runs, idle_seconds, work):
     return {key: statistics.median(values) for key, values in figures.items()}
 
 
+def start_sets(game_path, bare_path, scale, sets, runs, work):
+    """Start-up alone: `sets` sets of `runs` interleaved launches of the bare window and the game,
+    each to its first frame; the medians of each set, bare and game."""
+    medians = []
+    for _ in range(sets):
+        bare_ms, game_ms = [], []
+        for _ in range(runs):
+            for path, times in ((bare_path, bare_ms), (game_path, game_ms)):
+                program = Program([path, "--scale", str(scale)], work)
+                try:
+                    times.append(program.first_frame_ms())
+                finally:
+                    program.stop()
+        medians.append((statistics.median(bare_ms), statistics.median(game_ms)))
+    return medians
+
+
 def session(game_path, scale, idle_seconds, work):
     """One session with sound: keys, the aiming loop, a flight, memory."""
     rows = []
@@ -361,6 +379,20 @@ def measure(args):
     return rows
 
 
+def measure_start(args):
+    work = tempfile.mkdtemp(prefix="bumba-bench-")
+    try:
+        medians = start_sets(args.game, args.bare, args.scale, args.start_sets, args.runs, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    rows = []
+    for n, (bare, game) in enumerate(medians, 1):
+        rows.append(("set %d: bare / game / game over bare" % n, "%.2f ms / %.2f ms / %.3f" % (bare, game, game / bare)))
+    rows.append(("start-up, game / bare window, median of the sets",
+                 "%.3f" % statistics.median(game / bare for bare, game in medians)))
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--game", default="build/release/src/platform/sdl/bumbarabanovka")
@@ -369,6 +401,8 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=2.0)
     parser.add_argument("--scale", type=int, default=2, help="window of 320 x 240 times this")
     parser.add_argument("--inside", action="store_true", help="already under the virtual X server")
+    parser.add_argument("--start-sets", type=int, default=0,
+                        help="measure start-up alone: this many sets of --runs interleaved launches")
     args = parser.parse_args()
     if not args.inside:
         for tool in missing_tools(("xvfb-run", "xdotool")):
@@ -376,11 +410,12 @@ def main():
         screen = "%dx%d" % (max(1024, 320 * args.scale), max(768, 240 * args.scale))
         rerun_under_virtual_x(__file__, ["--game", os.path.abspath(args.game), "--bare", os.path.abspath(args.bare),
                                          "--runs", str(args.runs), "--idle-seconds", str(args.idle_seconds),
-                                         "--scale", str(args.scale)], screen)
-    rows = measure(args)
+                                         "--scale", str(args.scale), "--start-sets", str(args.start_sets)], screen)
+    rows = measure_start(args) if args.start_sets else measure(args)
     width = max(len(name) for name, _ in rows)
-    title = "measure (Xvfb, %d cores, %d x %d window, medians of %d interleaved runs)" % (
-        os.cpu_count(), 320 * args.scale, 240 * args.scale, args.runs)
+    title = "measure (Xvfb, %d cores, %d x %d window, medians of %d interleaved runs%s)" % (
+        os.cpu_count(), 320 * args.scale, 240 * args.scale, args.runs,
+        ", %d sets" % args.start_sets if args.start_sets else "")
     print("| %-*s | %s |" % (width, title, "value"))
     print("|-%s-|-------|" % ("-" * width))
     for name, value in rows:
