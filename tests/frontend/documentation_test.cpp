@@ -3,10 +3,11 @@
 // window, so a player finds each of them wherever they look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -106,14 +107,28 @@ std::vector<std::string> Documents() {
   return documents;
 }
 
+// Every piece of `text` that starts with `open` and runs, without a blank, to `close`: what is
+// between them.
+std::vector<std::string> Between(const std::string& text, const std::string& open, char close) {
+  std::vector<std::string> found;
+  for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+    const std::size_t from = at + open.size();
+    const std::size_t end = text.find_first_of(std::string(" \n\t") + close, from);
+    if (end != std::string::npos && text[end] == close && end > from) {
+      found.push_back(text.substr(from, end - from));
+    }
+  }
+  return found;
+}
+
 TEST(Documentation, EveryLinkOfTheReadMeAndTheDocsLeadsSomewhere) {
   const std::filesystem::path root(BUMBA_SOURCE_DIR);
-  const std::regex link(R"(\]\(([^)\s]+)\))");
+  std::size_t links = 0;
   for (const std::string& document : Documents()) {
     const std::string text = ReadSource(document);
     EXPECT_FALSE(text.empty()) << document;
-    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
-      const std::string target = (*it)[1];
+    for (const std::string& target : Between(text, "](", ')')) {
+      ++links;
       if (target.starts_with("http://") || target.starts_with("https://")) continue;
       const std::size_t hash = target.find('#');
       const std::string file = target.substr(0, hash);
@@ -127,14 +142,22 @@ TEST(Documentation, EveryLinkOfTheReadMeAndTheDocsLeadsSomewhere) {
           << document << " links to " << target << ": no such heading in " << linked;
     }
   }
+  EXPECT_GE(links, 10U);
+}
+
+// Whether `name` reads as Suite.Name: two words of letters and digits joined by one dot.
+bool IsTestName(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return c == '.' || std::isalnum(static_cast<unsigned char>(c)) != 0; }) &&
+         name.find('.', dot + 1) == std::string::npos;
 }
 
 TEST(Documentation, EveryQuirkNamesTheTestsThatPinIt) {
   // Each entry of docs/quirks.md names tests as `Suite.Name` and their files as (tests/....cpp);
   // every test named is defined in one of the files its entry names.
   const std::string text = ReadSource("docs/quirks.md");
-  const std::regex name(R"(`([A-Za-z0-9]+)\.([A-Za-z0-9]+)`)");
-  const std::regex file(R"(\((tests/[^)\s]+\.cpp)\))");
   std::size_t entries = 0;
   std::size_t start = text.find("\n- ");
   while (start != std::string::npos) {
@@ -144,16 +167,19 @@ TEST(Documentation, EveryQuirkNamesTheTestsThatPinIt) {
     start = next;
     ++entries;
     std::string sources;
-    for (std::sregex_iterator it(entry.begin(), entry.end(), file), end; it != end; ++it) {
-      sources += ReadSource((*it)[1]);
-    }
+    for (const std::string& file : Between(entry, "(tests/", ')')) sources += ReadSource("tests/" + file);
     std::size_t names = 0;
-    for (std::sregex_iterator it(entry.begin(), entry.end(), name), end; it != end; ++it, ++names) {
-      const std::string suite = (*it)[1];
-      const std::string test = (*it)[2];
-      const std::regex defined(
-          std::string(R"(TEST(_F|_P)?\()").append(suite).append(", ").append(test).append(R"(\))"));
-      EXPECT_TRUE(std::regex_search(sources, defined)) << (*it)[0] << " is not defined where the entry says";
+    for (const std::string& quoted : Between(entry, "`", '`')) {
+      if (!IsTestName(quoted)) continue;
+      ++names;
+      const std::string suite = quoted.substr(0, quoted.find('.'));
+      const std::string test = quoted.substr(quoted.find('.') + 1);
+      constexpr std::array<const char*, 3> kMacros = {"TEST(", "TEST_F(", "TEST_P("};
+      const std::string declared = std::string(suite).append(", ").append(test).append(")");
+      const bool defined = std::any_of(kMacros.begin(), kMacros.end(), [&](const char* macro) {
+        return sources.find(std::string(macro).append(declared)) != std::string::npos;
+      });
+      EXPECT_TRUE(defined) << quoted << " is not defined where the entry says";
     }
     EXPECT_GT(names, 0U) << "an entry that names no test:" << entry;
   }

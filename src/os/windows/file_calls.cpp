@@ -12,6 +12,7 @@
 #include <sys/types.h>
 #include <windows.h>
 
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -120,7 +121,8 @@ Handle OpenLockFile(const std::filesystem::path& path, std::string& error) {
 }
 
 LockResult LockExclusive(Handle handle, bool wait, std::string& error) {
-  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+  // The C library hands the system's handle of a descriptor over as an integer of its size.
+  const auto file = std::bit_cast<HANDLE>(_get_osfhandle(handle));
   // Windows' locks keep others from reading what they cover: the lock is one byte far past any
   // data the file will hold, so a recording can be read while it is made.
   OVERLAPPED far_byte{};
