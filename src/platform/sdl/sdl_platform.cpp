@@ -85,7 +85,10 @@ Nanoseconds SdlPlatform::Now() {
 
 void SdlPlatform::BeforePoll(const Display& display) {
   display_ = &display;
-  DrainEvents();
+  // The window's first events (its focus, the keyboard's and the pointer's state, each asked of
+  // the display server) take longer than the main menu needs to show: they are taken after the
+  // first frame. Nothing they say changes that frame, and a key typed meanwhile waits for them.
+  if (first_frame_shown_) DrainEvents();
   ThrowIfClosed();
   if (redraw_) {
     redraw_ = false;
@@ -392,6 +395,7 @@ void SdlPlatform::Show(const Display& display) {
   const Nanoseconds now = Now();
   pacer_.Presented(now);
   trace_.Note("present", now);
+  first_frame_shown_ = true;
   gamepad_.Start();  // once the player sees the game
 }
 

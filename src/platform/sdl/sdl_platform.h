@@ -132,6 +132,7 @@ class SdlPlatform final : public Platform, public ViewerHost {
   const Display* display_ = nullptr;  // the game's one display, as last handed in
   bool closed_ = false;
   bool redraw_ = false;
+  bool first_frame_shown_ = false;
   WhenInactive when_inactive_ = WhenInactive::kPlayOn;
   bool frozen_ = false;  // the Pause key (or the lost focus) froze the game
   bool held_ = false;    // the port's menu is open over the game
