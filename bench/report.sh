@@ -30,7 +30,7 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build/web-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/web-bench -j "$(nproc)" --target bumbarabanovka >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-node tests/web/page_bench.mjs --site build/web-bench/web >"$work/web.json"
+node tests/web/page_bench.mjs --site build/web-bench/web --loads 9 >"$work/web.json"
 
 echo '{}' >"$work/wine.json"
 if command -v wine >/dev/null; then
@@ -41,7 +41,7 @@ if command -v wine >/dev/null; then
 fi
 
 python3 - "$work/bench.json" "$work/sdl.md" "$build/bumbarabanovka-headless" "$work/web.json" "$work/wine.json" <<'PY'
-import json, os, platform, resource, subprocess, sys, time
+import json, os, platform, subprocess, sys, time
 
 bench_json, sdl_table, headless, web_json, wine_json = sys.argv[1:6]
 web = json.load(open(web_json))
@@ -78,17 +78,18 @@ def ratio(value, base):
         return "n/a"
     return "%.1f×" % (top / bottom) if bottom > 0 else "n/a"
 
+def peak_mib(arguments):
+    """The most memory one run of the tool held, in MiB, as GNU time reports it. (A child's peak
+    taken from this Python, by wait4 or RUSAGE_CHILDREN, counts the forked Python's pages before
+    the tool replaced them: some 13 MiB around /bin/true.)"""
+    peak_file = os.path.join(os.path.dirname(bench_json), "peak.txt")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak_file, *arguments],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return int(open(peak_file).read().split()[-1]) / 1024
+
 # The headless game for comparison: the memory of a battle.
 battle = "enter " + "up " * 45 + "right " * 30 + "enter " + ("right " * 10 + "enter ") * 3 + "down " * 15 + "enter"
-subprocess.run([headless, "run", battle], check=True, stdout=subprocess.DEVNULL)
-headless_peak_mib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
-
-def peak_mib(arguments):
-    """The most memory one run of the tool held, in MiB."""
-    with open(os.devnull, "wb") as null:
-        child = subprocess.Popen(arguments, stdout=null, stderr=null)
-        _, _, usage = os.wait4(child.pid, 0)
-    return usage.ru_maxrss / 1024
+headless_peak_mib = peak_mib([headless, "run", battle])
 
 # The longest script, 16 MiB of one key a line, read by the tool (and stopped at its first poll).
 longest = os.path.join(os.path.dirname(bench_json), "longest.script")
@@ -123,7 +124,7 @@ rows = [
     ("whole headless battle: shots per second", "%.0f" % battle_run["shots_per_s"],
      "shots per second played in real time", "%.2f" % (5 / game_s)),
     ("start-up to the main menu on screen (window)", sdl.get("start-up to the main menu on screen", "n/a"),
-     "a bare SDL window's first frame, in the same run", "%s (the game takes %s×)" % (sdl_value("start-up to the first frame, bare"), sdl_value("start-up, game / bare"))),
+     "a bare SDL window's first frame (three sets of ten launches, interleaved)", "%s (the game takes %s×)" % (sdl_value("start-up to the first frame, bare"), sdl_value("start-up, game / bare"))),
     ("CPU, main menu waiting for a key, sound on (window)", sdl.get("CPU, main menu waiting for a key", "n/a"),
      "the same with --mute", "%s (sound on: %s)" % (sdl_value("CPU, main menu waiting for a key, --mute"), ratio(sdl.get("CPU, main menu waiting for a key", "n/a"), sdl_value("CPU, main menu waiting for a key, --mute")))),
     ("CPU, main menu waiting for a key, --mute (window)", sdl_value("CPU, main menu waiting for a key, --mute"),

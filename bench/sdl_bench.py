@@ -4,12 +4,14 @@
 
     python3 bench/sdl_bench.py [--game build/release/src/platform/sdl/bumbarabanovka]
                                [--bare build/release/bench/bumba_bare_window] [--runs 15]
-                               [--start-sets 3]    (start-up alone, in sets of --runs)
+                               [--start-sets 3] [--start-runs 10] [--start-only]
 
 Start-up and idle side by side with a bare SDL window (bench/bare_window: the window opened the
-way the game opens it, filled once), in interleaved runs: a bare window, the game with sound, the
-game with --mute, again and again; each figure is the median of the runs. Start-up is the time
-from launch to the first frame in the X server (the game's is its finished main menu). Idle is
+way the game opens it, filled once). Start-up is the time from launch to the first frame in the
+X server (the game's is its finished main menu), in sets of interleaved launches (a bare window,
+the game, again and again): each set's median, and the medians of the sets. Idle comes from
+interleaved runs of a bare window, the game with sound and the game with --mute, each figure the
+median of the runs. Idle is
 measured at the main menu two and a half seconds after two beeps, when the audio device has had
 time to close: CPU time and wake-ups (times a thread was put on a core) of every thread, from
 /proc/PID/task/*/schedstat in nanoseconds. One more session with sound then times keys, the
@@ -358,12 +360,12 @@ def session(game_path, scale, idle_seconds, work):
 def measure(args):
     work = tempfile.mkdtemp(prefix="bumba-bench-")
     try:
+        rows = start_rows(args, work)
+        if args.start_only:
+            return rows
         m = side_by_side(args.game, args.bare, args.scale, args.runs, args.idle_seconds, work)
-        rows = [
-            ("start-up to the first frame, bare SDL window", "%.1f ms" % m["bare start"]),
-            ("start-up to the main menu on screen", "%.1f ms" % m["game start"]),
+        rows += [
             ("start-up to the main menu on screen, --mute", "%.1f ms" % m["mute start"]),
-            ("start-up, game / bare window", "%.2f" % (m["game start"] / m["bare start"])),
             ("frames shown before the first key", "%d" % m["frames at start"]),
             ("CPU, bare SDL window waiting for events", "%.3f %% of a core, %.1f wake-ups/s"
              % (100 * m["bare cpu"], m["bare wakeups"])),
@@ -379,17 +381,15 @@ def measure(args):
     return rows
 
 
-def measure_start(args):
-    work = tempfile.mkdtemp(prefix="bumba-bench-")
-    try:
-        medians = start_sets(args.game, args.bare, args.scale, args.start_sets, args.runs, work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    rows = []
+def start_rows(args, work):
+    """Start-up: the medians of each set of interleaved launches, and of the sets."""
+    medians = start_sets(args.game, args.bare, args.scale, args.start_sets, args.start_runs, work)
+    rows = [("start-up to the first frame, bare SDL window", "%.1f ms" % statistics.median(b for b, _ in medians)),
+            ("start-up to the main menu on screen", "%.1f ms" % statistics.median(g for _, g in medians)),
+            ("start-up, game / bare window", "%.3f" % statistics.median(g / b for b, g in medians))]
     for n, (bare, game) in enumerate(medians, 1):
-        rows.append(("set %d: bare / game / game over bare" % n, "%.2f ms / %.2f ms / %.3f" % (bare, game, game / bare)))
-    rows.append(("start-up, game / bare window, median of the sets",
-                 "%.3f" % statistics.median(game / bare for bare, game in medians)))
+        rows.append(("start-up, set %d of %d launches each: bare / game / game over bare" % (n, args.start_runs),
+                     "%.2f ms / %.2f ms / %.3f" % (bare, game, game / bare)))
     return rows
 
 
@@ -401,8 +401,9 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=2.0)
     parser.add_argument("--scale", type=int, default=2, help="window of 320 x 240 times this")
     parser.add_argument("--inside", action="store_true", help="already under the virtual X server")
-    parser.add_argument("--start-sets", type=int, default=0,
-                        help="measure start-up alone: this many sets of --runs interleaved launches")
+    parser.add_argument("--start-sets", type=int, default=3, help="sets of interleaved launches for start-up")
+    parser.add_argument("--start-runs", type=int, default=10, help="launches of each program in a set")
+    parser.add_argument("--start-only", action="store_true", help="measure start-up alone")
     args = parser.parse_args()
     if not args.inside:
         for tool in missing_tools(("xvfb-run", "xdotool")):
@@ -410,12 +411,13 @@ def main():
         screen = "%dx%d" % (max(1024, 320 * args.scale), max(768, 240 * args.scale))
         rerun_under_virtual_x(__file__, ["--game", os.path.abspath(args.game), "--bare", os.path.abspath(args.bare),
                                          "--runs", str(args.runs), "--idle-seconds", str(args.idle_seconds),
-                                         "--scale", str(args.scale), "--start-sets", str(args.start_sets)], screen)
-    rows = measure_start(args) if args.start_sets else measure(args)
+                                         "--scale", str(args.scale), "--start-sets", str(args.start_sets),
+                                         "--start-runs", str(args.start_runs)]
+                              + (["--start-only"] if args.start_only else []), screen)
+    rows = measure(args)
     width = max(len(name) for name, _ in rows)
-    title = "measure (Xvfb, %d cores, %d x %d window, medians of %d interleaved runs%s)" % (
-        os.cpu_count(), 320 * args.scale, 240 * args.scale, args.runs,
-        ", %d sets" % args.start_sets if args.start_sets else "")
+    title = "measure (Xvfb, %d cores, %d x %d window, start-up in %d sets of %d, the rest medians of %d runs)" % (
+        os.cpu_count(), 320 * args.scale, 240 * args.scale, args.start_sets, args.start_runs, args.runs)
     print("| %-*s | %s |" % (width, title, "value"))
     print("|-%s-|-------|" % ("-" * width))
     for name, value in rows:
