@@ -49,6 +49,20 @@ std::uint32_t MixPixels(std::uint32_t a, std::uint32_t b, int weight) {
   return MixEvenLanes(a, b, w) | (MixEvenLanes(a >> 8, b >> 8, w) << 8);
 }
 
+void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* mixed, std::size_t count,
+             int weight) {
+  // MixPixels on each byte alone, which the compiler does many at a time: every product and sum
+  // fits 16 bits, so this is exactly what MixPixels gives.
+  const auto* up = reinterpret_cast<const std::uint8_t*>(upper);
+  const auto* down = reinterpret_cast<const std::uint8_t*>(lower);
+  auto* out = reinterpret_cast<std::uint8_t*>(mixed);
+  const auto w = static_cast<unsigned>(weight);
+  const unsigned rest = kFullWeight - w;
+  for (std::size_t i = 0; i < count * sizeof *mixed; ++i) {
+    out[i] = static_cast<std::uint8_t>((up[i] * w + down[i] * rest + 128U) >> 8U);
+  }
+}
+
 SharpScaler::SharpScaler() : drawn_indices_(std::make_unique<PixelBuffer>()) {}
 
 void SharpScaler::Layout(int width, int height) {
@@ -82,8 +96,7 @@ void SharpScaler::DrawRow(int output_row, const ScaleTarget& target) const {
     std::memcpy(out, upper, static_cast<std::size_t>(box_.w) * sizeof *out);
     return;
   }
-  const std::uint32_t* lower = ExpandedRow(tap.source + 1);
-  for (int x = 0; x < box_.w; ++x) out[x] = MixPixels(upper[x], lower[x], tap.weight);
+  MixRows(upper, ExpandedRow(tap.source + 1), out, static_cast<std::size_t>(box_.w), tap.weight);
 }
 
 std::vector<PixelRect> SharpScaler::Scale(const PixelBuffer& indices, const HostColours& colours,

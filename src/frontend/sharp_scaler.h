@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,6 +34,10 @@ std::vector<Tap> AxisTaps(int source_size, int output_size);
 /// Mixes two 32-bit pixels channel by channel (four 8-bit lanes, whatever their order):
 /// `weight` / 256 of `a` and the rest of `b`, rounded to nearest.
 std::uint32_t MixPixels(std::uint32_t a, std::uint32_t b, int weight);
+/// MixPixels of each pair of `upper` and `lower` into `mixed`, `count` pixels, as fast as the
+/// machine mixes bytes: a row of the picture between two source rows.
+void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* mixed, std::size_t count,
+             int weight);
 
 /// A picture to draw into: `height` rows of `width` 32-bit pixels, `pitch_px` pixels apart.
 struct ScaleTarget {

@@ -86,6 +86,26 @@ TEST(MixPixels, MixesEachEightBitLaneOnItsOwn) {
   }
 }
 
+TEST(MixRows, GivesMixPixelsOfEveryPairOfBytesAtEveryWeight) {
+  // Every pair of byte values in each of the four lanes: the row mix taken bytewise must round
+  // exactly as MixPixels does, at each weight a row can have.
+  std::vector<std::uint32_t> upper;
+  std::vector<std::uint32_t> lower;
+  for (std::uint32_t a = 0; a < 256; ++a) {
+    for (std::uint32_t b = 0; b < 256; ++b) {
+      upper.push_back(a | (b << 8U) | (a << 16U) | (b << 24U));
+      lower.push_back(b | (a << 8U) | (((a + b) & 0xFFU) << 16U) | (a << 24U));
+    }
+  }
+  std::vector<std::uint32_t> mixed(upper.size());
+  for (int weight = 1; weight < kFullWeight; ++weight) {
+    MixRows(upper.data(), lower.data(), mixed.data(), mixed.size(), weight);
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+      ASSERT_EQ(mixed[i], MixPixels(upper[i], lower[i], weight)) << "weight " << weight << ", pair " << i;
+    }
+  }
+}
+
 // A picture with a different index at every place and colours that tell the indices apart.
 struct Fixture {
   std::unique_ptr<PixelBuffer> indices = std::make_unique<PixelBuffer>();
