@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "harness/headless_game.h"
@@ -61,7 +62,13 @@ struct DecodedVideo {
   std::vector<std::string> planes;
 };
 
-DecodedVideo DecodeVideo(const fs::path& webm, const ScratchDir& dir) {
+/// Which frames DecodeVideo keeps (a long video's frames are large: only what a test looks at).
+struct Frames {
+  bool rgb = false;
+  bool planes = false;
+};
+
+DecodedVideo DecodeVideo(const fs::path& webm, const ScratchDir& dir, Frames keep) {
   DecodedVideo video;
   const std::string in = ShellQuoted(webm.string());
   std::istringstream size(
@@ -74,7 +81,9 @@ DecodedVideo DecodeVideo(const fs::path& webm, const ScratchDir& dir) {
       ShellOutput("ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 " + in));
   for (double time = 0; times >> time;) video.times_s.push_back(time);
   // Every frame as stored, none dropped or repeated; RGB as players convert studio-range BT.601.
-  for (const auto& [format, frames] : {std::pair{"rgb24", &video.rgb}, std::pair{"yuv420p", &video.planes}}) {
+  for (const auto& [format, frames, kept] :
+       {std::tuple{"rgb24", &video.rgb, keep.rgb}, std::tuple{"yuv420p", &video.planes, keep.planes}}) {
+    if (!kept) continue;
     const fs::path raw = dir / (std::string(format) + ".raw");
     const std::string command = "ffmpeg -v error -y -i " + in +
                                 " -map 0:v -fps_mode passthrough -f rawvideo -pix_fmt " + format + " " +
@@ -87,6 +96,7 @@ DecodedVideo DecodeVideo(const fs::path& webm, const ScratchDir& dir) {
     for (std::size_t at = 0; frame_bytes > 0 && at + frame_bytes <= bytes.size(); at += frame_bytes) {
       frames->push_back(bytes.substr(at, frame_bytes));
     }
+    fs::remove(raw);
   }
   return video;
 }
@@ -193,7 +203,7 @@ TEST_F(VideoRun, AMenuWalkIsItsPicturesEachFromTheMomentTheGameShowedIt) {
       "wait:500 shot:m0 down wait:300 shot:m1 down wait:250 shot:m2 up up wait:120 shot:m3 "
       "enter wait:400 shot:s0 esc wait:70 shot:m4 esc wait:60 shot:credits";
   Run(script);
-  const DecodedVideo video = DecodeVideo(dir_ / "run.webm", dir_);
+  const DecodedVideo video = DecodeVideo(dir_ / "run.webm", dir_, {true, true});
   ASSERT_EQ(video.width, 640);
   ASSERT_EQ(video.height, 400);
   ASSERT_EQ(video.times_s.size(), video.rgb.size());
@@ -227,13 +237,13 @@ TEST_F(VideoRun, AShotsFlightHasAFrameAStepAndEndsOnTheLastPicture) {
       "up up up up right right right right right right right right right right right right right right right "
       "right right right right right right right right right right right right right right right "
       "shot:aim enter wait:1000 shot:end";
-  Run(script, {"--video-scale", "4"});
-  const DecodedVideo video = DecodeVideo(dir_ / "run.webm", dir_);
-  ASSERT_EQ(video.width, 1280);
+  Run(script);
+  const DecodedVideo video = DecodeVideo(dir_ / "run.webm", dir_, {true, false});
+  ASSERT_EQ(video.width, 640);
   ASSERT_GT(video.rgb.size(), 50U);  // one frame for every step of the flight
-  EXPECT_LE(LargestDifference(video.rgb.back(), Shot("end"), 4), 3);
+  EXPECT_LE(LargestDifference(video.rgb.back(), Shot("end"), 2), 3);
   const auto aim = std::find_if(video.rgb.begin(), video.rgb.end(), [&](const std::string& frame) {
-    return LargestDifference(frame, Shot("aim"), 4) <= 3;
+    return LargestDifference(frame, Shot("aim"), 2) <= 3;
   });
   EXPECT_NE(aim, video.rgb.end());
   for (std::size_t i = 1; i < video.times_s.size(); ++i) {
@@ -277,7 +287,7 @@ TEST_F(VideoRun, ABattlesSoundIsItsToneLogAtItsTimesAndPitches) {
   const std::vector<LoggedTone> tones = ReadToneLog(dir_ / "tones");
   ASSERT_GT(tones.size(), 10U);
   const std::vector<float> sound = DecodeSound(dir_ / "run.webm", dir_);
-  const DecodedVideo video = DecodeVideo(dir_ / "run.webm", dir_);
+  const DecodedVideo video = DecodeVideo(dir_ / "run.webm", dir_, {});
   EXPECT_NEAR(static_cast<double>(sound.size()) / 48000.0, video.duration_s, 0.025);  // whole 20 ms packets
   constexpr double kSecondsPerTick = 2048.0 / 1193182.0;
   const auto sample_at = [](double seconds) { return static_cast<std::size_t>(seconds * 48000.0); };
@@ -326,22 +336,33 @@ TEST_F(VideoRun, ScaleAndAspectSetThePictureSize) {
   };
   for (const Case& c : cases) {
     Run("wait:100 shot:menu", c.options);
-    const DecodedVideo video = DecodeVideo(dir_ / "run.webm", dir_);
+    const DecodedVideo video = DecodeVideo(dir_ / "run.webm", dir_, {});
     EXPECT_EQ(video.width, c.width);
     EXPECT_EQ(video.height, c.height);
-    ASSERT_FALSE(video.rgb.empty());
+    EXPECT_FALSE(video.times_s.empty());
   }
 }
 
 TEST_F(VideoRun, TheReadmesVideoIsWhatItsScriptMakes) {
   // As scripts/readme_pictures.sh makes it; after a change to the game's pictures or tones, run it.
+  // Its pictures are lossless, the same whatever libvpx made them; its sound is the same length
+  // (another libopus codes it a little otherwise).
   const auto result =
       RunHeadlessTool({"run", "--video", (dir_ / "one-shot.webm").string(), "--video-aspect", "--state",
                        (dir_ / "state.json").string(),
                        std::string("@").append(BUMBA_SOURCE_DIR).append("/docs/one-shot.script")});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(ReadFileText(dir_ / "one-shot.webm") == ReadFileText(BUMBA_SOURCE_DIR "/docs/one-shot.webm"));
-  EXPECT_LT(fs::file_size(BUMBA_SOURCE_DIR "/docs/one-shot.webm"), 300U * 1024U);
+  const fs::path readme = BUMBA_SOURCE_DIR "/docs/one-shot.webm";
+  // Each decoded picture's time, length and checksum.
+  const auto pictures = [](const fs::path& webm) {
+    return ShellOutput("ffmpeg -v error -i " + ShellQuoted(webm.string()) +
+                       " -map 0:v -fps_mode passthrough -pix_fmt yuv420p -f framemd5 -");
+  };
+  const std::string kept = pictures(readme);
+  EXPECT_GT(std::count(kept.begin(), kept.end(), '\n'), 100);
+  EXPECT_TRUE(kept == pictures(dir_ / "one-shot.webm"));
+  EXPECT_EQ(DecodeSound(readme, dir_).size(), DecodeSound(dir_ / "one-shot.webm", dir_).size());
+  EXPECT_LT(fs::file_size(readme), 300U * 1024U);
 }
 
 using testing::FullDisk;
