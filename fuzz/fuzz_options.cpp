@@ -3,6 +3,7 @@
 // parser and by the headless tool's run options. Whatever the arguments, each either gives
 // options within their ranges or refuses with a reason that is short and holds no control byte:
 // input is echoed escaped, never raw.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -54,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(run.gif_size.min_delay_cs >= 1 &&
           run.gif_size.min_delay_cs <= bumba::ScreenMovie::kLongestMinDelayCs);
     Check(!run.gif_shaped || !run.gif_path.empty());
-    Check(run.link || !run.script.starts_with("--"));
+    // One script a run: the script's argument or a link, never both; one that starts with "--"
+    // only after "--", which ends the options.
+    Check(!run.link || run.script.empty());
+    Check(run.link || !run.script.starts_with("--") ||
+          std::find(arguments.begin(), arguments.end(), "--") != arguments.end());
   }
   return 0;
 }

@@ -81,7 +81,7 @@ TEST_F(FilePlaces, AScriptIsReadOnlyFromARegularFile) {
     const std::string said =
         std::string("bumbarabanovka-headless: cannot read the script ").append(c.path.string()).append(" ");
     EXPECT_EQ(result.err.rfind(said + c.reason, 0), 0U) << result.err;
-    EXPECT_NE(result.err.find("\nusage:"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("\nTry 'bumbarabanovka-headless --help'.\n"), std::string::npos) << result.err;
   }
 }
 
@@ -188,7 +188,7 @@ TEST_F(FilePlaces, ASignalStopsTheRunRemovesItsTemporariesAndSaysWhich) {
   }
 }
 
-TEST_F(FilePlaces, BadOptionsNameTheOptionAndTheReasonBeforeTheUsage) {
+TEST_F(FilePlaces, BadOptionsNameTheOptionAndTheReasonInOneLine) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"run", "--gif", "x.gif", "--gif-scale", "0", "enter"}, "--gif-scale: 0 is not in 1..8"},
       {{"run", "--gif-scale", "2", "enter"},
@@ -197,7 +197,16 @@ TEST_F(FilePlaces, BadOptionsNameTheOptionAndTheReasonBeforeTheUsage) {
       {{"run", "--speed", "3", "enter"}, "unknown option --speed"},
       {{"run", "--state", "--tones", "t", "enter"}, "--state needs a value"},
       {{"run", "--state=", "enter"}, "--state needs a file name"},
-      {{"run", "--state"}, "run needs a script after its options, not --state"},
+      {{"run", "--state"}, "--state needs a value"},
+      {{"run", "enter", "--state"}, "--state needs a value"},
+      {{"run", "up", "down"}, "unexpected argument down (one script a run)"},
+      {{"run", "--link", "#replay=x", "up"}, "unexpected argument up (one script a run)"},
+      {{"run", "up", "--link", "#replay=x"}, "--link stands for the script, and a run plays one"},
+      {{"run", "--", "--state"}, "line 1: unknown script token '--state'"},  // after --, the script
+      {{"run", "--shots", "."}, "run needs a script, or --link LINK"},
+      {{"link", "up", "--base"}, "--base needs a value"},
+      {{"link", "up", "down"}, "unexpected argument down (link makes one link of one script)"},
+      {{}, "no command: draw, play, run or link"},
       {{"run", "polls:1000001"}, "line 1: bad number in script token 'polls:1000001' (0-1000000)"},
       {{"run", std::string("\x1b]0;owned\x07") + std::string(100, 'x')},
        std::string("line 1: unknown script token '\\x1b]0;owned\\x07")
@@ -210,9 +219,10 @@ TEST_F(FilePlaces, BadOptionsNameTheOptionAndTheReasonBeforeTheUsage) {
   for (const auto& [arguments, reason] : cases) {
     const ToolResult result = RunHeadlessTool(arguments, "", kAtMost5s);
     EXPECT_EQ(result.status, 2) << reason;
-    EXPECT_EQ(result.err.rfind(std::string("bumbarabanovka-headless: ").append(reason).append("\nusage:"), 0),
-              0U)
-        << result.err;
+    // One line says what was refused, and the next where to read more.
+    EXPECT_EQ(result.err, std::string("bumbarabanovka-headless: ")
+                              .append(reason)
+                              .append("\nTry 'bumbarabanovka-headless --help'.\n"));
     EXPECT_EQ(result.out, "") << reason;
   }
   EXPECT_EQ(Left(),

@@ -271,7 +271,7 @@ TEST_F(ToolTest, UsageErrorsExitWithStatusTwo) {
     for (const auto& argument : arguments) shown += argument + " ";
     const ToolResult result = Tool(arguments);
     EXPECT_EQ(result.status, 2) << shown;
-    EXPECT_NE(result.err.find("usage:"), std::string::npos) << shown;
+    EXPECT_NE(result.err.find("\nTry 'bumbarabanovka-headless --help'.\n"), std::string::npos) << shown;
     EXPECT_EQ(result.out, "") << shown;
   }
   EXPECT_FALSE(fs::exists(dir_ / "escape.png"));
@@ -306,12 +306,12 @@ TEST_F(ToolTest, ALinkRunsAsTheScriptItHolds) {
   const std::vector<Case> refused = {
       {{"run", "--link", link.out.substr(0, link.out.size() / 2)}, "cut short"},
       {{"run", "--link", "#replay=SGVsbG8gd29ybGQ"}, "not deflate data"},
-      {{"run", "--link", Tool({"link", "up jump"}).out}, "usage:"},  // no link made
+      {{"run", "--link", Tool({"link", "up jump"}).out}, "the link holds no recording"},  // no link made
       {{"run", "--link", Tool({"link", "--base", "http://h/", "up"}).out + "x"}, "not base64url"},
       {{"link", "up jump"}, "line 1: unknown script token 'jump'"},
       {{"link", "--base", "http://h/#here", "up"}, "has a '#'"},
-      {{"link", "--bas", "http://h/", "up"}, "usage:"},
-      {{"link"}, "usage:"},
+      {{"link", "--bas", "http://h/", "up"}, "unknown option --bas"},
+      {{"link"}, "link needs a script"},
       {{"link", std::string("@").append((dir_ / "missing.script").string())}, "cannot read the script"},
       {{"run", "--link", std::string("@").append((dir_ / "missing.link").string())},
        "cannot read the link " + (dir_ / "missing.link").string() + " (no such file)"},
@@ -379,6 +379,27 @@ TEST_F(ToolTest, EveryRunIsBoundedByItsCapOfPolls) {
     if (c.status == 3) {
       EXPECT_EQ(json::parse(result.out).at("error"), result.err.substr(0, result.err.size() - 1));
     }
+  }
+}
+
+TEST_F(ToolTest, OptionsComeInAnyOrderAroundTheScript) {
+  fs::create_directories(dir_ / "shots");
+  const std::string shots = (dir_ / "shots").string();
+  const std::string state = (dir_ / "state.json").string();
+  const std::string expected = Tool({"run", "--shots", shots, "down enter shot:s"}).out;
+  const ToolResult link = Tool({"link", "down enter shot:s", "--base", "http://h/"});
+  ASSERT_EQ(link.status, 0) << link.err;
+  const std::vector<std::vector<std::string>> orders = {
+      {"run", "down enter shot:s", "--shots", shots, "--state", state},
+      {"run", "--state", state, "down enter shot:s", "--shots=" + shots},
+      {"run", "--link", link.out, "--state", state, "--shots", shots},
+      {"run", "--shots", shots, "--state", state, "--", "down enter shot:s"},
+  };
+  for (const auto& arguments : orders) {
+    fs::remove(dir_ / "state.json");
+    const ToolResult result = Tool(arguments);
+    EXPECT_EQ(result.status, 0) << arguments[1] << ": " << result.err;
+    EXPECT_EQ(ReadFileText(dir_ / "state.json"), expected) << arguments[1];
   }
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The link sub-command: a recording as a link to the page, which plays it.
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "files/escape.h"
 #include "session/script.h"
@@ -12,22 +14,47 @@
 
 namespace bumba::tool {
 
-int RunLink(Arguments arguments) {
-  std::string_view base;
+namespace {
+
+/// The script argument and --base of link, read as GNU's getopt_long reads them (options before
+/// or after the script, `--` ends them); why not, when they are not right.
+std::optional<std::string> ReadLinkOptions(Arguments arguments, std::string_view& base,
+                                           std::optional<std::string_view>& script) {
+  bool options_ended = false;
   std::size_t i = 0;
-  const std::size_t script_at = arguments.empty() ? 0 : arguments.size() - 1;
-  OptionError error;
-  while (const auto option = NextOption(arguments, i, script_at, error)) {
-    if (option->name != "--base") return UsageError("unknown option " + Escaped(option->name));
+  while (i < arguments.size()) {
+    const std::string_view argument = arguments[i];
+    if (options_ended || !argument.starts_with("--")) {
+      if (script) return "unexpected argument " + Escaped(argument) + " (link makes one link of one script)";
+      script = argument;
+      ++i;
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      ++i;
+      continue;
+    }
+    OptionError error;
+    const auto option = NextOption(arguments, i, arguments.size(), error);
+    if (!option) return error;
+    if (option->name != "--base") return "unknown option " + Escaped(option->name);
     base = option->value;
   }
-  if (!error.empty()) return UsageError(error);
-  if (arguments.empty() || i != script_at) return UsageError("link needs one script");
+  if (!script) return std::string("link needs a script");
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunLink(Arguments arguments) {
+  std::string_view base;
+  std::optional<std::string_view> script;
+  if (const auto problem = ReadLinkOptions(arguments, base, script)) return UsageError(*problem);
 #ifdef BUMBA_WITH_LINK
-  const files::ReadResult text = ArgumentText(arguments[script_at], kMaxScriptBytes);
+  const files::ReadResult text = ArgumentText(*script, kMaxScriptBytes);
   if (text.status != files::ReadStatus::kRead) {
-    return UsageError("cannot read the script " + ArgumentSource(arguments[script_at]) + " (" + text.error +
-                      ")");
+    return UsageError("cannot read the script " + ArgumentSource(*script) + " (" + text.error + ")");
   }
   try {
     (void)ReadScript(text.text);  // a link to a script that cannot be played helps nobody

@@ -69,7 +69,9 @@ constexpr const char* kHelp =
     "        browsers take in an address (Chromium's limit, 2 MB) is printed with a warning.\n"
     "\n"
     "An option takes its value as the next argument or after '=': --out=FILE.png; a next\n"
-    "argument that starts with -- is no value (--state=--x is one).\n"
+    "argument that starts with -- is no value (--state=--x is one). The options of run and\n"
+    "link come before or after the script, in any order; -- ends them (what follows is the\n"
+    "script). A refusal says what it refused in one line, then points here.\n"
     "\n"
     "Script tokens, separated by blanks; '#' starts a comment to the end of the line; any case:\n"
     "  up down left right enter esc f1  a key, typed once the game has settled (waits for a key)\n"
@@ -112,10 +114,10 @@ bool IsHelp(std::string_view argument) { return argument == "-h" || argument == 
 }  // namespace
 
 int UsageError(std::string_view reason) {
-  if (!reason.empty()) {
-    std::fprintf(stderr, "bumbarabanovka-headless: %.*s\n", static_cast<int>(reason.size()), reason.data());
-  }
-  std::fputs(kUsage, stderr);
+  // What was refused, in one line, and where to read more, as command-line tools say it.
+  if (reason.empty()) reason = "no command: draw, play, run or link";
+  std::fprintf(stderr, "bumbarabanovka-headless: %.*s\nTry 'bumbarabanovka-headless --help'.\n",
+               static_cast<int>(reason.size()), reason.data());
   return kExitUsage;
 }
 

@@ -11,22 +11,6 @@ namespace {
 
 constexpr std::uint64_t kLargestMaxPolls = 1'000'000'000'000;  // days of polling: asked for, it is allowed
 
-/// Where the options end: before the script, the last argument, or before `--link LINK` (or
-/// `--link=LINK`), which stands for the script at the end.
-std::size_t ReadScriptSource(Arguments arguments, RunOptions& options) {
-  const std::string_view last = arguments.back();
-  if (last.starts_with("--link=")) {
-    options.link = last.substr(7);
-    return arguments.size() - 1;
-  }
-  if (arguments.size() >= 2 && arguments[arguments.size() - 2] == "--link") {
-    options.link = last;
-    return arguments.size() - 2;
-  }
-  options.script = last;
-  return arguments.size() - 1;
-}
-
 /// A whole number from `low` to `high` into `number`; why not, when the value is not one.
 std::optional<std::string> ReadNumber(const cli::Option& option, int low, int high, int& number) {
   const std::optional<int> value = cli::ParseWholeNumber(option.value, low, high);
@@ -92,33 +76,58 @@ std::optional<std::string> ApplyRunOption(const cli::Option& option, RunOptions&
   return std::nullopt;
 }
 
+/// Where the reading of run's arguments stands.
+struct ArgumentsRead {
+  bool script_given = false;
+  bool options_ended = false;  // after `--`, every argument is the script
+};
+
+/// Reads the argument at `i` (and an option's value), moving `i` past it: the script (the text,
+/// @FILE or -), `--`, an option; why not, when it is not right.
+std::optional<std::string> ReadRunArgument(Arguments arguments, std::size_t& i, ArgumentsRead& read,
+                                           RunOptions& options) {
+  const std::string_view argument = arguments[i];
+  const bool flag = argument == "--" || argument == "--gif-aspect" || argument == "--video-aspect";
+  if (!read.options_ended && flag) {  // the options without a value
+    ++i;
+    const bool gif = argument == "--gif-aspect";
+    read.options_ended = argument == "--";
+    if (!read.options_ended) (gif ? options.gif_size : options.video_size).aspect = true;
+    if (!read.options_ended) (gif ? options.gif_shaped : options.video_shaped) = true;
+    return std::nullopt;
+  }
+  const std::string one_script = "unexpected argument " + Escaped(argument) + " (one script a run)";
+  if (read.options_ended || !argument.starts_with("--")) {
+    ++i;
+    options.script = argument;
+    const bool twice = read.script_given || options.link;
+    read.script_given = true;
+    return twice ? std::optional<std::string>(one_script) : std::nullopt;
+  }
+  OptionError error;
+  const auto option = NextOption(arguments, i, arguments.size(), error);
+  if (!option) return error;
+  if (option->name != "--link") return ApplyRunOption(*option, options);
+  options.link = option->value;
+  if (!read.script_given) return std::nullopt;
+  return std::string("--link stands for the script, and a run plays one");
+}
+
 }  // namespace
 
 std::optional<std::string> ReadRunOptions(Arguments arguments, RunOptions& options) {
-  if (arguments.empty()) return "run needs a script";
-  const std::size_t script_at = ReadScriptSource(arguments, options);
+  // As GNU's getopt_long reads them: options anywhere around the script, `--` ends them.
+  ArgumentsRead read;
   std::size_t i = 0;
-  while (i < script_at) {
-    if (arguments[i] == "--gif-aspect" || arguments[i] == "--video-aspect") {  // the options without a value
-      MovieSize& size = arguments[i] == "--gif-aspect" ? options.gif_size : options.video_size;
-      size.aspect = true;
-      (arguments[i] == "--gif-aspect" ? options.gif_shaped : options.video_shaped) = true;
-      ++i;
-      continue;
-    }
-    OptionError error;
-    const auto option = NextOption(arguments, i, script_at, error);
-    if (!option) return error.empty() ? "unexpected argument " + Escaped(arguments[i]) : error;
-    if (auto problem = ApplyRunOption(*option, options)) return problem;
+  while (i < arguments.size()) {
+    if (auto problem = ReadRunArgument(arguments, i, read, options)) return problem;
   }
+  if (!read.script_given && !options.link) return std::string("run needs a script, or --link LINK");
   if (options.gif_shaped && options.gif_path.empty()) {
     return "--gif-scale, --gif-aspect and --gif-min-delay do nothing without --gif";
   }
   if (options.video_shaped && options.video_path.empty()) {
     return "--video-scale and --video-aspect do nothing without --video";
-  }
-  if (!options.link && options.script.starts_with("--")) {
-    return "run needs a script after its options, not " + Escaped(options.script);
   }
   return std::nullopt;
 }

@@ -42,7 +42,8 @@ files::ReadResult ArgumentText(std::string_view argument, std::size_t max_bytes)
 /// (escaped), "from standard input", or "from the command line".
 std::string ArgumentSource(std::string_view argument);
 
-/// Prints the usage line (and a reason, if given) on stderr; returns kExitUsage.
+/// Prints what was refused (a reason; without one, that no command was given) and a pointer to
+/// --help on stderr; returns kExitUsage.
 int UsageError(std::string_view reason = {});
 
 /// Prints "Illegal function call" on stderr, and where it happened when that is known.
