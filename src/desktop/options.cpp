@@ -79,7 +79,9 @@ std::optional<std::string> ApplyValue(const cli::Option& option, std::string_vie
   }
   if (option.name == kLanguageOption) {
     options.language = ParseLanguage(option.value);
-    if (!options.language) return std::string(kLanguageOption) + " takes en or ru";
+    if (!options.language) {
+      return std::string(kLanguageOption) + ": " + Escaped(option.value) + " is not en or ru";
+    }
     return std::nullopt;
   }
   return "unknown argument: " + Escaped(arg);

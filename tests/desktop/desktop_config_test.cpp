@@ -52,7 +52,7 @@ TEST(DesktopConfig, ABrokenFileCountsForNothingAndSaysWhere) {
       "window_width=0\n",               //
       "window_x=99999999999999\n",      // beyond int
       "language=de\n",                  // no such texts
-      "language=EN\n",                  //
+      "language=en_GB\n",               //
       "\x89PNG\r\n\x1a\n\0\0\0\rIHDR",  // not a text file at all
   };
   for (const char* text : broken) {

@@ -324,7 +324,10 @@ TEST(TextsLayout, LanguagesHaveShortNames) {
   for (const Language language : kLanguages) EXPECT_EQ(ParseLanguage(LanguageCode(language)), language);
   EXPECT_EQ(LanguageCode(Language::kEnglish), "en");
   EXPECT_EQ(LanguageCode(Language::kRussian), "ru");
-  for (const char* bad : {"", "EN", "english", "de", "e"}) EXPECT_FALSE(ParseLanguage(bad)) << bad;
+  // In any case, as a script's lang: is read, and nothing else.
+  EXPECT_EQ(ParseLanguage("EN"), Language::kEnglish);
+  EXPECT_EQ(ParseLanguage("Ru"), Language::kRussian);
+  for (const char* bad : {"", "english", "de", "e", "enx", "E"}) EXPECT_FALSE(ParseLanguage(bad)) << bad;
 }
 
 }  // namespace

@@ -213,6 +213,9 @@ TEST_F(FilePlaces, BadOptionsNameTheOptionAndTheReasonInOneLine) {
            .append(50, 'x')
            .append("... (110 bytes)'")},
       {{"draw", "--at", "5", "R1"}, "--at: 5 is not X,Y"},
+      {{"draw", "--at", "99999,99999", "R1"},
+       "--at: 99999,99999 is off the grid of coordinates (each from -32768 to 32767)"},
+      {{"run", "--lang", "de", "up"}, "--lang: de is not en or ru"},
       {{"draw", "--out", "--at", "1,1", "R1"}, "--out needs a value"},
       {{"play", "--tempo", "3", "L4"}, "unknown option --tempo"},
   };

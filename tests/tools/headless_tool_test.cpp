@@ -134,6 +134,11 @@ TEST_F(ToolTest, HelpListsEveryScriptTokenAndItsExampleRuns) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out.rfind("usage: bumbarabanovka-headless draw", 0), 0U) << result.out;
   }
+  const ToolResult version = Tool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("bumbarabanovka-headless ") + BUMBA_TOOL_VERSION + "\n");
+  // A language in any case, as a script's lang: is read.
+  EXPECT_EQ(State("down", {"--lang", "EN"}), State("lang:en down"));
   const std::string help = Tool({"--help"}).out;
   for (const char* token :
        {" up ", " down ", " left ", " right ", " enter ", " esc ", " f1 ", "char:N", "scan:N", "+KEY",

@@ -523,8 +523,8 @@ int main(int argc, char** argv) {
       return 0;
     case bumba::desktop::CommandAction::kVersion: std::puts("bumbarabanovka " BUMBA_VERSION); return 0;
     case bumba::desktop::CommandAction::kUsageError:
-      std::fprintf(stderr, "bumbarabanovka: %s\n%s", command.error.c_str(),
-                   bumba::desktop::UsageText().c_str());
+      // What was refused, in one line, and where to read more, as command-line tools say it.
+      std::fprintf(stderr, "bumbarabanovka: %s\nTry 'bumbarabanovka --help'.\n", command.error.c_str());
       return 2;
     case bumba::desktop::CommandAction::kPlay: break;
   }

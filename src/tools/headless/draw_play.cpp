@@ -9,6 +9,7 @@
 #include "image/png_writer.h"
 #include "services/display.h"
 #include "services/errors.h"
+#include "services/numbers.h"
 #include "services/real_text.h"
 #include "services/tones.h"
 #include "shell/texts.h"
@@ -29,6 +30,17 @@ std::optional<Point> ParsePoint(std::string_view text) {
   const auto y = ParseReal(text.substr(comma + 1));
   if (!x || !y) return std::nullopt;
   return Point{*x, *y};
+}
+
+/// True for a point the services can address: each coordinate rounds into 16 bits.
+bool OnTheGrid(const Point& point) {
+  try {
+    (void)ToCoordinate(point.x);
+    (void)ToCoordinate(point.y);
+    return true;
+  } catch (const IllegalFunctionCall&) {
+    return false;
+  }
 }
 
 struct DrawOptions {
@@ -57,6 +69,9 @@ std::optional<DrawOptions> ReadDrawOptions(Arguments arguments, OptionError& err
       error = "unknown option " + Escaped(option->name);
     } else if (!(options.at = ParsePoint(option->value))) {
       error = "--at: " + Escaped(option->value) + " is not X,Y";
+    } else if (!OnTheGrid(*options.at)) {
+      error =
+          "--at: " + Escaped(option->value) + " is off the grid of coordinates (each from -32768 to 32767)";
     }
     if (!error.empty()) return std::nullopt;
   }

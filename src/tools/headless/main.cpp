@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "                                   [--gif-aspect] [--gif-min-delay CS]] [--video FILE.webm\n"
     "                                   [--video-scale N] [--video-aspect]] (SCRIPT | --link LINK)\n"
     "       bumbarabanovka-headless link [--base URL] SCRIPT\n"
-    "       bumbarabanovka-headless -h | --help\n";
+    "       bumbarabanovka-headless -h | --help | --version\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -149,6 +149,10 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   // No shape, tone string or script begins with a dash, so `draw --help` asks for help too.
   if (IsHelp(command) || (!rest.empty() && IsHelp(rest.front()))) {
     std::printf("%s%s", kUsage, kHelp);
+    return kExitOk;
+  }
+  if (command == "--version") {
+    std::printf("bumbarabanovka-headless %s\n", BUMBA_VERSION);
     return kExitOk;
   }
   if (command == "draw") return RunDraw(rest);
