@@ -33,10 +33,9 @@ class PollHookScope {
 ScriptDriver::ScriptDriver(HeadlessPlatform& platform, Script script, ShotWriter write_shot,
                            SettleLimits limits)
     : platform_(platform),
-      script_(std::move(script)),
-      token_(script_.begin()),
       write_shot_(std::move(write_shot)),
-      limits_(limits) {}
+      limits_(limits),
+      stepper_(std::move(script), platform.keys(), *this) {}
 
 RunEnd ScriptDriver::Run(const Game& game, Services& services, GameState& state) {
   pauses_at_previous_poll_ = platform_.pauses();
@@ -61,51 +60,16 @@ void ScriptDriver::OnPoll(const Display& display) {
   if (stop_check_ && stop_check_()) Stop(RunEnd::kInterrupted);
   if (++polls_ > limits_.max_run_polls) Stop(RunEnd::kPollCapReached);
   polls_without_time_ = platform_.now() == time_at_previous_poll_ ? polls_without_time_ + 1 : 0;
-  while (ActOnToken(display)) {
-  }
+  stepper_.AtPoll(display);
+  if (stepper_.done() && stepper_.SettledAtEnd()) Stop(RunEnd::kScriptDone);
   pauses_at_previous_poll_ = platform_.pauses();
   time_at_previous_poll_ = platform_.now();
 }
 
-bool ScriptDriver::ActOnToken(const Display& display) {
-  if (next_ == script_.size()) {
-    if (!ActWhenSettled()) return false;
-    Stop(RunEnd::kScriptDone);
-  }
-  const ScriptToken& token = *token_;
-  switch (token.action) {
-    case ScriptAction::kKey:
-      if (!token.at_once && !ActWhenSettled()) return false;
-      platform_.keys().Push(token.key);  // a key typed into a full queue is lost, as on the PC
-      break;
-    case ScriptAction::kPolls:
-      if (!ActOnPolls(token.amount)) return false;
-      break;
-    case ScriptAction::kWait:
-      if (!ActOnWait(token.amount)) return false;
-      break;
-    case ScriptAction::kClock: platform_.SetTimeOfDay(token.time); break;
-    case ScriptAction::kLanguage:
-    case ScriptAction::kSettings: break;  // read before the game started
-    case ScriptAction::kShot:
-      if (!ActWhenSettled()) return false;
-      if (!write_shot_(token.name, display)) {
-        failed_shot_ = token.name;
-        Stop(RunEnd::kShotFailed);
-      }
-      break;
-  }
-  ++next_;
-  ++token_;
-  token_started_ = false;
-  return true;
-}
-
-bool ScriptDriver::ActWhenSettled() {
+bool ScriptDriver::Settled(bool first) {
   // A key already waiting would be taken by this very poll: the game is not idle.
   if (platform_.settled() && platform_.keys().size() == 0) return true;
-  if (!token_started_) {
-    token_started_ = true;
+  if (first) {
     settle_wait_start_units_ = platform_.now();
     settle_wait_polls_ = 0;
     polls_without_time_ = 0;
@@ -115,16 +79,20 @@ bool ScriptDriver::ActWhenSettled() {
   return false;
 }
 
-bool ScriptDriver::ActOnPolls(std::uint64_t polls) {
-  if (PollsDone(polls, token_started_, polls_left_)) return true;
+bool ScriptDriver::IdlePollsPass() {
   // A game that only waits for a key does the same at every poll, and no time passes between
   // them: the rest of the polls change nothing and pass at once, as the rest of a wait does.
   return platform_.settled() && platform_.keys().size() == 0;
 }
 
-bool ScriptDriver::ActOnWait(std::uint64_t wait_ms) {
-  if (!token_started_) {
-    token_started_ = true;
+void ScriptDriver::Shot(const std::string& name, const Display& display) {
+  if (write_shot_(name, display)) return;
+  failed_shot_ = name;
+  Stop(RunEnd::kShotFailed);
+}
+
+bool ScriptDriver::Waited(std::uint64_t wait_ms, bool first) {
+  if (first) {
     wait_start_units_ = platform_.now();
     wait_end_units_ = wait_start_units_ + wait_ms * HeadlessPlatform::kUnitsPerMillisecond;
   } else if (platform_.pauses() == pauses_at_previous_poll_ && platform_.now() < wait_end_units_) {

@@ -10,6 +10,7 @@
 #include "platform/headless/headless_platform.h"
 #include "services/services.h"
 #include "session/script.h"
+#include "session/script_stepper.h"
 #include "shell/game_state.h"
 
 namespace bumba {
@@ -40,7 +41,7 @@ struct SettleLimits {
 /// Plays a game over a HeadlessPlatform by a script. It works inside the platform's poll hook: at
 /// each PollKey it decides whether the game has settled, puts the next key in, lets polls and game
 /// time pass, sets the clock and takes screenshots, and stops the game when the script is done.
-class ScriptDriver {
+class ScriptDriver : private StepRules {
  public:
   /// Saves the screen under a shot's name; returns false when it could not.
   using ShotWriter = std::function<bool(const std::string& name, const Display& display)>;
@@ -63,27 +64,28 @@ class ScriptDriver {
   /// The shot that could not be written (after kShotFailed).
   [[nodiscard]] const std::string& failed_shot() const { return failed_shot_; }
   /// Number of script tokens acted on so far.
-  [[nodiscard]] std::size_t tokens_done() const { return next_; }
+  [[nodiscard]] std::size_t tokens_done() const { return stepper_.tokens_done(); }
   /// Number of polls the game made so far.
   [[nodiscard]] std::uint64_t polls() const { return polls_; }
 
  private:
   void OnPoll(const Display& display);
-  /// Acts on the current token; false when the driver must wait for a later poll.
-  bool ActOnToken(const Display& display);
-  bool ActWhenSettled();
-  bool ActOnPolls(std::uint64_t polls);
-  bool ActOnWait(std::uint64_t wait_ms);
+  // The driver's rules for the stepper: settled as the headless platform judges it, within the
+  // limits; the game's own time for waits, set for `clock:`; shots written.
+  bool Settled(bool first) override;
+  bool Waited(std::uint64_t wait_ms, bool first) override;
+  bool IdlePollsPass() override;
+  void AwaitMark(std::uint64_t /*at_ms*/) override {}  // the game's own time keeps no marks
+  void SetClock(const TimeOfDay& time) override { platform_.SetTimeOfDay(time); }
+  void Shot(const std::string& name, const Display& display) override;
   void CheckSettleLimits();
   [[noreturn]] void Stop(RunEnd end);
 
   HeadlessPlatform& platform_;
-  Script script_;
-  Script::Iterator token_;  // the token at next_
   ShotWriter write_shot_;
   SettleLimits limits_;
   std::function<bool()> stop_check_;
-  std::size_t next_ = 0;
+  ScriptStepper stepper_;
   RunEnd end_ = RunEnd::kScriptDone;
   bool stopping_ = false;
   int game_exit_status_ = 0;
@@ -93,8 +95,6 @@ class ScriptDriver {
   std::uint64_t pauses_at_previous_poll_ = 0;
   std::uint64_t time_at_previous_poll_ = 0;
   // The current token's progress.
-  std::uint64_t polls_left_ = 0;
-  bool token_started_ = false;
   std::uint64_t wait_start_units_ = 0;
   std::uint64_t wait_end_units_ = 0;
   std::uint64_t settle_wait_start_units_ = 0;

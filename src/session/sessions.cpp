@@ -27,58 +27,38 @@ ReplaySession::ReplaySession(Platform& inner, KeyQueue& keys, Script script, Mil
                              WaitUntil wait_until)
     : ForwardingPlatform(inner),
       keys_(keys),
-      script_(std::move(script)),
-      token_(script_.begin()),
       now_ms_(std::move(now_ms)),
       wait_until_(std::move(wait_until)),
-      start_ms_(now_ms_()) {}
+      start_ms_(now_ms_()),
+      stepper_(std::move(script), keys, *this) {}
 
 void ReplaySession::BeforePoll(const Display& display) {
   if (!active()) clock_.reset();  // the script's clock lasts to the poll after its end
   inner_.BeforePoll(display);
   settle_.AtPoll(display);
-  while (active() && ActOnToken()) {
-  }
+  stepper_.AtPoll(display);
   settle_.EndPoll(keys_.size() > 0);
 }
 
-bool ReplaySession::ActOnToken() {
-  const ScriptToken& token = *token_;
-  switch (token.action) {
-    case ScriptAction::kKey:
-      if (!token.at_once && !ActWhenSettled()) return false;
-      if (token.at_ms && wait_until_) {
-        const std::int64_t due_ms = start_ms_ + static_cast<std::int64_t>(*token.at_ms);
-        if (now_ms_() < due_ms) wait_until_(due_ms);
-        if (!active()) return false;  // stopped while it waited
-      }
-      keys_.Push(token.key);
-      break;
-    case ScriptAction::kPolls:
-      if (!PollsDone(token.amount, token_started_, polls_left_)) return false;
-      break;
-    case ScriptAction::kWait:
-      if (!token_started_) {
-        token_started_ = true;
-        wait_end_ms_ = now_ms_() + static_cast<std::int64_t>(token.amount);
-      }
-      if (now_ms_() < wait_end_ms_) return false;
-      break;
-    case ScriptAction::kClock:
-      clock_ = token.time;
-      counts_since_clock_ = 0;
-      break;
-    case ScriptAction::kShot:
-      if (!ActWhenSettled()) return false;
-      break;
-    case ScriptAction::kLanguage:
-    case ScriptAction::kSettings: break;  // read before the game started
-  }
-  ++next_;
-  ++token_;
-  token_started_ = false;
-  return true;
+bool ReplaySession::Settled(bool /*first*/) { return settle_.quiet_polls() >= 4 && keys_.size() == 0; }
+
+bool ReplaySession::Waited(std::uint64_t wait_ms, bool first) {
+  if (first) wait_end_ms_ = now_ms_() + static_cast<std::int64_t>(wait_ms);
+  return now_ms_() >= wait_end_ms_;
 }
+
+void ReplaySession::AwaitMark(std::uint64_t at_ms) {
+  if (!wait_until_) return;  // without a way to wait, marks are not kept
+  const std::int64_t due_ms = start_ms_ + static_cast<std::int64_t>(at_ms);
+  if (now_ms_() < due_ms) wait_until_(due_ms);
+}
+
+void ReplaySession::SetClock(const TimeOfDay& time) {
+  clock_ = time;
+  counts_since_clock_ = 0;
+}
+
+void ReplaySession::Shot(const std::string& /*name*/, const Display& /*display*/) {}
 
 void ReplaySession::Pause(std::uint32_t counts, const Display& display) {
   settle_.Paused();

@@ -14,6 +14,7 @@
 #include "session/replay_control.h"
 #include "session/script.h"
 #include "session/script_recorder.h"
+#include "session/script_stepper.h"
 
 namespace bumba {
 
@@ -41,7 +42,7 @@ class RecordingSession final : public ForwardingPlatform {
 /// settle. A key with a recording's time mark is not put in before that time since the replay
 /// began: the poll at which it goes in waits for it, so the replay keeps the recording's pace and
 /// its polls. Once the script is used up (or stopped), every call is the other platform's alone.
-class ReplaySession final : public ForwardingPlatform, public ReplayControl {
+class ReplaySession final : public ForwardingPlatform, public ReplayControl, private StepRules {
  public:
   /// A monotonic clock in milliseconds, for `wait:` and time marks.
   using Milliseconds = std::function<std::int64_t()>;
@@ -62,30 +63,30 @@ class ReplaySession final : public ForwardingPlatform, public ReplayControl {
   TimeOfDay LocalTime() override;
 
   // The replay control, as session/replay_control.h documents it.
-  [[nodiscard]] bool active() const override { return next_ < script_.size(); }
-  void Stop() override { next_ = script_.size(); }
+  [[nodiscard]] bool active() const override { return !stepper_.done(); }
+  void Stop() override { stepper_.Stop(); }
   /// Number of tokens acted on so far.
-  [[nodiscard]] std::size_t tokens_done() const { return next_; }
+  [[nodiscard]] std::size_t tokens_done() const { return stepper_.tokens_done(); }
 
  private:
-  /// Acts on the current token; false when it must wait for a later poll.
-  bool ActOnToken();
-  /// True when the game has settled (as the headless platform judges it) and no key waits.
-  [[nodiscard]] bool ActWhenSettled() const { return settle_.quiet_polls() >= 4 && keys_.size() == 0; }
+  // The replay's own rules for the stepper: settled as the headless platform judges it, its
+  // clock the given one, the time of day its own, shots nothing.
+  bool Settled(bool first) override;
+  bool Waited(std::uint64_t wait_ms, bool first) override;
+  bool IdlePollsPass() override { return false; }  // a replay keeps the recording's polls
+  void AwaitMark(std::uint64_t at_ms) override;
+  void SetClock(const TimeOfDay& time) override;
+  void Shot(const std::string& name, const Display& display) override;
 
   KeyQueue& keys_;
-  Script script_;
-  Script::Iterator token_;  // the token at next_
   Milliseconds now_ms_;
   WaitUntil wait_until_;
   std::int64_t start_ms_ = 0;
-  std::size_t next_ = 0;
-  bool token_started_ = false;
-  std::uint64_t polls_left_ = 0;
   std::int64_t wait_end_ms_ = 0;
   SettleDetector settle_;
   std::optional<TimeOfDay> clock_;  // the time of day set by the script
   std::uint64_t counts_since_clock_ = 0;
+  ScriptStepper stepper_;  // last: it steps with the rules above
 };
 
 }  // namespace bumba

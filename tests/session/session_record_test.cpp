@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Recording a game as a run script and playing the script back: through the headless driver and
-// through the replaying platform the window uses, the game takes the same keys at the same polls
-// (the driver lets the polls of a game that only waits for a key pass at once), reads the same
-// clock and ends in the same picture with the same explosions.
+// through the replay under recording every front-end plays, the game takes the same keys at the
+// same polls (the driver lets the polls of a game that only waits for a key pass at once), reads
+// the same clock and ends in the same picture with the same explosions.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "services/services.h"
 #include "session/script.h"
 #include "session/script_recorder.h"
+#include "session/session_stack.h"
 #include "session/sessions.h"
 #include "shell/game.h"
 #include "shell/game_state.h"
@@ -56,7 +58,7 @@ void ExpectSameRecording(const std::string& replayed, const std::string& origina
 }
 
 /// A headless game whose every key and clock reading is recorded, played over `Platform` (the
-/// headless platform itself, or a replaying platform over it).
+/// headless platform itself, or a replay over it), assembled as every front-end assembles it.
 struct RecordedGame {
   KeyQueue keys;
   ToneQueue tones;
@@ -66,8 +68,7 @@ struct RecordedGame {
     recording += text;
     return true;
   }};
-  std::unique_ptr<ReplaySession> replaying;
-  std::unique_ptr<RecordingSession> recording_platform;
+  std::unique_ptr<SessionStack> sessions;
   std::unique_ptr<Services> services;
   GameState state;
   std::unique_ptr<PortMenu> menu;
@@ -80,13 +81,11 @@ struct RecordedGame {
                         std::optional<GameSettings> remembered = std::nullopt) {
     state.language = language;
     state.remembered = remembered;
-    Platform* base = &platform;
-    if (replay != nullptr) {
-      replaying = std::make_unique<ReplaySession>(platform, keys, ReadScript(*replay), [] { return 0; });
-      base = replaying.get();
-    }
-    recording_platform = std::make_unique<RecordingSession>(*base, keys, recorder);
-    services = std::make_unique<Services>(*recording_platform, keys, tones);
+    std::optional<Script> script;
+    if (replay != nullptr) script = ReadScript(*replay);
+    sessions = std::make_unique<SessionStack>(platform, keys, std::move(script),
+                                              ReplayClock{[] { return 0; }, {}}, &recorder);
+    services = std::make_unique<Services>(sessions->top(), keys, tones);
     services->on_explosion = [this](const ExplosionRecord& blast) { explosions.push_back(blast); };
     menu = std::make_unique<PortMenu>(*services, state, PortChoices{});
     menu->Install();
@@ -105,7 +104,7 @@ struct RecordedGame {
   /// Lets the replaying platform play its script, then stops the game once it has settled.
   void PlayReplay() {
     platform.set_poll_hook([&](const Display&) {
-      if (!replaying->active() && platform.settled() && keys.size() == 0) throw StopRequested(0);
+      if (!sessions->replaying() && platform.settled() && keys.size() == 0) throw StopRequested(0);
     });
     RunGame(*services, state);
     platform.set_poll_hook({});
@@ -187,13 +186,13 @@ TEST(SessionRecording, RememberedSettingsAndTheMenuReplayToTheSameBattle) {
   EXPECT_EQ(Body(unkept->recording).find("settings:"), std::string::npos) << unkept->recording;
 }
 
-TEST(SessionRecording, TheWindowsReplayingPlatformPlaysItAsTheDriverDoes) {
+TEST(SessionRecording, TheFrontEndsReplayUnderRecordingPlaysItAsTheDriverDoes) {
   const auto original = std::make_unique<RecordedGame>();
   original->PlayScript(kSession);
 
   const auto replay = std::make_unique<RecordedGame>(&original->recording);
   replay->PlayReplay();
-  EXPECT_FALSE(replay->replaying->active());
+  EXPECT_FALSE(replay->sessions->replaying());
   EXPECT_EQ(Body(replay->recording), Body(original->recording));
   EXPECT_EQ(replay->last_picture, original->last_picture);
   EXPECT_EQ(replay->explosions.size(), original->explosions.size());

@@ -2,15 +2,10 @@
 // The windowed game: one window, the keyboard or a gamepad, square-wave tones.
 #include <SDL.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +14,8 @@
 #include "desktop/desktop_places.h"
 #include "desktop/options.h"
 #include "desktop/window_plan.h"
+#include "desktop/window_session.h"
 #include "files/escape.h"
-#include "files/files.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"
@@ -30,12 +25,8 @@
 #endif
 #include "services/errors.h"
 #include "services/services.h"
-#include "session/replay_viewer.h"
-#include "session/script.h"
-#include "session/script_recorder.h"
-#include "session/sessions.h"
+#include "session/session_stack.h"
 #include "shell/game.h"
-#include "shell/texts.h"
 
 namespace {
 
@@ -99,114 +90,11 @@ bumba::desktop::PixelRect UsableArea() {
   return {area.x, area.y, area.w, area.h};
 }
 
-/// What a session records into and replays.
-struct Session {
-  std::optional<bumba::Script> replay;                // read before any window opens
-  std::string replay_length;                          // how long it plays, said before it does
-  std::unique_ptr<bumba::files::GrowingFile> record;  // created once the window is open
-  std::string record_path;
-  std::string record_error;  // why the recording stopped short
-};
+/// Says what went wrong on stderr, after the program's name.
+void Complain(const std::string& problem) { std::fprintf(stderr, "bumbarabanovka: %s\n", problem.c_str()); }
 
 /// A path as messages show it.
 std::string Shown(const std::string& path) { return bumba::EscapedPath(path); }
-
-/// Creates the recording, never over a file that appeared since it was looked for (unless
-/// --record-overwrite) and only as a regular file.
-bool CreateRecording(const bumba::desktop::Options& options, Session& session) {
-  if (options.record_path.empty()) return true;
-  std::string error;
-  session.record_path = options.record_path;
-  session.record = bumba::files::GrowingFile::Open(bumba::files::PathFromUtf8(options.record_path),
-                                                   options.record_overwrite, error);
-  if (session.record != nullptr) return true;
-  std::fprintf(stderr, "bumbarabanovka: cannot write %s (%s)\n", Shown(options.record_path).c_str(),
-               error.c_str());
-  return false;
-}
-
-/// Reads the script to replay: a regular file of at most kMaxScriptBytes, never waited on.
-bool ReadReplay(const std::string& path, Session& session) {
-  bumba::files::ReadResult read =
-      bumba::files::ReadRegularFile(bumba::files::PathFromUtf8(path), bumba::kMaxScriptBytes);
-  if (read.status == bumba::files::ReadStatus::kMissing) read.error = "no such file";
-  if (read.status != bumba::files::ReadStatus::kRead) {
-    std::fprintf(stderr, "bumbarabanovka: cannot read %s (%s)\n", Shown(path).c_str(), read.error.c_str());
-    return false;
-  }
-  try {
-    session.replay = bumba::ReadScript(read.text);
-  } catch (const bumba::ScriptError& error) {
-    std::fprintf(stderr, "bumbarabanovka: %s: %s\n", Shown(path).c_str(), error.what());
-    return false;
-  }
-  session.replay_length = bumba::RecordingLength(*session.replay);
-  std::fprintf(stderr, "bumbarabanovka: replaying %s (%s)\n", Shown(path).c_str(),
-               session.replay_length.c_str());
-  return true;
-}
-
-/// Makes sure the recording can be made before any window opens: not over a file unasked, only
-/// as a regular file (a FIFO or a device would stall the game), into a folder that is there.
-bool CheckRecordingPlace(const std::string& path, bool overwrite) {
-  const std::filesystem::path place = bumba::files::PathFromUtf8(path);
-  std::error_code error;
-  if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(place, error))) {
-    std::fprintf(stderr, "bumbarabanovka: %s already exists (--record-overwrite replaces it)\n",
-                 Shown(path).c_str());
-    return false;
-  }
-  if (const std::string why = bumba::files::NotRegularReason(place); !why.empty()) {
-    std::fprintf(stderr, "bumbarabanovka: cannot record into %s: it %s, not a file\n", Shown(path).c_str(),
-                 why.c_str());
-    return false;
-  }
-  if (bumba::files::GrowingFile::HeldElsewhere(place)) {
-    std::fprintf(stderr, "bumbarabanovka: cannot record into %s: %s\n", Shown(path).c_str(),
-                 std::string(bumba::files::kRecordedElsewhere).c_str());
-    return false;
-  }
-  const std::filesystem::path folder = bumba::files::FollowLinks(place).parent_path();
-  if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
-    std::fprintf(stderr, "bumbarabanovka: cannot write %s (no such folder)\n", Shown(path).c_str());
-    return false;
-  }
-  return true;
-}
-
-/// True unless --lang names another language than the one the replay was recorded in (said).
-bool LanguageAgrees(const bumba::desktop::Options& options, const Session& session) {
-  const std::optional<bumba::Language> recorded =
-      session.replay ? bumba::ScriptLanguage(*session.replay) : std::nullopt;
-  if (!recorded || !options.language || recorded == options.language) return true;
-  std::fprintf(stderr, "bumbarabanovka: %s was recorded with lang:%s, not %s\n",
-               Shown(options.replay_path).c_str(), std::string(bumba::LanguageCode(*recorded)).c_str(),
-               std::string(bumba::LanguageCode(*options.language)).c_str());
-  return false;
-}
-
-/// Reads the script to replay and checks the place of the recording; a message and false when
-/// either fails.
-bool PrepareSession(const bumba::desktop::Options& options, Session& session) {
-  if (!options.replay_path.empty() && !ReadReplay(options.replay_path, session)) return false;
-  if (!LanguageAgrees(options, session)) return false;
-  return options.record_path.empty() || CheckRecordingPlace(options.record_path, options.record_overwrite);
-}
-
-/// The date and time now, in UTC, for the recording's first line.
-std::string UtcNow() {
-  const std::tm utc = bumba::desktop::CalendarTime(std::time(nullptr), false);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
-  return text;
-}
-
-/// The monotonic clock in milliseconds (the window's own clock, in its units).
-std::int64_t MonotonicMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 /// The settings file and what it held.
 struct Settings {
@@ -251,19 +139,6 @@ bool SaveSettings(const Settings& settings, const bumba::sdl::Window& window) {
   return false;
 }
 
-/// The recording's sink: each line whole into the file; the first failure is told at once, on
-/// stderr and in the window's title, and the game goes on without the recording.
-bumba::ScriptRecorder::Sink RecordingSink(Session& session, bumba::sdl::SdlPlatform& platform) {
-  return [&session, &platform](std::string_view text) {
-    if (session.record->Append(text)) return true;
-    session.record_error = session.record->error();
-    std::fprintf(stderr, "bumbarabanovka: the recording %s stopped (%s); it ends at its last whole line\n",
-                 Shown(session.record_path).c_str(), session.record_error.c_str());
-    platform.ShowNotice("recording stopped: " + session.record_error);
-    return false;
-  };
-}
-
 /// Opens the window the options and the settings ask for, cut to the desktop; null (said) if none.
 std::unique_ptr<bumba::sdl::Window> OpenWindow(const bumba::desktop::Options& options,
                                                const Settings& settings) {
@@ -274,71 +149,6 @@ std::unique_ptr<bumba::sdl::Window> OpenWindow(const bumba::desktop::Options& op
   std::unique_ptr<bumba::sdl::Window> window = bumba::sdl::Window::Open(plan, error);
   if (!window) Fatal("bumbarabanovka: cannot open a window (" + error + ")", nullptr);
   return window;
-}
-
-/// The sessions the game plays in over the window's backend: a replay over it and a recording over that,
-/// as the session asks. A replay that is not recorded again plays in the viewer, which may start the
-/// game afresh for a seek back (what was recorded cannot be taken back).
-class SessionStack {
- public:
-  SessionStack(bumba::sdl::SdlPlatform& window_platform, bumba::KeyQueue& keys, bumba::ToneQueue& tones,
-               Session& session, const bumba::GameState& state)
-      : top_(&window_platform) {
-    if (session.replay && session.record == nullptr) {
-      viewer_ = std::make_unique<bumba::ReplayViewer>(window_platform, window_platform, keys, tones,
-                                                      std::move(*session.replay), state);
-      session.replay.reset();
-      window_platform.set_replay(viewer_.get());
-    }
-    if (session.replay) {
-      replaying_ = std::make_unique<bumba::ReplaySession>(
-          *top_, keys, std::move(*session.replay), MonotonicMs,
-          [&window_platform](std::int64_t until_ms) { window_platform.WaitUntilMs(until_ms); });
-      window_platform.set_replay(replaying_.get());
-      window_platform.ShowNotice("replay of " + session.replay_length);  // how long it will take
-      top_ = replaying_.get();
-    }
-    if (session.record != nullptr) {
-      recorder_ =
-          std::make_unique<bumba::ScriptRecorder>(RecordingSink(session, window_platform), MonotonicMs);
-      recorder_->WriteHeader(BUMBA_VERSION, UtcNow(), state.language, state.remembered);
-      recording_ = std::make_unique<bumba::RecordingSession>(*top_, keys, *recorder_);
-      top_ = recording_.get();
-    }
-  }
-
-  /// Plays the game by `play` over the sessions (in the viewer, as often as it starts it afresh).
-  int Play(const bumba::ReplayViewer::PlayGame& play) { return viewer_ ? viewer_->Run(play) : play(*top_); }
-
-  /// True while a replay plays.
-  [[nodiscard]] bool replaying() const {
-    return (replaying_ && replaying_->active()) || (viewer_ && viewer_->active());
-  }
-
-  /// Ends the recording, if any; false (said on stderr once more) when it is incomplete.
-  bool FinishRecording(const Session& session) {
-    if (!recorder_) return true;
-    recorder_->Finish();
-    if (!recorder_->failed()) return true;
-    std::fprintf(stderr, "bumbarabanovka: the recording %s is incomplete (%s)\n",
-                 Shown(session.record_path).c_str(), session.record_error.c_str());
-    return false;
-  }
-
- private:
-  bumba::Platform* top_;
-  std::unique_ptr<bumba::ReplayViewer> viewer_;
-  std::unique_ptr<bumba::ReplaySession> replaying_;
-  std::unique_ptr<bumba::ScriptRecorder> recorder_;
-  std::unique_ptr<bumba::RecordingSession> recording_;
-};
-
-/// The language of the game's texts: a replay's own, else --lang, else the settings file's.
-bumba::Language GameLanguage(const bumba::desktop::Options& options, const Settings& settings,
-                             const Session& session) {
-  const std::optional<bumba::Language> recorded =
-      session.replay ? bumba::ScriptLanguage(*session.replay) : std::nullopt;
-  return recorded.value_or(options.language.value_or(settings.loaded.config.language));
 }
 
 /// The tone output's level for a volume in per cent (0 and muted: silent).
@@ -353,7 +163,7 @@ float ToneLevel(int volume_percent, bool muted) {
 class WindowChoices final : public bumba::PortHost {
  public:
   WindowChoices(bumba::sdl::ToneOutput& tone_output, bumba::sdl::SdlPlatform& platform, Settings& settings,
-                const SessionStack& sessions)
+                const bumba::SessionStack& sessions)
       : tone_output_(tone_output), platform_(platform), settings_(settings), sessions_(sessions) {}
 
   void Changed(bumba::PortChange change, const bumba::PortChoices& choices,
@@ -422,12 +232,13 @@ class WindowChoices final : public bumba::PortHost {
   bumba::sdl::ToneOutput& tone_output_;
   bumba::sdl::SdlPlatform& platform_;
   Settings& settings_;
-  const SessionStack& sessions_;
+  const bumba::SessionStack& sessions_;
 };
 
 /// The settings the game starts with: a replay's own, else the ones the settings file kept (none
 /// when they are the first of each, or not to be remembered).
-std::optional<bumba::GameSettings> RememberedGame(const Settings& settings, const Session& session) {
+std::optional<bumba::GameSettings> RememberedGame(const Settings& settings,
+                                                  const bumba::desktop::WindowSession& session) {
   if (session.replay) return bumba::ScriptSettings(*session.replay);
   const bumba::desktop::DesktopConfig& config = settings.loaded.config;
   if (!config.remember_settings || config.game == bumba::desktop::RememberedGame{}) return std::nullopt;
@@ -436,8 +247,8 @@ std::optional<bumba::GameSettings> RememberedGame(const Settings& settings, cons
 }
 
 /// Plays the game in the open window with its sound; the game's exit status.
-int RunInWindow(const bumba::desktop::Options& options, Settings& settings, Session& session,
-                bumba::sdl::Window& window) {
+int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
+                bumba::desktop::WindowSession& session, bumba::sdl::Window& window) {
   const int volume = options.volume_percent.value_or(settings.loaded.config.volume_percent);
   const bool muted = options.mute || settings.loaded.config.muted;
   bumba::KeyQueue keys;
@@ -449,16 +260,31 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings, Sess
                                               ? bumba::sdl::SdlPlatform::WhenInactive::kFreeze
                                               : bumba::sdl::SdlPlatform::WhenInactive::kPlayOn);
   bumba::GameState start;
-  start.language = GameLanguage(options, settings, session);
+  start.language = bumba::desktop::GameLanguage(options, settings.loaded.config, session);
   start.remembered = RememberedGame(settings, session);
+  // A stopped recording is told at once, on stderr and in the window's title.
+  const std::unique_ptr<bumba::ScriptRecorder> recorder = bumba::desktop::StartRecorder(
+      session, BUMBA_VERSION, start.language, start.remembered, [&](const std::string& error) {
+        Complain("the recording " + Shown(session.record_path) + " stopped (" + error +
+                 "); it ends at its last whole line");
+        window_platform.ShowNotice("recording stopped: " + error);
+      });
+  const bumba::ViewerSetup viewer{window_platform, tones, start};
+  // A replay recorded again plays as it was; one that is not plays in the viewer.
+  if (session.replay && recorder) window_platform.ShowNotice("replay of " + session.replay_length);
+  bumba::SessionStack sessions(
+      window_platform, keys, std::move(session.replay),
+      {bumba::desktop::MonotonicMs,
+       [&window_platform](std::int64_t until_ms) { window_platform.WaitUntilMs(until_ms); }},
+      recorder.get(), &viewer);
+  window_platform.set_replay(sessions.control());
   window_platform.set_language(start.language);
-  SessionStack platforms(window_platform, keys, tones, session, start);
   bumba::PortChoices choices;
   choices.volume_percent = volume;
   choices.muted = muted;
   choices.pause_when_inactive = settings.loaded.config.freeze_when_inactive;
   choices.remember_settings = settings.loaded.config.remember_settings;
-  WindowChoices host(tone_output, window_platform, settings, platforms);
+  WindowChoices host(tone_output, window_platform, settings, sessions);
   // One game over `platform`, from the start.
   const auto play = [&](bumba::Platform& platform) {
     bumba::GameState state = start;
@@ -475,19 +301,23 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings, Sess
   };
   int status = 0;
   try {
-    status = platforms.Play(play);
+    status = sessions.Play(play);
   } catch (const bumba::IllegalFunctionCall& failure) {
     Fatal(failure.what(), window.handle());
     status = 1;
   }
   // An incomplete recording makes the exit status say so.
-  if (!platforms.FinishRecording(session) && status == 0) status = 1;
+  if (const std::string problem = bumba::desktop::FinishRecording(recorder.get(), session);
+      !problem.empty()) {
+    Complain(problem);
+    if (status == 0) status = 1;
+  }
   return status;
 }
 
 /// The game in a window: the settings, the display, the window, the recording, the game, and the
 /// window's place saved back.
-int Play(const bumba::desktop::Options& options, Session& session) {
+int Play(const bumba::desktop::Options& options, bumba::desktop::WindowSession& session) {
   Settings settings = LoadSettings();
   if (!OpenDisplay()) {
     std::fprintf(stderr, "bumbarabanovka: no display to open a window on (%s)\n", SDL_GetError());
@@ -498,7 +328,8 @@ int Play(const bumba::desktop::Options& options, Session& session) {
     SDL_Quit();
     return 1;
   }
-  if (!CreateRecording(options, session)) {
+  if (const std::string problem = bumba::desktop::CreateRecording(options, session); !problem.empty()) {
+    Complain(problem);
     SDL_Quit();
     return 2;
   }
@@ -528,7 +359,11 @@ int main(int argc, char** argv) {
       return 2;
     case bumba::desktop::CommandAction::kPlay: break;
   }
-  Session session;
-  if (!PrepareSession(command.options, session)) return 2;
+  bumba::desktop::WindowSession session;
+  if (const std::string problem = bumba::desktop::PrepareSession(command.options, session, Complain);
+      !problem.empty()) {
+    Complain(problem);
+    return 2;
+  }
   return Play(command.options, session);
 }

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <exception>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +17,7 @@
 #include "services/services.h"
 #include "session/script.h"
 #include "session/script_recorder.h"
-#include "session/sessions.h"
+#include "session/session_stack.h"
 #include "shell/game.h"
 
 namespace {
@@ -49,19 +48,11 @@ std::optional<bumba::Script> ReplayScript() {
 }
 
 int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform& page) {
-  bumba::Platform* platform = &page;
-  std::unique_ptr<bumba::ReplaySession> replaying;
   bumba::GameState state;
   state.language = BumbaEnglish() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
-  if (auto script = ReplayScript()) {
-    // A recording shows the texts it was played in (one that names none, Russian).
-    state.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
-    replaying = std::make_unique<bumba::ReplaySession>(
-        page, keys, std::move(*script), NowMs,
-        [&page](std::int64_t until_ms) { page.WaitUntilMs(until_ms); });
-    page.set_replay(replaying.get());
-    platform = replaying.get();
-  }
+  std::optional<std::vector<bumba::ScriptToken>> script = ReplayScript();
+  // A recording shows the texts it was played in (one that names none, Russian).
+  if (script) state.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
   bumba::ScriptRecorder recorder(
       [](std::string_view text) {
         BumbaRecord(text.data(), static_cast<int>(text.size()));
@@ -71,8 +62,11 @@ int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform
   std::array<char, 32> date{};
   BumbaUtcDate(date.data(), static_cast<int>(date.size()));
   recorder.WriteHeader(BUMBA_VERSION, date.data(), state.language);
-  bumba::RecordingSession recording(*platform, keys, recorder);
-  bumba::Services services(recording, keys, tones);
+  bumba::SessionStack sessions(page, keys, std::move(script),
+                               {NowMs, [&page](std::int64_t until_ms) { page.WaitUntilMs(until_ms); }},
+                               &recorder);
+  page.set_replay(sessions.control());
+  bumba::Services services(sessions.top(), keys, tones);
   bumba::PortMenu menu(services, state, bumba::PortChoices{});
   menu.Install();
   services.on_explosion = [](const bumba::ExplosionRecord& blast) {
