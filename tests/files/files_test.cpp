@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,6 +177,30 @@ TEST(OutputFile, KeepsTheModeAndLeavesNothingBehind) {
   EXPECT_EQ(ReadFileText(path), "b\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), {}), 151);
   EXPECT_NE(Write(scratch / "no-such-folder" / "x", "x"), "");
+}
+
+TEST(NewFiles, AreMadeReadableAndWritableByAllLessTheUmask) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps no such bits: only the read-only flag";
+#else
+  const testing::ScratchDir scratch("umask");
+  const std::uint8_t byte = 'x';
+  int index = 0;
+  for (const mode_t mask : {0000, 0002, 0022, 0027, 0077}) {
+    const mode_t before = ::umask(mask);
+    const std::string n = std::to_string(index++);
+    std::string error;
+    EXPECT_TRUE(WriteWholeFile(scratch / ("whole" + n), "x", error)) << error;
+    EXPECT_EQ(WriteNewFile(scratch / ("new" + n), std::span(&byte, 1), error), NewFile::kWritten) << error;
+    EXPECT_NE(GrowingFile::Open(scratch / ("growing" + n), false, error), nullptr) << error;
+    ::umask(before);
+    for (const char* kind : {"whole", "new", "growing"}) {
+      struct stat info {};
+      ASSERT_EQ(::stat((scratch / (kind + n)).c_str(), &info), 0) << kind;
+      EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << kind << " under umask 0" << std::oct << mask;
+    }
+  }
+#endif
 }
 
 TEST(GrowingFile, TakesOnlyARegularFileOrANewName) {

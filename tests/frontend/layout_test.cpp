@@ -28,5 +28,30 @@ TEST(Layout, LetterboxIsTheLargestCentredFourByThree) {
   EXPECT_EQ(Letterbox(0, 300), PixelRect{});
 }
 
+TEST(Layout, AnOddMarginLeavesItsSparePixelBelowOrRight) {
+  struct Case {
+    int w{};
+    int h{};
+    PixelRect expected{};
+  };
+  const Case cases[] = {
+      {800, 1001, {0, 200, 800, 600}},     // 401 spare rows: 200 above, 201 below
+      {800, 603, {0, 1, 800, 600}},        // 3 spare rows
+      {801, 1000, {0, 200, 801, 600}},     // 600.75 rows tall: 600
+      {1921, 1080, {240, 0, 1440, 1080}},  // 481 spare columns: 240 left
+      {1000, 601, {99, 0, 801, 601}},      // 801.33 columns wide: 801, 199 spare
+      {4, 1, {1, 0, 1, 1}},                // the smallest: one pixel, 3 spare columns
+  };
+  for (const Case& c : cases) {
+    const PixelRect box = Letterbox(c.w, c.h);
+    EXPECT_EQ(box, c.expected) << c.w << "x" << c.h;
+    // The picture stays inside, and the bars differ by at most the one spare pixel.
+    const int right = c.w - box.x - box.w;
+    const int below = c.h - box.y - box.h;
+    EXPECT_TRUE(right - box.x == 0 || right - box.x == 1) << c.w << "x" << c.h;
+    EXPECT_TRUE(below - box.y == 0 || below - box.y == 1) << c.w << "x" << c.h;
+  }
+}
+
 }  // namespace
 }  // namespace bumba::frontend

@@ -108,17 +108,36 @@ TEST(ReplayLink, ADamagedLinkIsRefusedWithItsReason) {
 }
 
 TEST(ReplayLink, UnpacksNoMoreThanTheLongestScript) {
-  // Seventeen MiB of blanks pack to a few kilobytes; the link must not unpack them all.
-  const std::string blanks((17U << 20U), ' ');
-  const std::string link = std::string("#replay=").append(Base64UrlOfRawDeflate(blanks));
-  EXPECT_LT(link.size(), 200000U);
-  EXPECT_NE(ReasonOf(link).find("unpacks to more than 16 MiB"), std::string::npos) << ReasonOf(link);
-  EXPECT_EQ(
-      ReadReplayLink(std::string("#replay=").append(Base64UrlOfRawDeflate(std::string(kMaxScriptBytes, ' '))))
-          .size(),
-      kMaxScriptBytes);
-  EXPECT_THROW((void)MakeReplayLink(blanks), LinkError);
-  EXPECT_NE(ReasonOf(std::string(kMaxLinkChars + 1, 'A')).find("link of more than"), std::string::npos);
+  // Blanks pack to a few kilobytes; the link unpacks the longest script whole and not one byte
+  // more, however far past the cap the packed text goes (the inflater works in 64 KiB pieces).
+  struct Case {
+    std::size_t bytes;
+    bool read;
+  };
+  const Case cases[] = {
+      {kMaxScriptBytes - 1, true},
+      {kMaxScriptBytes, true},
+      {kMaxScriptBytes + 1, false},
+      {kMaxScriptBytes + (64U << 10U), false},
+      {kMaxScriptBytes + (64U << 10U) + 1, false},
+      {17U << 20U, false},
+  };
+  for (const Case& c : cases) {
+    const std::string link = std::string("#replay=").append(Base64UrlOfRawDeflate(std::string(c.bytes, ' ')));
+    EXPECT_LT(link.size(), 200000U);
+    if (c.read) {
+      EXPECT_EQ(ReadReplayLink(link).size(), c.bytes);
+    } else {
+      EXPECT_NE(ReasonOf(link).find("unpacks to more than 16 MiB"), std::string::npos)
+          << c.bytes << ": " << ReasonOf(link);
+    }
+  }
+  EXPECT_NO_THROW((void)MakeReplayLink(std::string(kMaxScriptBytes, ' ')));
+  EXPECT_THROW((void)MakeReplayLink(std::string(kMaxScriptBytes + 1, ' ')), LinkError);
+  // A link of the longest length is read (and found not to be deflate data); one more is refused.
+  EXPECT_NE(ReasonOf(std::string(kMaxLinkChars, 'A')).find("not deflate data"), std::string::npos);
+  EXPECT_NE(ReasonOf(std::string(kMaxLinkChars + 1, 'A')).find("link of more than 24 MiB"),
+            std::string::npos);
 }
 
 TEST(ReplayLink, ABaseAddressTakesNoFragmentNorBlanks) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,29 @@ TEST(ReadScript, AnErrorSaysOnWhichLineAndATooLongScriptIsRefused) {
   const std::string longest(kMaxScriptBytes, ' ');
   EXPECT_TRUE(ReadScript(longest).empty());
   EXPECT_THROW(ReadScript(longest + "x"), ScriptError);
+}
+
+TEST(ReadScript, EachNumberIsReadUpToItsCapAndRefusedOnePast) {
+  struct Case {
+    std::string token;
+    std::optional<std::uint64_t> amount;  // none: refused
+  };
+  const std::vector<Case> cases = {
+      {"polls:0", 0},
+      {"polls:" + std::to_string(kMaxScriptPolls), kMaxScriptPolls},
+      {"polls:" + std::to_string(kMaxScriptPolls + 1), std::nullopt},
+      {"wait:4294967295", 4294967295U},
+      {"wait:4294967296", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    if (c.amount) {
+      const auto script = ReadScript(c.token);
+      ASSERT_EQ(script.size(), 1U) << c.token;
+      EXPECT_EQ(script[0].amount, *c.amount) << c.token;
+    } else {
+      EXPECT_THROW(ReadScript(c.token), ScriptError) << c.token;
+    }
+  }
 }
 
 TEST(ReadScript, ATimeMarkGoesToTheTokensBeforeItOnItsLine) {
