@@ -120,7 +120,7 @@ TEST(ReadScript, EachNumberIsReadUpToItsCapAndRefusedOnePast) {
     if (c.amount) {
       const auto script = ReadScript(c.token);
       ASSERT_EQ(script.size(), 1U) << c.token;
-      EXPECT_EQ(script[0].amount, *c.amount) << c.token;
+      EXPECT_EQ(script.front().amount, *c.amount) << c.token;
     } else {
       EXPECT_THROW(ReadScript(c.token), ScriptError) << c.token;
     }

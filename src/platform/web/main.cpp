@@ -8,7 +8,6 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/web/page.h"
 #include "platform/web/web_platform.h"
@@ -50,7 +49,7 @@ std::optional<bumba::Script> ReplayScript() {
 int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform& page) {
   bumba::GameState state;
   state.language = BumbaEnglish() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
-  std::optional<std::vector<bumba::ScriptToken>> script = ReplayScript();
+  std::optional<bumba::Script> script = ReplayScript();
   // A recording shows the texts it was played in (one that names none, Russian).
   if (script) state.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
   bumba::ScriptRecorder recorder(
