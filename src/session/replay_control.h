@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,19 @@ class ReplayControl {
   [[nodiscard]] virtual bool asked() const { return false; }
   /// Where the viewer stands; nothing for a plain replay.
   [[nodiscard]] virtual std::optional<ViewerStatus> status() const { return std::nullopt; }
+};
+
+class Platform;
+
+/// A replay that a front-end plays in a viewer, which may start the game afresh (for a seek
+/// back); the session stack holds it by this alone, so a front-end without a viewer links none.
+class ViewedReplay : public ReplayControl {
+ public:
+  /// Runs one game over `platform` (the replay) from its start, and returns its exit status.
+  using PlayGame = std::function<int(Platform& platform)>;
+
+  /// Plays the game by `play` until it ends, starting it again after each seek back.
+  virtual int Run(const PlayGame& play) = 0;
 };
 
 }  // namespace bumba

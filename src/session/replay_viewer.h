@@ -60,12 +60,10 @@ inline constexpr std::uint64_t kViewerStepMs = 5000;
 ///
 /// It is the platform under the replay: the game runs over a ReplaySession over it, over the
 /// front-end's platform. Run plays the game, afresh after each seek back.
-class ReplayViewer final : public ForwardingPlatform, public ReplayControl {
+class ReplayViewer final : public ForwardingPlatform, public ViewedReplay {
  public:
-  /// Runs one game over `platform` (the replay; a recording may go over it) from the start it was
-  /// given to the viewer, and returns its exit status. Called again, with a fresh replay, after each
-  /// seek back.
-  using PlayGame = std::function<int(Platform& platform)>;
+  // PlayGame (ViewedReplay's) runs one game over the replay from the start it was given to the
+  // viewer, called again with a fresh replay after each seek back.
 
   /// A viewer of `script` over the front-end's `inner` platform, whose queues are `keys` and
   /// `tones`, for a game that starts as `start` (its language and settings) each time.
@@ -73,7 +71,7 @@ class ReplayViewer final : public ForwardingPlatform, public ReplayControl {
                const GameState& start);
 
   /// Plays the game by `play` until it ends, starting it again after each seek back.
-  int Run(const PlayGame& play);
+  int Run(const PlayGame& play) override;
 
   // The platform calls it changes, as services/platform.h documents them.
   void BeforePoll(const Display& display) override;

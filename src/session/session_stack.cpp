@@ -6,11 +6,10 @@
 namespace bumba {
 
 SessionStack::SessionStack(Platform& backend, KeyQueue& keys, std::optional<Script> replay, ReplayClock clock,
-                           ScriptRecorder* recorder, const ViewerSetup* viewer)
+                           ScriptRecorder* recorder, const ViewerMaker& make_viewer)
     : top_(&backend) {
-  if (replay && recorder == nullptr && viewer != nullptr) {
-    viewer_ = std::make_unique<ReplayViewer>(backend, viewer->host, keys, viewer->tones, std::move(*replay),
-                                             viewer->start);
+  if (replay && recorder == nullptr && make_viewer) {
+    viewer_ = make_viewer(std::move(*replay));
     return;
   }
   if (replay) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "services/key_queue.h"
 #include "services/platform.h"
-#include "session/replay_viewer.h"
+#include "session/replay_control.h"
 #include "session/script.h"
 #include "session/script_recorder.h"
 #include "session/sessions.h"
@@ -21,13 +22,8 @@ struct ReplayClock {
   ReplaySession::WaitUntil wait_until;
 };
 
-/// What a front-end with a replay viewer gives it: the viewer's side of the front-end, the tone
-/// queue, and the start of the game (its language and settings), which each run begins from.
-struct ViewerSetup {
-  ViewerHost& host;
-  ToneQueue& tones;
-  const GameState& start;
-};
+/// Makes a front-end's viewer of a replay (none: it has no viewer).
+using ViewerMaker = std::function<std::unique_ptr<ViewedReplay>(Script script)>;
 
 /// What a front-end's game plays over: its backend, a replay of a script over it when there is
 /// one, and a recording of what the game received over that when there is a recorder. A replay
@@ -37,14 +33,14 @@ struct ViewerSetup {
 class SessionStack {
  public:
   /// Stacks the sessions over `backend`, whose key queue is `keys`; `recorder` (which outlives
-  /// this) may be null for no recording, `viewer` null for a front-end without a viewer.
+  /// this) may be null for no recording, `make_viewer` empty for a front-end without a viewer.
   SessionStack(Platform& backend, KeyQueue& keys, std::optional<Script> replay, ReplayClock clock,
-               ScriptRecorder* recorder, const ViewerSetup* viewer = nullptr);
+               ScriptRecorder* recorder, const ViewerMaker& make_viewer = {});
 
   /// The platform the game plays over (without a viewer).
   Platform& top() { return *top_; }
   /// Plays the game by `play` over the sessions (in the viewer, as often as it starts it afresh).
-  int Play(const ReplayViewer::PlayGame& play) { return viewer_ ? viewer_->Run(play) : play(*top_); }
+  int Play(const ViewedReplay::PlayGame& play) { return viewer_ ? viewer_->Run(play) : play(*top_); }
   /// What the backend watches and stops of the replay: the viewer or the replay; null for none.
   ReplayControl* control() {
     if (viewer_) return viewer_.get();
@@ -56,7 +52,7 @@ class SessionStack {
   }
 
  private:
-  std::unique_ptr<ReplayViewer> viewer_;
+  std::unique_ptr<ViewedReplay> viewer_;
   std::unique_ptr<ReplaySession> replaying_;
   std::unique_ptr<RecordingSession> recording_;
   Platform* top_;

@@ -25,6 +25,7 @@
 #endif
 #include "services/errors.h"
 #include "services/services.h"
+#include "session/replay_viewer.h"
 #include "session/session_stack.h"
 #include "shell/game.h"
 
@@ -269,14 +270,16 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
                  "); it ends at its last whole line");
         window_platform.ShowNotice("recording stopped: " + error);
       });
-  const bumba::ViewerSetup viewer{window_platform, tones, start};
   // A replay recorded again plays as it was; one that is not plays in the viewer.
   if (session.replay && recorder) window_platform.ShowNotice("replay of " + session.replay_length);
   bumba::SessionStack sessions(
       window_platform, keys, std::move(session.replay),
       {bumba::desktop::MonotonicMs,
        [&window_platform](std::int64_t until_ms) { window_platform.WaitUntilMs(until_ms); }},
-      recorder.get(), &viewer);
+      recorder.get(), [&](bumba::Script script) {
+        return std::make_unique<bumba::ReplayViewer>(window_platform, window_platform, keys, tones,
+                                                     std::move(script), start);
+      });
   window_platform.set_replay(sessions.control());
   window_platform.set_language(start.language);
   bumba::PortChoices choices;
