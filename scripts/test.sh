@@ -71,25 +71,27 @@ configure_release >build/configure.log 2>&1 || { cat build/configure.log >&2; ex
 # with the cores it keeps busy (its $JOBS) and the steps it needs done first (AFTER); steps sharing
 # a build folder must wait for each other. Among the steps that are ready, the one listed first
 # starts first: the format and clang-tidy (which stop the run at their first finding), then the
-# long ones, the browsers' real-time checks early since they take little of the cores.
+# longest, the ASan suite (its window tests run one at a time), and what the page's real-time
+# checks wait for. CORES is about what a step keeps busy on average over its run, not at its peak:
+# on 15 cores all but the last few start within the first two minutes.
 step format        1  -                     check_format
-step tidy          6  -                     tidy_native
-step tool          3  -                     build_tool
-step web-build     3  -                     web build
+step tidy          4  -                     tidy_native
+step asan          5  -                     asan_suite
+step tool          2  -                     build_tool
+step web-build     2  -                     web build
+step release       3  tool                  release_suite
 step web-chromium  1  web-build,tool        web chromium
 step web-firefox   1  web-build,tool        web firefox
 step web-node      1  web-build,tool        web node
 step web-audit     1  web-build             web audit
-step asan          6  -                     asan_suite
-step release       4  tool                  release_suite
-step web-tidy      2  web-build             bash scripts/tidy_cross.sh build/web-tests "$release"
-step windows-build 4  -                     bash scripts/windows.sh
-step windows       2  windows-build,tool    windows_tests
-step windows-tidy  2  windows-build         bash scripts/tidy_cross.sh build/windows "$release"
-step tsan          3  -                     tsan_stress
-step fuzz          3  -                     fuzz_runs
-step deb           3  -                     bash scripts/deb.sh
+step web-tidy      1  web-build             bash scripts/tidy_cross.sh build/web-tests "$release"
+step windows-build 3  -                     bash scripts/windows.sh
+step windows       1  windows-build,tool    windows_tests
+step windows-tidy  1  windows-build         bash scripts/tidy_cross.sh build/windows "$release"
+step tsan          2  -                     tsan_stress
+step fuzz          2  -                     fuzz_runs
+step deb           2  -                     bash scripts/deb.sh
 # It downloads a distribution (cached after), so only when asked.
-[[ ${BUMBA_TEST_DEBIAN13:-0} == 1 ]] && step debian13 3 deb debian13
+[[ ${BUMBA_TEST_DEBIAN13:-0} == 1 ]] && step debian13 2 deb debian13
 STEP_FAIL_FAST="format tidy"
 run_steps

@@ -21,10 +21,12 @@
 namespace bumba {
 namespace {
 
+#ifndef _WIN32  // the peak is measured with wait4
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;  // the sanitizers' own memory is no figure of the game's
 #else
 constexpr bool kSanitized = false;
+#endif
 #endif
 
 /// How a child ran: its exit status and the most memory it held, in KiB.
