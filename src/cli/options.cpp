@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/options.h"
 
-#include "files/escape.h"
+#include "services/escape.h"
 
 namespace bumba::cli {
 

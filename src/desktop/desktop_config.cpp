@@ -11,8 +11,8 @@
 
 #include "cli/whole_number.h"
 #include "desktop/options.h"
-#include "files/escape.h"
 #include "files/files.h"
+#include "services/escape.h"
 #include "shell/texts.h"
 
 namespace bumba::desktop {

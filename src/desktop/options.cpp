@@ -5,7 +5,7 @@
 
 #include "cli/options.h"
 #include "cli/whole_number.h"
-#include "files/escape.h"
+#include "services/escape.h"
 #include "shell/texts.h"
 
 namespace bumba::desktop {

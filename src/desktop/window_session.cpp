@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "desktop/desktop_places.h"
-#include "files/escape.h"
+#include "services/escape.h"
 #include "shell/texts.h"
 
 namespace bumba::desktop {

@@ -1,27 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "services/errors.h"
 
-#include <cstdio>
+#include "services/escape.h"
 
 namespace bumba {
 namespace {
 
-/// The text as it can be shown on a terminal: printable ASCII as it is, '"' and '\' escaped, any
-/// other byte as \xNN.
+/// A piece of a string as a message shows it between quotes: escaped and cut as every echo is,
+/// a quote inside it shown as \".
 std::string Shown(std::string_view text) {
   std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      shown += '\\';
-      shown += c;
-    } else if (byte >= 0x20 && byte < 0x7F) {
-      shown += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
+  for (const char c : Escaped(text)) {
+    if (c == '"') shown += '\\';
+    shown += c;
   }
   return shown;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/escape.h"
+#include "services/escape.h"
 
 namespace bumba {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "cli/whole_number.h"
-#include "files/escape.h"
+#include "services/escape.h"
 #include "shell/texts.h"
 
 namespace bumba {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/escape.h"
+#include "services/escape.h"
 #include "support/full_disk.h"
 #include "support/headless_tool.h"
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +231,53 @@ TEST_F(FilePlaces, BadOptionsNameTheOptionAndTheReasonInOneLine) {
   }
   EXPECT_EQ(Left(),
             (std::vector<std::string>{"dangling.out", "fifo", "file.script", "folder", "link.script"}));
+}
+
+TEST_F(FilePlaces, EveryMessageShowsAHostileNameEscapedAndCut) {
+#ifdef _WIN32
+  GTEST_SKIP() << "ESC and BEL in a file name are POSIX's";
+#else
+  // A folder whose name would retitle a terminal and ring its bell, and run on for a page.
+  const std::string hostile = "\x1b]0;owned\x07" + std::string(240, 'n');
+  const fs::path folder = scratch_ / hostile;
+  fs::create_directory(folder);
+  fs::create_directory(folder / "taken.png");  // a shot of that name cannot be written
+  const std::string in = (folder / "x").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"run", "@" + in},                                         // cannot read the script
+      {"run", "--link", "@" + in},                               // cannot read the link
+      {"link", "@" + in},                                        // the script of a link
+      {"run", "--shots", in, "up"},                              // no such folder
+      {"run", "--state", (folder / "no" / "s").string(), "up"},  // cannot write
+      {"run", "--tones", (folder / "no" / "t").string(), "up"},
+      {"run", "--gif", (folder / "no" / "g.gif").string(), "up"},
+      {"run", "--shots", folder.string(), "shot:taken"},  // a shot that cannot be written
+      {"draw", "--out", (folder / "no" / "p.png").string(), "R1"},
+      {"run", hostile},  // a script token
+      {"run", "--lang", hostile, "up"},
+      {"draw", "--at", hostile, "R1"},
+      {"draw", hostile},  // Illegal function call in the string
+      {hostile},          // an unknown command
+  };
+  for (const auto& arguments : cases) {
+    const ToolResult result = RunHeadlessTool(arguments, "", kAtMost5s);
+    EXPECT_NE(result.status, 0) << arguments.back().substr(0, 40);
+    std::istringstream lines(result.err);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+      ++count;
+      const bool pointer = line == "Try 'bumbarabanovka-headless --help'.";
+      EXPECT_TRUE(pointer || line.starts_with("bumbarabanovka-headless: ")) << line;
+      EXPECT_LE(line.size(), 400U) << line;  // a name is cut, with its whole length
+      for (const char c : line) {
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << "a raw control byte in: " << line;
+      }
+    }
+    EXPECT_GE(count, 1) << arguments.back().substr(0, 40);
+  }
+  fs::remove_all(folder);
+#endif
 }
 
 TEST_F(FilePlaces, LongWaitsOfAnIdleGameEndAtOnce) {

@@ -203,7 +203,7 @@ TEST_F(ToolTest, ABadStringIsNamedWithTheCharacterOfItsBadCommand) {
   for (const Case& c : cases) {
     const ToolResult result = Tool(c.arguments);
     EXPECT_EQ(result.status, 1) << c.arguments.back();
-    EXPECT_EQ(result.err, "Illegal function call " + c.message + "\n");
+    EXPECT_EQ(result.err, "bumbarabanovka-headless: Illegal function call " + c.message + "\n");
   }
 }
 
@@ -382,7 +382,8 @@ TEST_F(ToolTest, EveryRunIsBoundedByItsCapOfPolls) {
     }
     EXPECT_NE(result.err.find(c.says), std::string::npos) << c.arguments[2] << ": " << result.err;
     if (c.status == 3) {
-      EXPECT_EQ(json::parse(result.out).at("error"), result.err.substr(0, result.err.size() - 1));
+      EXPECT_EQ("bumbarabanovka-headless: " + json::parse(result.out).at("error").get<std::string>() + "\n",
+                result.err);
     }
   }
 }

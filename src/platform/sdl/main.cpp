@@ -15,11 +15,11 @@
 #include "desktop/options.h"
 #include "desktop/window_plan.h"
 #include "desktop/window_session.h"
-#include "files/escape.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"
 #include "portmenu/port_menu.h"
+#include "services/escape.h"
 #ifdef _WIN32
 #include "os/windows/console.h"
 #endif

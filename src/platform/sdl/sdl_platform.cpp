@@ -14,6 +14,7 @@
 #include "frontend/viewer_keys.h"
 #include "image/png_writer.h"
 #include "services/errors.h"
+#include "services/escape.h"
 
 namespace bumba::sdl {
 namespace {
@@ -406,11 +407,13 @@ void SdlPlatform::SaveScreenshot() {
   const std::vector<std::uint8_t> png = EncodeScreenPng(*display_, options);
   const desktop::SavedScreenshot shot = desktop::SaveScreenshotFile(png, desktop::ScreenshotPlaces());
   if (shot.saved) {
-    std::fprintf(stderr, "bumbarabanovka: screenshot saved: %s\n", shot.path.string().c_str());
-    notice_.Show("screenshot saved: " + shot.path.filename().string(), Now());
+    // The places come from the environment: shown escaped, as every name a message echoes.
+    std::fprintf(stderr, "bumbarabanovka: screenshot saved: %s\n", EscapedPath(shot.path.string()).c_str());
+    notice_.Show("screenshot saved: " + Escaped(shot.path.filename().string()), Now());
   } else {
-    std::fprintf(stderr, "bumbarabanovka: screenshot not saved: %s\n", shot.error.c_str());
-    notice_.Show("screenshot not saved: " + shot.error, Now());
+    const std::string why = Escaped(shot.error, kEchoedPathCharacters);
+    std::fprintf(stderr, "bumbarabanovka: screenshot not saved: %s\n", why.c_str());
+    notice_.Show("screenshot not saved: " + why, Now());
   }
   UpdateStatus();
 }

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "files/escape.h"
 #include "files/files.h"
 #include "image/png_writer.h"
 #include "services/display.h"
 #include "services/errors.h"
+#include "services/escape.h"
 #include "services/numbers.h"
 #include "services/real_text.h"
 #include "services/tones.h"

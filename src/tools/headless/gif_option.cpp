@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "files/escape.h"
 #include "files/files.h"
 #include "image/gif_writer.h"
+#include "services/escape.h"
 
 namespace bumba::tool {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/escape.h"
+#include "services/escape.h"
 #include "session/script.h"
 #include "tools/headless/tool.h"
 #ifdef BUMBA_WITH_LINK

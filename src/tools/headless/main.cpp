@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/escape.h"
+#include "services/escape.h"
 #include "tools/headless/tool.h"
 #ifdef _WIN32
 #include "os/windows/command_line.h"
@@ -123,9 +123,9 @@ int UsageError(std::string_view reason) {
 
 void ReportIllegalFunctionCall(const IllegalFunctionCall& error) {
   if (error.where().empty()) {
-    std::fprintf(stderr, "%s\n", error.what());
+    std::fprintf(stderr, "bumbarabanovka-headless: %s\n", error.what());
   } else {
-    std::fprintf(stderr, "%s %s\n", error.what(), error.where().c_str());
+    std::fprintf(stderr, "bumbarabanovka-headless: %s %s\n", error.what(), error.where().c_str());
   }
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "cli/whole_number.h"
-#include "files/escape.h"
 #include "files/files.h"
 #include "harness/headless_game.h"
 #include "harness/screen_movie.h"
 #include "harness/script_driver.h"
 #include "harness/state_report.h"
 #include "image/png_writer.h"
+#include "services/escape.h"
 #include "services/services.h"
 #include "session/script.h"
 #ifdef BUMBA_WITH_LINK
@@ -133,7 +133,8 @@ void ListenToGame(HeadlessGame& game, const RunOptions& options, const RunRecord
   };
 }
 
-int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, RunSummary& summary) {
+int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, const std::string& shot_error,
+           RunSummary& summary) {
   switch (end) {
     case RunEnd::kScriptDone: return kExitOk;
     case RunEnd::kGameEnded: summary.exit_status = driver.game_exit_status(); return kExitOk;
@@ -143,7 +144,9 @@ int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, Ru
       return kExitIllegalFunctionCall;
     case RunEnd::kShotFailed:
       summary.error =
-          "cannot write " + (files::PathFromUtf8(options.shots_dir) / driver.failed_shot()).string() + ".png";
+          "cannot write " +
+          EscapedPath((files::PathFromUtf8(options.shots_dir) / driver.failed_shot()).string() + ".png") +
+          " (" + Escaped(shot_error, kEchoedPathCharacters) + ")";
       return kExitUsage;
     case RunEnd::kInterrupted: return kExitUsage;  // the caller tells the signal
     case RunEnd::kPollCapReached:
@@ -157,7 +160,7 @@ int Finish(RunEnd end, const ScriptDriver& driver, const RunOptions& options, Ru
 /// Says on stderr what went wrong in the run, if anything, and where.
 void ReportError(const RunSummary& summary, const ScriptDriver& driver) {
   if (!summary.error) return;
-  std::fputs(summary.error->c_str(), stderr);
+  std::fprintf(stderr, "bumbarabanovka-headless: %s", summary.error->c_str());
   if (!driver.error_where().empty()) std::fprintf(stderr, " %s", driver.error_where().c_str());
   std::fputc('\n', stderr);
 }
@@ -244,16 +247,16 @@ int RunRun(Arguments arguments) {
   const std::filesystem::path shots_dir = files::PathFromUtf8(options.shots_dir);
   SettleLimits limits;
   limits.max_run_polls = options.max_polls;
+  std::string shot_error;  // why a shot could not be written
   ScriptDriver driver(
       game->platform, std::move(script.tokens),
-      [&shots_dir](const std::string& name, const Display& display) {
-        std::string why;
-        return files::WriteWholeFile(shots_dir / (name + ".png"), EncodeScreenPng(display), why);
+      [&shots_dir, &shot_error](const std::string& name, const Display& display) {
+        return files::WriteWholeFile(shots_dir / (name + ".png"), EncodeScreenPng(display), shot_error);
       },
       limits);
   driver.set_stop_check([] { return files::InterruptSignal() != 0; });
 
-  int status = Finish(driver.Run(RunGame, game->services, game->state), driver, options, summary);
+  int status = Finish(driver.Run(RunGame, game->services, game->state), driver, options, shot_error, summary);
   if (const int signal = files::InterruptSignal(); signal != 0) return Interrupted(signal);
   status = FinishMovies(status, gif, video, game->services.display, summary);
   ReportError(summary, driver);

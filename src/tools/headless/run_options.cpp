@@ -3,7 +3,7 @@
 #include "tools/headless/run_options.h"
 
 #include "cli/whole_number.h"
-#include "files/escape.h"
+#include "services/escape.h"
 #include "session/script.h"
 
 namespace bumba::tool {

@@ -5,8 +5,8 @@
 #include <ratio>
 #include <utility>
 
-#include "files/escape.h"
 #include "files/files.h"
+#include "services/escape.h"
 #include "video/battle_video.h"
 
 namespace bumba::tool {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "files/escape.h"
+#include "services/escape.h"
 
 #include <cstdint>
 
