@@ -214,6 +214,12 @@ TEST_F(FilePlaces, BadOptionsNameTheOptionAndTheReasonInOneLine) {
            .append(50, 'x')
            .append("... (110 bytes)'")},
       {{"draw", "--at", "5", "R1"}, "--at: 5 is not X,Y"},
+      // Two outputs on one file, or one over the script read, are refused before anything runs.
+      {{"run", "--state", "out", "--tones", "./out", "enter"}, "--state and --tones both name out"},
+      {{"run", "--gif", "x.gif", "--state", "x.gif", "enter"}, "--state and --gif both name x.gif"},
+      {{"run", "--state", "-", "--tones", "-", "enter"}, "--state and --tones both name -"},
+      {{"run", "--state", "s.script", "@s.script"}, "--state names s.script, the file the run reads"},
+      {{"run", "--tones", "l.link", "--link", "@l.link"}, "--tones names l.link, the file the run reads"},
       {{"draw", "--at", "99999,99999", "R1"},
        "--at: 99999,99999 is off the grid of coordinates (each from -32768 to 32767)"},
       {{"run", "--lang", "de", "up"}, "--lang: de is not en or ru"},

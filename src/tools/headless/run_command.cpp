@@ -87,6 +87,44 @@ struct RunFiles {
   std::optional<std::string> problem;
 };
 
+/// True when two paths of the command line name one file (through links, `.` and `..` too).
+bool SameFile(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  std::error_code a_error;
+  std::error_code b_error;
+  const auto place = [](std::string_view path, std::error_code& error) {
+    return std::filesystem::weakly_canonical(
+        std::filesystem::absolute(files::FollowLinks(files::PathFromUtf8(path))), error);
+  };
+  const std::filesystem::path a_place = place(a, a_error);
+  return !a_error && a_place == place(b, b_error) && !b_error;
+}
+
+/// Why the run would write one file twice, or over the file its script or link is read from, if
+/// it would: refused before anything runs, so nothing is lost.
+std::optional<std::string> SharedPlace(const RunOptions& options) {
+  const std::pair<std::string_view, std::string_view> outputs[] = {{"--state", options.state_path},
+                                                                   {"--tones", options.tones_path},
+                                                                   {"--gif", options.gif_path},
+                                                                   {"--video", options.video_path}};
+  const std::string_view source = options.link ? *options.link : options.script;
+  const std::string_view input = source.starts_with("@") ? source.substr(1) : std::string_view{};
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    const auto& [option, path] = outputs[i];
+    if (path.empty()) continue;
+    if (!input.empty() && SameFile(path, input)) {
+      return std::string(option) + " names " + EscapedPath(input) + ", the file the run reads";
+    }
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+      if (!outputs[j].second.empty() && SameFile(path, outputs[j].second)) {
+        return std::string(option) + " and " + std::string(outputs[j].first) + " both name " +
+               EscapedPath(path);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 RunFiles OpenRunFiles(const RunOptions& options) {
   RunFiles files;
   std::error_code error;
@@ -227,6 +265,7 @@ int RunRun(Arguments arguments) {
   files::InstallInterruptCleanup();
   RunOptions options;
   if (const auto problem = ReadRunOptions(arguments, options)) return UsageError(*problem);
+  if (const auto problem = SharedPlace(options)) return UsageError(*problem);
   LoadedScript script = LoadScript(options);
   if (script.problem) return UsageError(*script.problem);
   // A recording names the language it was played in; a --lang that says otherwise is a mistake.
