@@ -72,13 +72,23 @@ def session(args):
         fail("the refused session touched the recording: %r" % open(recording).read()[:80])
     log("ok: a second --record-overwrite of the file being recorded is refused before its window (status 2)")
 
+    # The second traces its frames into a FIFO nobody reads: it says so and plays, never waiting.
+    fifo = os.path.join(work, "trace.fifo")
+    if not os.path.exists(fifo):
+        os.mkfifo(fifo)
+    env_without = dict(env)
+    env["BUMBA_TRACE_FRAMES"] = fifo
     second = start()
+    env.clear()
+    env.update(env_without)
     second_window = window_of(second)
     # Edited by hand while both play: a value changed, a line and a comment added.
     with open(settings, "w") as out:
         out.write("# the player's own line\nvolume=20\n# written while both windows were open\n"
                   "pause_when_inactive=1\n")
     quit_game(second, second_window, "the second window")
+    if "no frame trace into %s" % fifo not in second.stderr.read():
+        fail("a frame trace into a FIFO without a reader was not told")
     after_second = open(settings).read()
     xdotool("windowmove", "--sync", first_window, "123", "77")
     time.sleep(0.5)

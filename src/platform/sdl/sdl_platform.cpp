@@ -11,6 +11,8 @@
 
 #include "desktop/desktop_places.h"
 #include "desktop/screenshot_files.h"
+#include "files/file_calls.h"
+#include "files/files.h"
 #include "frontend/viewer_keys.h"
 #include "image/png_writer.h"
 #include "services/errors.h"
@@ -25,9 +27,19 @@ constexpr Nanoseconds kMillisecond = 1'000'000;
 
 FrameTrace::FrameTrace() {
   const char* path = std::getenv("BUMBA_TRACE_FRAMES");
-  if (path != nullptr && *path != '\0') {
-    file_ = std::fopen(path, "w");
-    path_ = path;
+  if (path == nullptr || *path == '\0') return;
+  path_ = path;
+  if (files::NotRegularReason(path).empty()) {
+    file_ = std::fopen(path, "w");  // read line by line as the game runs: written in place
+    return;
+  }
+  // A FIFO or a device is opened without waiting for a reader: one with none is said, never a hang.
+  std::string error;
+  const files::calls::Handle handle = files::calls::OpenStream(path, error);
+  file_ = handle == files::calls::kNone ? nullptr : files::calls::StreamOf(handle);
+  if (file_ == nullptr) {
+    std::fprintf(stderr, "bumbarabanovka: no frame trace into %s (%s)\n", EscapedPath(path).c_str(),
+                 error.c_str());
   }
 }
 
