@@ -59,6 +59,7 @@ RunEnd ScriptDriver::Run(const Game& game, Services& services, GameState& state)
 void ScriptDriver::OnPoll(const Display& display) {
   if (stop_check_ && stop_check_()) Stop(RunEnd::kInterrupted);
   if (++polls_ > limits_.max_run_polls) Stop(RunEnd::kPollCapReached);
+  if (poll_watch_) poll_watch_();
   polls_without_time_ = platform_.now() == time_at_previous_poll_ ? polls_without_time_ + 1 : 0;
   stepper_.AtPoll(display);
   if (stepper_.done() && stepper_.SettledAtEnd()) Stop(RunEnd::kScriptDone);

@@ -53,6 +53,8 @@ class ScriptDriver : private StepRules {
 
   /// Asked at every poll: true stops the run there (RunEnd::kInterrupted).
   void set_stop_check(std::function<bool()> check) { stop_check_ = std::move(check); }
+  /// Called at every poll, before the script acts on it: the game as the player sees it then.
+  void set_poll_watch(std::function<void()> watch) { poll_watch_ = std::move(watch); }
 
   /// Runs `game` under the script until it ends or the driver stops it; IllegalFunctionCall is caught.
   RunEnd Run(const Game& game, Services& services, GameState& state);
@@ -86,6 +88,7 @@ class ScriptDriver : private StepRules {
   SettleLimits limits_;
   std::function<bool()> stop_check_;
   ScriptStepper stepper_;
+  std::function<void()> poll_watch_;
   RunEnd end_ = RunEnd::kScriptDone;
   bool stopping_ = false;
   int game_exit_status_ = 0;

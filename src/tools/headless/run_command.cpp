@@ -12,12 +12,14 @@
 #include "harness/script_driver.h"
 #include "harness/state_report.h"
 #include "image/png_writer.h"
+#include "services/cp866.h"
 #include "services/escape.h"
 #include "services/services.h"
 #include "session/script.h"
 #ifdef BUMBA_WITH_LINK
 #include "session/replay_link.h"
 #endif
+#include "shell/describe.h"
 #include "shell/game.h"
 #include "shell/texts.h"
 #include "tools/headless/gif_option.h"
@@ -239,6 +241,22 @@ bool MoviesKept(GifOption& gif, VideoOption& video) {
   return kept;
 }
 
+/// --describe: a line on standard output each time what the game shows changes.
+void DescribeOnPolls(ScriptDriver& driver, ScreenDescriber& describer, const GameState& state) {
+  driver.set_poll_watch([&describer, &state] {
+    if (const auto line = describer.Next(state)) std::printf("%s\n", Cp866ToUtf8(*line).c_str());
+  });
+}
+
+/// The state report to --state FILE; else to standard output, unless --describe prints there.
+void WriteState(const std::string& json, const RunFiles& files, const RunOptions& options) {
+  if (files.state) {
+    std::fputs(json.c_str(), files.state->file());
+  } else if (!options.describe) {
+    std::fputs(json.c_str(), stdout);
+  }
+}
+
 /// The exit status of a run a signal stopped, said on stderr: every temporary goes with its file.
 int Interrupted(int signal) {
   std::fprintf(stderr, "bumbarabanovka-headless: stopped by signal %d; nothing written\n", signal);
@@ -294,13 +312,14 @@ int RunRun(Arguments arguments) {
       },
       limits);
   driver.set_stop_check([] { return files::InterruptSignal() != 0; });
+  ScreenDescriber describer;
+  if (options.describe) DescribeOnPolls(driver, describer, game->state);
 
   int status = Finish(driver.Run(RunGame, game->services, game->state), driver, options, shot_error, summary);
   if (const int signal = files::InterruptSignal(); signal != 0) return Interrupted(signal);
   status = FinishMovies(status, gif, video, game->services.display, summary);
   ReportError(summary, driver);
-  const std::string json = StateJson(game->state, game->services.display, summary);
-  std::fputs(json.c_str(), run_files.state ? run_files.state->file() : stdout);
+  WriteState(StateJson(game->state, game->services.display, summary), run_files, options);
   const bool tones_kept = Kept(run_files.tones, options.tones_path);
   const bool state_kept = Kept(run_files.state, options.state_path);
   const bool movies_kept = MoviesKept(gif, video);

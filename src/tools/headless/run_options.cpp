@@ -87,6 +87,11 @@ struct ArgumentsRead {
 std::optional<std::string> ReadRunArgument(Arguments arguments, std::size_t& i, ArgumentsRead& read,
                                            RunOptions& options) {
   const std::string_view argument = arguments[i];
+  if (!read.options_ended && argument == "--describe") {  // a switch, without a value
+    ++i;
+    options.describe = true;
+    return std::nullopt;
+  }
   const bool flag = argument == "--" || argument == "--gif-aspect" || argument == "--video-aspect";
   if (!read.options_ended && flag) {  // the options without a value
     ++i;

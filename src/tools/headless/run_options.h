@@ -26,6 +26,7 @@ struct RunOptions {
   std::string video_path;
   MovieSize video_size{2, false, 1};  // even scales only: each game pixel whole in the colour planes
   bool video_shaped = false;          // a --video-* option was given
+  bool describe = false;              // --describe: what the game shows, in words, at each change
   std::optional<Language> language;
   std::uint64_t max_polls = kDefaultMaxRunPolls;  // the run stops there (exit status 3)
   std::string_view script;
