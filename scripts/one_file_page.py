@@ -2,13 +2,18 @@
 # SPDX-License-Identifier: MIT
 """Writes the single-file page as one HTML file: the index.html of a single-file build (whose
 script carries the WebAssembly inside it) with that script put inline in place of its <script src>,
-and after it the recorder of Save video (video.js), which a served page fetches when asked.
+and after it the recorder of Save video (video.js), which a served page fetches when asked, and
+the tab's icon inline in place of the empty one the page starts with.
     scripts/one_file_page.py WEB-SINGLE-FOLDER OUT.html"""
 
+import base64
 import os
 import sys
 
 TAG = '<script async src="bumbarabanovka.js"></script>'
+ICON = '<link rel="icon" href="data:," type="image/png">'
+ICON_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "platform", "web", "icons",
+                         "favicon-32.png")
 
 
 def main():
@@ -20,9 +25,14 @@ def main():
         sys.exit("one_file_page.py: index.html does not load its script by %s once" % TAG)
     if "</script" in (script + video).lower():
         sys.exit("one_file_page.py: a script holds </script and cannot stand inline")
+    if page.count(ICON) != 1:
+        sys.exit("one_file_page.py: index.html does not start with the empty icon %s once" % ICON)
+    with open(ICON_FILE, "rb") as file:
+        icon = base64.b64encode(file.read()).decode("ascii")
     # The script ran last and after the page was parsed; inline at the same place it does the same.
     temporary = out + ".part"
     with open(temporary, "w", encoding="utf-8") as file:
+        page = page.replace(ICON, ICON.replace("data:,", "data:image/png;base64," + icon))
         file.write(page.replace(TAG, "<script>\n" + script + "\n</script>\n<script>\n" + video + "\n</script>"))
     os.replace(temporary, out)
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page as the audit tools see it: Lighthouse scores it at least 95 for performance,
 // accessibility, best practices and SEO, and axe-core finds no violation on the main menu, on a
-// phone's screen and on the page after the game has ended.
+// phone's screen with each of its dialogs open and on the page after the game has ended.
 //   node audit_test.mjs --site DIR [--chromium PATH]
 import { createRequire } from 'node:module';
 import lighthouse from 'lighthouse';
@@ -61,8 +61,12 @@ await runChecks('page audits', async () => {
   await menu.close();
   const phone = await openPage({ width: 320, height: 568, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await axeViolations(phone, 'a 320 x 568 phone');
-  await phone.click('#help');
-  await axeViolations(phone, 'a 320 x 568 phone with the help open');
+  await phone.click('#more');
+  await axeViolations(phone, 'a 320 x 568 phone with the "more" dialog open');
+  await phone.click('#more-box .close');
+  await phone.click('#share');
+  await phone.waitForFunction(() => bumbaPage.lastLink !== null, { timeout: 5000 });
+  await axeViolations(phone, 'a 320 x 568 phone with the recording\'s dialog open');
   await phone.close();
 }, async () => {
   await browser.close();

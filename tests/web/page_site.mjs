@@ -82,12 +82,16 @@ export function launchChromium(executablePath, extraFlags = [], options = {}) {
   });
 }
 
-// Headless Firefox at `executablePath` with a profile of its own.
-export function launchFirefox(executablePath) {
+// Headless Firefox at `executablePath` with a profile of its own and `extraPrefs`.
+export function launchFirefox(executablePath, extraPrefs = {}) {
   return puppeteer.launch({
     browser: 'firefox', executablePath, headless: true,
     userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-firefox-')),
     // Sound through a stand-in device (a machine without a sound card has none), started by a key.
-    extraPrefsFirefox: { 'media.cubeb.force_mock_context': true },
+    extraPrefsFirefox: { 'media.cubeb.force_mock_context': true, ...extraPrefs },
   });
 }
+
+// Firefox's own preferences for a touch screen: touch events, and a coarse pointer as a phone's.
+export const FIREFOX_TOUCH = { 'dom.w3c_touch_events.enabled': 1, 'ui.primaryPointerCapabilities': 1,
+  'ui.allPointerCapabilities': 1 };

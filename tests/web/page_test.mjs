@@ -3,9 +3,10 @@
 // show, screen by screen, the very pictures the headless tool makes for the same keys (the battle at
 // the clock reading the page took), the page's tone entries must be the headless tone log, the audio
 // it plays must hold every beep whole, at its pitch and length, also over a stalled page, the buttons
-// must answer the keyboard, and the game's keys must never scroll the page. In Chromium also: the
-// phone layouts under touch emulation and the pad driving a menu, installability and offline play,
-// and a sharp canvas at real device scale factors.
+// must answer the keyboard, the recording's dialog must keep its keys from the game, the game's keys
+// must never scroll the page, and the phone layouts (under Chromium's touch emulation, or Firefox's
+// own touch preferences) must leave the picture uncovered, with the pad driving a menu. In Chromium
+// also: installability and offline play, and a sharp canvas at real device scale factors.
 //   node page_test.mjs --site DIR --tool HEADLESS-TOOL --work DIR [--single DIR] [--browser firefox]
 //                      [--chromium PATH] [--firefox PATH]
 // --single: the single-file page, which must play from file://.
@@ -16,7 +17,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  PAGE_FILES, launchChromium, launchFirefox, pageWeightKb, readArguments, runChecks, serve, sleep,
+  FIREFOX_TOUCH, PAGE_FILES, launchChromium, launchFirefox, pageWeightKb, readArguments, runChecks, serve, sleep,
 } from './page_site.mjs';
 import { readPng } from './png.mjs';
 
@@ -306,12 +307,13 @@ async function keyboardSession(browser, url) {
   await press(page, [' ']);
   await page.waitForFunction(() => bumbaPage.finished !== null || bumbaPage.failure !== null, { timeout: 10000 });
   const end = await page.evaluate(() => ({
-    finished: bumbaPage.finished, failure: bumbaPage.failure, message: document.getElementById('message').textContent,
-    again: getComputedStyle(document.getElementById('again')).display, tones: bumbaPage.tones, scrollY: window.scrollY,
+    finished: bumbaPage.finished, failure: bumbaPage.failure, message: document.getElementById('end-text').textContent,
+    again: document.activeElement.id === 'again' && document.getElementById('end-box').open ? 'shown' : 'none',
+    tones: bumbaPage.tones, scrollY: window.scrollY,
     scrollable: document.documentElement.scrollHeight - window.innerHeight,
   }));
   if (end.failure !== null || end.finished !== 0) fail(`the game did not end well: ${end.failure ?? end.finished}`);
-  if (!/over/.test(end.message) || end.again === 'none') fail('the page does not say the game is over and offer another');
+  if (end.message !== 'Игра окончена' || end.again === 'none') fail(`the page says "${end.message}" and does not offer another`);
   log(`ok: after the credits a key ends the game; the page says "${end.message}" and offers to play again`);
 
   const expectedTones = whole.tones;
@@ -334,7 +336,8 @@ async function keyboardSession(browser, url) {
 }
 
 // The buttons by keyboard alone: Tab and Shift+Tab move through them and never reach the game;
-// Enter and Space press the focused one and give the keys back to the game.
+// Enter and Space press the focused one and give the focus and the keys back to the game. The sound
+// button's choice is said in the live region and kept for the next visit.
 async function keyboardButtonsSession(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 768 });
@@ -352,16 +355,130 @@ async function keyboardButtonsSession(browser, url) {
   await page.keyboard.press('Tab');
   await page.keyboard.press(' ');  // the screenshot button
   await page.waitForFunction(() => bumbaPage.lastShot !== null, { timeout: 5000 });
-  if (await focused() !== 'BODY') fail(`after Space on a button the focus stays on ${await focused()}`);
+  if (await focused() !== 'screen') fail(`after Space on a button the focus is on ${await focused()}, not the game`);
+  const shotSaid = await page.evaluate(() => document.getElementById('message').textContent);
+  if (!/^Снимок сохранён: bumbarabanovka-\d{8}-\d{6}\.png$/.test(shotSaid)) fail(`after a screenshot the page says "${shotSaid}"`);
   await page.focus('#mute');
   await page.keyboard.press('Enter');
-  const muted = await page.evaluate(() => [bumbaPage.muted, document.getElementById('mute').getAttribute('aria-pressed')]);
-  if (!muted[0] || muted[1] !== 'false') fail(`Enter on the sound button left the sound on (${muted.join(', ')})`);
-  if (await focused() !== 'BODY') fail(`after Enter on a button the focus stays on ${await focused()}`);
+  const muted = () => page.evaluate(() => [bumbaPage.muted, document.getElementById('mute').getAttribute('aria-pressed'),
+    document.getElementById('message').textContent]);
+  const off = await muted();
+  if (!off[0] || off[1] !== 'false' || off[2] !== 'Звук выключен') fail(`Enter on the sound button: ${off.join(', ')}`);
+  if (await focused() !== 'screen') fail(`after Enter on a button the focus is on ${await focused()}, not the game`);
   await expectPicture(page, 'menu after the buttons were pressed by keys', expected.picture('menu'));
   await page.keyboard.press('ArrowDown');
   await expectPicture(page, 'menu moved by the first key after the buttons', expected.picture('moved'));
-  log('ok: Tab and Shift+Tab move through the buttons, Enter and Space press them, then the keys are the game\'s');
+  log(`ok: Tab and Shift+Tab move through the buttons, Enter and Space press them, then the focus and the keys are the game's; "${shotSaid}"`);
+  await page.reload();
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  if (!(await muted())[0]) fail('the sound turned off is on again after a reload');
+  await page.click('#mute');
+  const on = await muted();
+  if (on[0] || on[2] !== 'Звук включён') fail(`the sound button after a reload: ${on.join(', ')}`);
+  await page.reload();
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  if ((await muted())[0]) fail('the sound turned on again is off after a reload');
+  log('ok: the sound on or off is said and remembered across reloads');
+  await page.close();
+}
+
+// The recording's dialog by keyboard alone, in a battle: Tab to Share and Enter open it; keys typed
+// in it (cursor keys, Enter, a letter) reach no game; Esc closes it without reaching the game (it
+// would end the battle), and the focus is the game's again: the next shot's explosion and picture
+// are the headless ones for the keys outside the dialog.
+async function dialogKeysSession(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  await press(page, ['Enter']);
+  await page.waitForFunction(() => bumbaPage.clocks.length > 0, { timeout: 5000 });
+  const clock = await page.evaluate(() => bumbaPage.clocks[0]);
+  await sleep(300);
+  await press(page, repeat('ArrowUp', 5));
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  await press(page, repeat('Tab', 4));
+  if (await focused() !== 'share') fail(`four Tabs lead to ${await focused()}, not the share button`);
+  await press(page, ['Enter']);
+  await page.waitForFunction(() => document.getElementById('recording').open && bumbaPage.lastLink !== null, { timeout: 5000 });
+  await press(page, ['ArrowUp', 'ArrowLeft', 'ArrowDown', 'Enter', 'KeyA', 'F1']);
+  await press(page, ['Escape']);
+  const after = await page.evaluate(() => [document.getElementById('recording').open, document.activeElement.id]);
+  if (after[0] || after[1] !== 'screen') fail(`after Esc the dialog is ${after[0] ? 'open' : 'closed'}, the focus on ${after[1]}`);
+  await press(page, ['Enter']);
+  const shot = headless('dialog-keys', `wait:1000 clock:${clock} enter up up up up up enter shot:shot`);
+  await expectPicture(page, 'the shot after the dialog was opened and closed by keys', shot.picture('shot'));
+  sameExplosions('the shot after the dialog', await page.evaluate(() => bumbaPage.explosions), shot.explosions);
+  log('ok: Tab to Share, Enter, keys in the dialog, Esc: the dialog closed, no key of it reached the battle');
+  await page.close();
+}
+
+// The game in words for a screen reader: after a walk through the menu, the settings, a battle of
+// five shots with the help opened, and the end, the live region holds exactly the lines the
+// headless tool prints for the same keys (run --describe), in both languages; every key more than
+// half a second after the last, so that none waits. A held key is said at most twice a second,
+// and its last line always.
+function describedLines(name, script) {
+  const file = path.join(work, name + '.state.json');
+  return execFileSync(args.tool, ['run', '--describe', '--state', file, script], { encoding: 'utf8' })
+    .split('\n').filter(Boolean);
+}
+
+async function liveRegionSession(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  const said = () => page.evaluate(() => Array.from(document.querySelectorAll('#said p'), (p) => p.textContent));
+  for (const language of ['ru', 'en']) {
+    await page.goto(`${url}?lang=${language}`);
+    await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+    const step = async (keys, ms = 700) => {
+      for (const key of keys) { await page.keyboard.press(key); await sleep(ms); }
+    };
+    await sleep(700);
+    await step(['ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'Escape', 'ArrowUp', 'Enter']);
+    await page.waitForFunction(() => bumbaPage.clocks.length > 0, { timeout: 5000 });
+    const clock = await page.evaluate(() => bumbaPage.clocks[0]);
+    const shots = [['ArrowUp', 'ArrowUp', 'ArrowRight', 'ArrowRight', 'ArrowRight'], ['F1', 'Escape', 'ArrowRight'],
+      ['ArrowUp'], [], ['ArrowLeft']];
+    let tokens = '';
+    for (const aim of shots) {
+      await step(aim);
+      await step(['Enter'], 4500);  // the flight and its explosion
+      tokens += aim.map((key) => ({ ArrowUp: 'up', ArrowLeft: 'left', ArrowRight: 'right', F1: 'f1', Escape: 'esc' })[key])
+        .join(' ') + ' enter wait:4500 ';
+    }
+    await step(['Enter', 'Escape']);  // the out-of-shells box, the credits
+    await step([' ']);
+    await page.waitForFunction(() => bumbaPage.finished !== null, { timeout: 10000 });
+    const expected = describedLines(`said-${language}`, `lang:${language} down enter down down esc up wait:1000 ` +
+      `clock:${clock} enter ${tokens}enter esc char:32`);
+    const [described, region] = [await page.evaluate(() => bumbaPage.descriptions), await said()];
+    for (const [what, lines] of [['the lines the page was given', described], ['the live region', region]]) {
+      if (JSON.stringify(lines) !== JSON.stringify(expected)) {
+        const at = expected.findIndex((line, i) => lines[i] !== line);
+        fail(`${language}: ${what} (${lines.length} lines) differ from run --describe (${expected.length}) at ${at}: ` +
+             `"${lines[at]}" / "${expected[at]}"`);
+      }
+    }
+    if (!expected.some((line) => / (burst|разорвался) /.test(line))) fail(`${language}: no burst was said`);
+    log(`ok: ${language}: the live region says the ${expected.length} lines of run --describe, ` +
+        `"${expected[expected.length - 2].slice(0, 60)}..." among them`);
+  }
+  // A held key in battle: twelve repeats in a third of a second, said at most once a half second.
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  await page.keyboard.press('Enter');
+  await sleep(1000);
+  const before = [(await page.evaluate(() => bumbaPage.descriptions)).length, (await said()).length];
+  await press(page, repeat('ArrowUp', 12), 25);
+  await sleep(1200);
+  const lines = await page.evaluate(() => bumbaPage.descriptions);
+  const region = await said();
+  const given = lines.length - before[0], spoken = region.length - before[1];
+  if (given < 6 || spoken > 3 || region[region.length - 1] !== lines[lines.length - 1]) {
+    fail(`a held key: ${given} lines given, ${spoken} said, the last "${region[region.length - 1]}"`);
+  }
+  log(`ok: a held key gave ${given} lines and the live region said ${spoken}, the last one last`);
   await page.close();
 }
 
@@ -419,11 +536,13 @@ async function languageSession(browser, url) {
   // The button: the game again in Russian, remembered for the next visit without ?lang=.
   const russian = headless('russian-menu', 'shot:menu');
   await started(url + '?lang=en');
-  if (await page.$eval('#lang', (button) => button.textContent) !== 'RU') fail('the English page offers no Russian');
+  await page.click('#more');
+  if (await page.$eval('#lang', (button) => button.textContent) !== 'In Russian (RU)') fail('the English page offers no Russian');
   await Promise.all([page.waitForNavigation(), page.click('#lang')]);
   await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
   await expectPicture(page, 'menu after the language button', russian.picture('menu'));
   if (!page.url().endsWith('?lang=ru')) fail(`the button led to ${page.url()}`);
+  await page.click('#more');
   await Promise.all([page.waitForNavigation(), page.click('#lang')]);
   await started(url);
   await expectPicture(page, 'menu of a later visit, in the language chosen', early.picture('menu'));
@@ -436,43 +555,77 @@ async function languageSession(browser, url) {
 }
 
 // A phone's screen, upright or on its side: the picture as large as the issue's sizes ask, nothing
-// to scroll, the pad of seven thumb-sized keys whole on the screen and covering none of the picture.
+// to scroll, the pad of seven keys whole on the screen, every button at least 48 x 48 (on its side
+// the pad's keys grow taller into the room beside the picture), and no element of the page over the
+// picture, before the first tap or after it: the screen shows the menu's key hints, every pixel of
+// the headless picture. The recording's dialog opened and closed moves neither the picture nor the pad.
 const phones = [
-  { width: 320, height: 568, minWidth: 300, minHeight: 225 },
-  { width: 360, height: 640, minWidth: 340, minHeight: 0 },
-  { width: 390, height: 844, minWidth: 360, minHeight: 0 },
-  { width: 844, height: 390, minWidth: 0, minHeight: 0.9 * 390 },
+  { width: 320, height: 568, minWidth: 300, minHeight: 225, minPad: 48 },
+  { width: 360, height: 640, minWidth: 340, minHeight: 0, minPad: 48 },
+  { width: 390, height: 844, minWidth: 360, minHeight: 0, minPad: 48 },
+  { width: 844, height: 390, minWidth: 0, minHeight: 0.9 * 390, minPad: 72 },
 ];
 
-async function phoneLayout(page, phone) {
+// Where the picture, the buttons and every other box of the page lie, in CSS px.
+function measureLayout() {
+  const stage = bumbaPage.canvas.getBoundingClientRect();
+  const box = bumbaPage.box, ratio = window.devicePixelRatio;
+  const picture = { left: stage.left + box.x / ratio, top: stage.top + box.y / ratio,
+    right: stage.left + (box.x + box.w) / ratio, bottom: stage.top + (box.y + box.h) / ratio };
+  const over = (r) => r.width * r.height > 1 && r.left < picture.right && r.right > picture.left &&
+    r.top < picture.bottom && r.bottom > picture.top;
+  const buttons = Array.from(document.querySelectorAll('button')).filter((b) => b.offsetParent)
+    .map((b) => {
+      const r = b.getBoundingClientRect();
+      return { code: b.dataset.code || b.id, pad: !!b.dataset.code, x: r.left + r.width / 2, y: r.top + r.height / 2,
+        w: r.width, h: r.height, inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight };
+    });
+  // Every shown element that is not the picture's own or a box holding it.
+  const covering = Array.from(document.body.querySelectorAll('*'))
+    .filter((e) => !e.contains(bumbaPage.canvas) && e.getClientRects().length > 0 && over(e.getBoundingClientRect()))
+    .map((e) => e.id || e.tagName + (e.dataset.code ? ' ' + e.dataset.code : ''));
+  const root = document.documentElement;
+  return { picture, ratio, box, size: { w: box.w / ratio, h: box.h / ratio }, buttons, covering,
+    stage: [stage.left, stage.top], scroll: [root.scrollWidth - innerWidth, root.scrollHeight - innerHeight, innerWidth, innerHeight] };
+}
+
+// The screen's pixels at each game pixel's centre, from a screenshot of the page. A browser may
+// hand a large screenshot resampled a little (a few steps of a channel, the edges of letters
+// blended; 1.4 % of the pixels at 390 x 844): a pixel counts as shown when no channel is more
+// than 24 off, and at most 3 % may be off; the sound notice that lay over the key hints covered 12 %.
+async function screenPicture(page, layout) {
+  const screen = readPng(Buffer.from(await page.screenshot({ type: 'png' })));
+  const { box, ratio, stage } = layout;
+  const left = Math.round(stage[0] * ratio), top = Math.round(stage[1] * ratio);
+  const out = Buffer.alloc(320 * 200 * 3);
+  for (let y = 0; y < 200; y++) {
+    const sy = top + box.y + Math.floor((y + 0.5) * box.h / 200);
+    for (let x = 0; x < 320; x++) {
+      const sx = left + box.x + Math.floor((x + 0.5) * box.w / 320);
+      screen.rgb.copy(out, (y * 320 + x) * 3, (sy * screen.width + sx) * 3, (sy * screen.width + sx) * 3 + 3);
+    }
+  }
+  return out;
+}
+
+const rectsOf = (layout) => JSON.stringify([layout.picture, layout.buttons.filter((b) => b.pad)]);
+
+async function phoneLayout(page, phone, menu) {
   await page.setViewport({ width: phone.width, height: phone.height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await page.goto(page.url());
   await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  if (!(await page.evaluate(() => document.body.classList.contains('touch')))) fail('the page does not see a touch screen');
   // Settled: the canvas has its box's size in device pixels and the picture shown was drawn for it.
-  await page.waitForFunction(() => {
+  const settled = () => page.waitForFunction(() => {
     const canvas = bumbaPage.canvas, r = canvas.getBoundingClientRect(), ratio = devicePixelRatio, box = bumbaPage.box;
     return box !== null && box.canvas[0] === canvas.width && box.canvas[1] === canvas.height &&
       canvas.width === Math.round(r.right * ratio) - Math.round(r.left * ratio) &&
       canvas.height === Math.round(r.bottom * ratio) - Math.round(r.top * ratio);
   }, { timeout: 5000 });
-  const layout = await page.evaluate(() => {
-    const stage = bumbaPage.canvas.getBoundingClientRect();
-    const box = bumbaPage.box, ratio = window.devicePixelRatio;
-    const picture = { left: stage.left + box.x / ratio, top: stage.top + box.y / ratio,
-      right: stage.left + (box.x + box.w) / ratio, bottom: stage.top + (box.y + box.h) / ratio };
-    const buttons = Array.from(document.querySelectorAll('.pad button, #bar button')).filter((b) => b.offsetParent)
-      .map((b) => {
-        const r = b.getBoundingClientRect();
-        return { code: b.dataset.code || b.id, pad: !!b.dataset.code, x: r.left + r.width / 2, y: r.top + r.height / 2,
-          w: r.width, h: r.height, inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
-          overlaps: r.left < picture.right && r.right > picture.left && r.top < picture.bottom && r.bottom > picture.top };
-      });
-    const root = document.documentElement;
-    return { picture: { w: box.w / ratio, h: box.h / ratio }, buttons,
-      scroll: [root.scrollWidth - innerWidth, root.scrollHeight - innerHeight, innerWidth, innerHeight] };
-  });
+  await settled();
   const name = `${phone.width} x ${phone.height}`;
-  const { w, h } = layout.picture;
+  const layout = await page.evaluate(measureLayout);
+  const { w, h } = layout.size;
   if (w < phone.minWidth || h < phone.minHeight) fail(`${name}: the picture is ${w} x ${h} CSS px`);
   if (layout.scroll[0] > 0 || layout.scroll[1] > 0 || layout.scroll[2] !== phone.width || layout.scroll[3] !== phone.height) {
     fail(`${name}: the page scrolls (${layout.scroll.join(', ')})`);
@@ -480,19 +633,54 @@ async function phoneLayout(page, phone) {
   const pad = layout.buttons.filter((b) => b.pad);
   if (pad.length !== 7) fail(`${name}: ${pad.length} keys of the on-screen pad shown, not 7`);
   for (const b of layout.buttons) {
-    if (b.overlaps) fail(`${name}: the ${b.code} button covers the picture`);
     if (!b.inside) fail(`${name}: the ${b.code} button is not wholly on the screen`);
-    if (b.w < 40 || b.h < 40 || (b.pad && (b.w < 44 || b.h < 44))) fail(`${name}: the ${b.code} button is ${b.w} x ${b.h} px`);
+    if (b.w < 48 || b.h < 48 || (b.pad && b.h < phone.minPad)) fail(`${name}: the ${b.code} button is ${b.w} x ${b.h} px`);
   }
-  log(`ok: ${name}: the picture ${w} x ${h} CSS px, nothing to scroll, the pad and the buttons on screen beside it`);
+  const rows = new Set(layout.buttons.filter((b) => !b.pad).map((b) => b.y));
+  if (phone.width < phone.height && rows.size !== 1) fail(`${name}: the buttons stand in ${rows.size} rows`);
+  // Before the first tap and after it (the sound starts then), nothing lies over the picture.
+  const shown = [];
+  for (const when of ['before the first tap', 'after the first tap']) {
+    const now = await page.evaluate(measureLayout);
+    if (now.covering.length > 0) fail(`${name}: ${now.covering.join(', ')} over the picture ${when}`);
+    const onScreen = await screenPicture(page, now);
+    let off = 0;
+    for (let i = 0; i < menu.length; i += 3) {
+      if ([0, 1, 2].some((c) => Math.abs(onScreen[i + c] - menu[i + c]) > 24)) off++;
+    }
+    if (off > 1920) {
+      writePpm(path.join(work, `phone-${phone.width}x${phone.height}.screen.ppm`), onScreen);
+      fail(`${name}: ${off} pixels of the menu on the screen are not the headless ones ${when}`);
+    }
+    shown.push(rectsOf(now));
+    if (when === 'before the first tap') {
+      await page.touchscreen.tap(phone.width - 2, phone.height - 2);  // a corner of the page: no key
+      await sleep(200);
+    }
+  }
+  // The recording's dialog: open over the page, closed by its button; the page under it unmoved.
+  await page.touchscreen.tap(...['x', 'y'].map((k) => layout.buttons.find((b) => b.code === 'share')[k]));
+  await page.waitForFunction(() => document.getElementById('recording').open, { timeout: 2000 });
+  shown.push(rectsOf(await page.evaluate(measureLayout)));
+  const close = await page.evaluate(() => {
+    const r = document.querySelector('#recording .close').getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  await page.touchscreen.tap(...close);
+  await page.waitForFunction(() => !document.getElementById('recording').open, { timeout: 2000 });
+  shown.push(rectsOf(await page.evaluate(measureLayout)));
+  if (new Set(shown).size !== 1) fail(`${name}: the picture or the pad moved: ${shown.join(' / ')}`);
+  log(`ok: ${name}: the picture ${w} x ${h} CSS px and on the screen whole, nothing over it, nothing to scroll, ` +
+      `the buttons at least 48 x 48, the dialog moving nothing`);
   return layout;
 }
 
 async function touchSession(browser, url) {
   const page = await browser.newPage();
   await page.goto(url);
-  for (const phone of phones.slice(1)) await phoneLayout(page, phone);
-  const layout = await phoneLayout(page, phones[0]);
+  const menu = headless('phone', 'shot:menu').picture('menu');
+  for (const phone of phones.slice(1)) await phoneLayout(page, phone, menu);
+  const layout = await phoneLayout(page, phones[0], menu);
   const button = (code) => layout.buttons.find((b) => b.code === code);
   const tap = async (code) => { await page.touchscreen.tap(button(code).x, button(code).y); await sleep(60); };
 
@@ -560,7 +748,6 @@ async function deviceScaleCheck(browser, url, ratio, exact) {
     if (!exact) await page.evaluateOnNewDocument(() => { delete ResizeObserverEntry.prototype.devicePixelContentBoxSize; });
     await page.goto(url);
     await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
-    await page.keyboard.press('Shift');  // a key the game ignores takes the sound's prompt off the picture
     await page.waitForFunction(() => {
       const box = bumbaPage.box;
       return box !== null && box.canvas[0] === bumbaPage.canvas.width && box.canvas[1] === bumbaPage.canvas.height;
@@ -605,6 +792,8 @@ async function offlineSession(browser, dir) {
   await page.goto(`http://127.0.0.1:${site.address().port}/`);
   await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
   const client = await page.createCDPSession();
+  // The manifest and the icons come after the first frame.
+  await page.waitForFunction(() => document.querySelector('link[rel=manifest]') !== null, { timeout: 5000 });
   const { installabilityErrors } = await client.send('Page.getInstallabilityErrors');
   if (installabilityErrors.length > 0) fail(`Chromium would not install the page: ${JSON.stringify(installabilityErrors)}`);
   const icons = await page.evaluate(async () => {
@@ -688,7 +877,7 @@ async function gamepadSession(browser, url) {
   await tap(12);
   await sleep(300);
   await expectPicture(page, 'menu while paused', expected.picture('held'));
-  if (!/Paused/.test(await page.evaluate(() => document.getElementById('message').textContent))) fail('the pause is not shown');
+  if (await page.evaluate(() => document.getElementById('message').textContent) !== 'Пауза') fail('the pause is not shown');
   await tap(9);  // Start again: the game goes on
   await tap(12);
   await expectPicture(page, 'menu moved after the pause', expected.picture('up'));
@@ -738,8 +927,8 @@ async function failureSession(browser, dir) {
   const page = await browser.newPage();
   await page.goto(`http://127.0.0.1:${broken.address().port}/`);
   await page.waitForFunction(() => bumbaPage.failure !== null, { timeout: 10000 });
-  const message = await page.evaluate(() => document.getElementById('message').textContent);
-  if (!/stopped/.test(message)) fail(`the failed page says "${message}"`);
+  const message = await page.evaluate(() => document.getElementById('end-text').textContent);
+  if (!/^Игра остановлена: /.test(message)) fail(`the failed page says "${message}"`);
   log(`ok: without its WebAssembly the page says "${message.slice(0, 60)}..."`);
   await page.close();
   broken.close();
@@ -791,7 +980,7 @@ async function watch(page, name, keysMeanwhile = []) {
   await page.waitForFunction(() => bumbaPage.replay.playing || bumbaPage.replay.ended, { timeout: 5000 });
   const line = await page.evaluate(() => document.getElementById('replay-line').textContent);
   // The line says how long the recording plays, before it does: "(2 min 05 s)", or its keys.
-  if (!/A recording is playing \((\d+ (h|min|s)|\d+ keys?, \d+ polls?)[^)]*\)/.test(line)) {
+  if (!/^Идёт запись \((\d+ (h|min|s)|\d+ keys?, \d+ polls?)[^)]*\)/.test(line)) {
     fail(`${name}: the line under the picture says "${line}"`);
   }
   await press(page, keysMeanwhile, 200);  // kept from the game while it plays
@@ -864,7 +1053,7 @@ async function shareSession(browser, url) {
     bumbaPage.recording.pop();
     return { note: note.textContent, box: document.getElementById('link').value, kept: bumbaPage.lastLink === shown };
   });
-  if (!/too long to share as a link: \d+ characters, and browsers take at most 2 MB/.test(tooLong.note) ||
+  if (!/^Запись слишком длинна для ссылки: \d+ знаков, а браузеры берут в адрес не больше 2 МБ/.test(tooLong.note) ||
       tooLong.box !== '' || !tooLong.kept) {
     fail(`a recording too long for a link: the page says "${tooLong.note}", shows "${tooLong.box.slice(0, 40)}"`);
   }
@@ -980,10 +1169,10 @@ async function reloaded(page, give) {
 
 async function checkRefused(page, name, reason, menuDown) {
   const line = await page.evaluate(() => document.getElementById('replay-line').textContent);
-  if (!/^this recording cannot be played: /.test(line) || !reason.test(line)) fail(`${name}: the page says "${line}"`);
+  if (!/^Эту запись не проиграть: /.test(line) || !reason.test(line)) fail(`${name}: the page says "${line}"`);
   if (await page.evaluate(() => bumbaPage.failure !== null || bumbaPage.replay.playing)) fail(`${name}: the game did not start`);
   await press(page, ['ArrowDown']);
-  await expectPicture(page, `${name} refused ("${line.slice(33, 90)}"), then the menu under the keys`, menuDown);
+  await expectPicture(page, `${name} refused ("${line.slice(25, 90)}"), then the menu under the keys`, menuDown);
 }
 
 // The video Save video last downloaded, written to the work folder: its name and its streams as
@@ -1063,6 +1252,8 @@ await runChecks('web page', async () => {
   await keyboardSession(browser, url);
   await stallSession(browser, url);
   await keyboardButtonsSession(browser, url);
+  await dialogKeysSession(browser, url);
+  await liveRegionSession(browser, url);
   await languageSession(browser, url);
   await heldKeySession(browser, url);
   await gamepadSession(browser, url);
@@ -1071,9 +1262,18 @@ await runChecks('web page', async () => {
   await damagedSession(browser, url, execFileSync(args.tool, ['link', '--base', url, 'down down up'], { encoding: 'utf8' }).trim());
   await shareSession(browser, url);
   if (args.single) await singleFileSession(browser, args.single);
-  // Touch emulation, installability, network emulation and device scale factors are Chromium's.
-  if (!firefox) {
+  if (firefox) {
+    const touch = await launchFirefox(args.firefox || '/usr/bin/firefox-esr', FIREFOX_TOUCH);
+    try {
+      await touchSession(touch, url);
+    } finally {
+      await touch.close();
+    }
+  } else {
     await touchSession(browser, url);
+  }
+  // Installability, network emulation and device scale factors are Chromium's.
+  if (!firefox) {
     await offlineSession(browser, args.site);
     await updateSession(browser, args.site);
     for (const ratio of [1.25, 1.5, 2, 3]) await deviceScaleSession(url, ratio);

@@ -3,7 +3,8 @@
 # The web checks: builds the page (and its single-file form) and the headless tool for node with
 # Debian's emscripten, installs the pinned browser driver (package-lock.json), replays the
 # regression battles under node, plays the page in headless Chromium and headless Firefox against
-# the native headless tool, and audits it with Lighthouse and axe-core.
+# the native headless tool, opens the one-file page from file:// in both, and audits it with
+# Lighthouse and axe-core.
 #   tests/web/run.sh NATIVE-HEADLESS-TOOL [BUILD-DIR [PART...]]
 # PART is one of build, node, chromium, firefox, audit, in that order when none is given; each part
 # after build needs the build, and all but audit the native tool, but they need nothing of each
@@ -23,6 +24,7 @@ build() {
   emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WERROR=ON \
     -DBUMBA_WEB_SINGLE_FILE=ON >/dev/null
   cmake --build "$build" -j "${JOBS:-$(nproc)}"
+  python3 "$root/scripts/one_file_page.py" "$build/web-single" "$build/one-file.html"
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 }
 node_tool() {
@@ -33,11 +35,13 @@ node_tool() {
 chromium() {
   echo "== the page in headless Chromium" >&2
   node "$here/page_test.mjs" --site "$build/web" --single "$build/web-single" --tool "$tool" --work "$build/page"
+  node "$here/one_file_test.mjs" --page "$build/one-file.html"
 }
 firefox() {
   echo "== the page in headless Firefox (WebDriver BiDi)" >&2
   node "$here/page_test.mjs" --browser firefox --site "$build/web" --single "$build/web-single" --tool "$tool" \
     --work "$build/page-firefox"
+  node "$here/one_file_test.mjs" --browser firefox --page "$build/one-file.html"
 }
 audit() {
   echo "== the page audited: Lighthouse and axe-core" >&2

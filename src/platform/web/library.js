@@ -43,4 +43,7 @@ mergeInto(LibraryManager.library, {
   },
   BumbaExplosion: function (x, y, radius) { bumbaPage.explosions.push([x, y, radius]); },
   BumbaRecord: function (text, length) { bumbaPage.record(UTF8ToString(text, length)); },
+  BumbaDescribe: function (text, length) {
+    bumbaPage.describe(new TextDecoder("ibm866").decode(HEAPU8.subarray(text, text + length)));
+  },
 });

@@ -68,6 +68,7 @@ int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform
   bumba::Services services(sessions.top(), keys, tones);
   bumba::PortMenu menu(services, state, bumba::PortChoices{});
   menu.Install();
+  page.set_described(&state);  // what the game shows, in words, for the page's live region
   services.on_explosion = [](const bumba::ExplosionRecord& blast) {
     BumbaExplosion(static_cast<double>(blast.x), static_cast<double>(blast.y),
                    static_cast<double>(blast.radius));

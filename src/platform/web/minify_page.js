@@ -4,12 +4,14 @@
 // by the closure compiler in its simple mode where the build has it (its local names shortened,
 // nothing the page or its tests reach renamed); else it is printed again by the toolchain's own
 // parser (acorn) and printer (terser).
-// node minify_page.js EMSCRIPTEN_ROOT IN OUT [CLOSURE-COMPILER]
+// The single-file page (--single-file) carries its WebAssembly inside its script: it goes without
+// the hint to fetch the .wasm early, which it has not beside it.
+// node minify_page.js EMSCRIPTEN_ROOT IN OUT --site|--single-file [CLOSURE-COMPILER]
 "use strict";
 const fs = require("fs");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const [root, input, output, closure] = process.argv.slice(2);
+const [root, input, output, kind, closure] = process.argv.slice(2);
 
 function minifyScript(text) {
   if (closure) {
@@ -36,7 +38,9 @@ function minifyStyle(text) {
     .replace(/([{;][\w-]+): /g, "$1:").replace(/;}/g, "}").trim();
 }
 
-const page = fs.readFileSync(input, "utf8")
+let page = fs.readFileSync(input, "utf8");
+if (kind === "--single-file") page = page.replace(/<link rel="preload" href="bumbarabanovka\.wasm"[^>]*>\n/, "");
+page = page
   .replace(/<script>([\s\S]*?)<\/script>/g, (_, body) => "<script>" + minifyScript(body) + "</script>")
   .replace(/<style>([\s\S]*?)<\/style>/g, (_, body) => "<style>" + minifyStyle(body) + "</style>");
 fs.writeFileSync(output, page);

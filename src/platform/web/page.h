@@ -80,4 +80,6 @@ void BumbaUtcDate(char* text, int size);
 void BumbaExplosion(double x, double y, double radius);
 /// The next `length` bytes of the recording of this game, a run script.
 void BumbaRecord(const char* text, int length);
+/// What the game shows now, in words (`length` bytes of code page 866), for the page's live region.
+void BumbaDescribe(const char* text, int length);
 }

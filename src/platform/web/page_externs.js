@@ -29,6 +29,11 @@ bumbaPage.lastSaved;
 bumbaPage.replay;
 bumbaPage.replayRefused;
 bumbaPage.replayPlaying;
+bumbaPage.word;
+bumbaPage.say;
+bumbaPage.stamp;
+bumbaPage.openDialog;
+bumbaPage.describe;
 // bumbaPage.replay
 bumbaPage.waiting;
 bumbaPage.bytes;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Recordings in the page. Every game is recorded as the run script the window's --record writes.
 // Share gives a link to this page that holds it: the fragment "#replay=" and the script packed as
-// deflate-raw, in base64url (a browser never sends the fragment to the server); Save recording
-// gives it as a .script file. A page opened with such a link, or given a .script file (dropped on
-// it or picked with Open recording: it becomes the page's link), plays that recording first, in
+// deflate-raw, in base64url (a browser never sends the fragment to the server); Save gives it as a
+// .script file; the three are one dialog. A page opened with such a link, or given a .script file
+// (dropped on it or picked with Open: it becomes the page's link), plays that recording first, in
 // real time, and then the keys play on. The game takes it through BumbaReplay* (library.js).
 (function (page) {
   "use strict";
@@ -26,14 +26,12 @@
     line.hidden = false;
   }
   page.replayRefused = function (reason) {
-    showLine("this recording cannot be played: " + (replay.refusal = String(reason)), "refused");
+    showLine(page.word("refused") + (replay.refusal = String(reason)), "refused");
   };
   page.replayPlaying = function (playing) {
     replay.ended = !(replay.playing = playing);
     var length = replay.length ? " (" + replay.length + ")" : "";
-    showLine(playing ? "A recording is playing" + length + "; Esc twice: play from here · Идёт запись" + length +
-                       "; Esc дважды — играть самому"
-                     : "The recording is over; the keys are yours · Запись кончилась, играйте", "");
+    showLine(playing ? page.word("playing") + length + page.word("escTwice") : page.word("replayOver"), "");
   };
   function damaged(what) { return new Error("the recording in the link " + what); }
 
@@ -96,29 +94,34 @@
   // Another recording's link typed into the address bar changes only the fragment: a fresh game.
   window.addEventListener("hashchange", function () { if (location.hash.indexOf(MARK) === 0) location.reload(); });
 
-  // --- Share, Save recording, Open recording, a dropped file ----------------------------------------
+  // --- the recording's dialog: Share (its link, copied), Save, Open; a dropped file -----------------
+  var note = element("link-note"), box = element("link");
+  // Copies the link shown; says whether that worked (a browser may refuse the clipboard).
+  function copy() {
+    box.select();
+    return navigator.clipboard.writeText(box.value).then(function () { note.textContent = page.word("copied"); },
+      function () { note.textContent = page.word("copyHere"); });
+  }
   function share() {
-    var note = element("link-note"), box = element("link");
-    element("share-box").hidden = false;
+    note.textContent = "";
+    box.value = "";
+    page.openDialog(element("recording"));
     pack(new TextEncoder().encode(page.recordingText())).then(function (payload) {
       var link = location.href.split("#")[0] + MARK + payload;
       if (link.length > MAX_LINK_CHARS) {
         box.value = "";
-        note.textContent = "This recording is too long to share as a link: " + link.length +
-            " characters, and browsers take at most 2 MB in an address (Chromium's limit). Save it as a file" +
-            " instead · Запись слишком длинна для ссылки: сохраните её файлом";
+        note.textContent = page.word("tooLong") + link.length + page.word("tooLongWhy");
         return;
       }
       box.value = page.lastLink = link;
-      box.select();
-      return navigator.clipboard.writeText(link).then(function () { note.textContent = "Copied · Скопировано"; });
-    }).catch(function (error) {
-      note.textContent = page.lastLink ? "Copy it from here · Скопируйте отсюда" : "No link: " + error.message;
-    });
+      return copy();
+    }).catch(function (error) { note.textContent = page.word("noLink") + error.message; });
   }
   function save() {
-    var stamp = new Date().toISOString().replace(/[-:]/g, "").replace("T", "-").slice(0, 15);
-    page.download(page.lastSaved = new Blob([page.recordingText()]), "bumbarabanovka-" + stamp + ".script");
+    var name = "bumbarabanovka-" + page.stamp() + ".script";
+    page.download(page.lastSaved = new Blob([page.recordingText()]), name);
+    note.textContent = page.word("saved") + name;
+    page.say(note.textContent);
   }
   // A recording opened becomes the page's link, and the page a fresh game that plays it.
   function open(file) {
@@ -131,6 +134,7 @@
   }
 
   page.onPress("share", share);
+  page.onPress("copy", copy);
   page.onPress("save", save);
   var picker = element("open-file");
   page.onPress("open", function () { picker.click(); });

@@ -17,6 +17,8 @@
 #include "services/screen_watch.h"
 #include "services/tone_queue.h"
 #include "session/replay_control.h"
+#include "shell/describe.h"
+#include "shell/game_state.h"
 
 namespace bumba::web {
 
@@ -46,6 +48,8 @@ class WebPlatform final : public Platform {
   /// Waits, taking the page's events, until the page's clock reads `until_ms`, or less long if the
   /// replay is stopped.
   void WaitUntilMs(std::int64_t until_ms);
+  /// At every poll the page is told in words what the game in `state` shows, when that changed.
+  void set_described(const GameState* state) { described_ = state; }
 
  private:
   [[nodiscard]] bool Replaying() const { return replay_ != nullptr && replay_->active(); }
@@ -78,6 +82,8 @@ class WebPlatform final : public Platform {
   ReplayControl* replay_ = nullptr;
   frontend::ReplayStopKeys replay_keys_;
   bool told_replaying_ = false;  // what the page was last told: a replay plays
+  const GameState* described_ = nullptr;
+  ScreenDescriber describer_;
 };
 
 }  // namespace bumba::web
