@@ -1199,12 +1199,14 @@ async function savedVideo(page) {
 async function videoSession(browser, url) {
   const page = await openPage(browser, url);
   const expected = headless('video', 'down up down shot:moved');
+  await page.click('#more');  // the button waits behind "more", whose dialog closes at its press
   await page.click('#video');
   await press(page, ['ArrowDown', 'ArrowUp', 'ArrowDown'], 400);
   await sleep(800);
   if (await page.evaluate(() => document.getElementById('video').getAttribute('aria-pressed')) !== 'true') {
     fail('the video button does not show that it records');
   }
+  await page.click('#more');
   await page.click('#video');
   await page.waitForFunction(() => bumbaPage.video && bumbaPage.video.last, { timeout: 10000 });
   const video = await savedVideo(page);
@@ -1233,6 +1235,7 @@ async function videoSession(browser, url) {
     { encoding: 'utf8' }).trim();
   const watched = await openPage(browser, link);
   await watched.waitForFunction(() => bumbaPage.replay.playing, { timeout: 5000 });
+  await watched.click('#more');
   await watched.click('#video');
   await watched.waitForFunction(() => bumbaPage.replay.ended && bumbaPage.video.last, { timeout: 15000, polling: 100 });
   if (await watched.evaluate(() => document.getElementById('video').getAttribute('aria-pressed')) !== 'false') {

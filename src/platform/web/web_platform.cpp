@@ -77,10 +77,8 @@ WebPlatform::WebPlatform(KeyQueue& keys, ToneQueue& tones)
       indices_(std::make_unique<PixelBuffer>()) {}
 
 void WebPlatform::BeforePoll(const Display& display) {
-  if (described_ != nullptr) {
-    if (const auto line = describer_.Next(*described_))
-      BumbaDescribe(line->data(), static_cast<int>(line->size()));
-  }
+  const auto line = described_ != nullptr ? describer_.Next(*described_) : std::nullopt;
+  if (line) BumbaDescribe(line->data(), static_cast<int>(line->size()));
   display_ = &display;
   TakeEvents();
   TellReplaying();
