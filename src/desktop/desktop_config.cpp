@@ -297,6 +297,13 @@ LoadedConfig LoadDesktopConfig(const std::filesystem::path& path) {
   return loaded;
 }
 
+void SweepDesktopConfig(const std::filesystem::path& path) {
+  std::string why;
+  const std::unique_ptr<files::FileLock> lock =
+      files::FileLock::Take(DesktopConfigLockPath(files::FollowLinks(path)), why);
+  if (lock != nullptr) files::RemoveLeftTemporaries(files::FollowLinks(path));
+}
+
 std::filesystem::path DesktopConfigLockPath(const std::filesystem::path& path) {
   std::filesystem::path lock = path;
   return lock.replace_filename(std::filesystem::path(".").concat(path.filename().native()).concat(".lock"));
@@ -311,6 +318,9 @@ bool SaveDesktopChanges(const std::filesystem::path& path, const DesktopConfig& 
       files::FileLock::Take(DesktopConfigLockPath(files::FollowLinks(path)), why);
   bool saved = lock != nullptr;
   if (saved) {
+    // Under the lock no other window is writing: a temporary beside the file was left by a game
+    // killed while it saved, and goes.
+    files::RemoveLeftTemporaries(files::FollowLinks(path));
     const LoadedConfig now = LoadDesktopConfig(path);
     const DesktopConfig merged = Merged(now.config, before, after);
     if (!now.problem.empty()) {

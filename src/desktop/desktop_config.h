@@ -78,6 +78,10 @@ std::filesystem::path ConfigPathIn(const std::filesystem::path& settings);
 /// one gives the defaults with no problem.
 LoadedConfig LoadDesktopConfig(const std::filesystem::path& path);
 
+/// Removes what a game killed while it saved the file left beside it (its temporaries), under the
+/// settings' lock; a game does it as it starts. Nothing happens when the folder is not there.
+void SweepDesktopConfig(const std::filesystem::path& path);
+
 /// The file that stands for the settings file's lock: `.NAME.lock` beside it (beside the file a
 /// link leads to).
 std::filesystem::path DesktopConfigLockPath(const std::filesystem::path& path);

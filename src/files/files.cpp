@@ -195,6 +195,25 @@ OutputFile::OutputFile(const fs::path& path) {
   }
 }
 
+int RemoveLeftTemporaries(const fs::path& place) {
+  const fs::path folder = place.parent_path().empty() ? fs::path(".") : place.parent_path();
+  fs::path prefix(".");
+  prefix += place.filename();
+  prefix += ".part-";
+  const fs::path::string_type start = prefix.native();
+  int removed = 0;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const fs::path::string_type name = entry.path().filename().native();
+    const bool ours = name.size() == start.size() + 8 && name.compare(0, start.size(), start) == 0 &&
+                      std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end(),
+                                  [](auto c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    std::error_code gone;
+    if (ours && entry.is_regular_file(gone) && fs::remove(entry.path(), gone)) ++removed;
+  }
+  return removed;
+}
+
 void OutputFile::OpenTemporary(const fs::path& place) {
   const fs::path folder = place.parent_path().empty() ? fs::path(".") : place.parent_path();
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {

@@ -87,6 +87,11 @@ class OutputFile {
   std::string error_;
 };
 
+/// Removes the temporaries of OutputFile left beside `place` by a process that was killed while
+/// writing it (".NAME.part-XXXXXXXX"); the number removed. Only while holding the lock that every
+/// writer of that file holds: then no temporary there is still being written.
+int RemoveLeftTemporaries(const std::filesystem::path& place);
+
 /// Writes bytes to a file whole or not at all (OutputFile); false and `error` if it could not.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 /// The same for a picture's bytes.

@@ -132,6 +132,27 @@ TEST(SettingsFile, WhatWasWrittenMeanwhileIsKeptAndOnlyTheGamesChangesGoIn) {
   }
 }
 
+TEST(SettingsFile, TemporariesLeftByAKilledGameAreSwept) {
+  const testing::ScratchDir scratch("settings-left");
+  const fs::path path = scratch / "bumbarabanovka.ini";
+  std::ofstream(path, std::ios::binary) << "volume=50\n";
+  // Left by games killed while they saved; beside them, files that only look alike.
+  const char* left[] = {".bumbarabanovka.ini.part-0123abcd", ".bumbarabanovka.ini.part-ffffffff"};
+  const char* kept[] = {".bumbarabanovka.ini.part-mine", ".other.ini.part-0123abcd",
+                        "bumbarabanovka.ini.part-01234567"};
+  for (const char* name : left) std::ofstream(scratch / name) << "half";
+  for (const char* name : kept) std::ofstream(scratch / name) << "mine";
+  SweepDesktopConfig(path);
+  for (const char* name : left) EXPECT_FALSE(fs::exists(scratch / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(scratch / name)) << name;
+  EXPECT_EQ(ReadFileText(path), "volume=50\n");
+  std::ofstream(scratch / left[0]) << "half";  // and when it saves
+  DesktopConfig changed;
+  changed.volume_percent = 7;
+  ASSERT_TRUE(SaveDesktopChanges(path, DesktopConfig{}, changed));
+  EXPECT_FALSE(fs::exists(scratch / left[0]));
+}
+
 TEST(SettingsFile, UnchangedOrBrokenMeanwhileIsNotWritten) {
   const testing::ScratchDir scratch("settings-kept");
   const fs::path path = scratch / "bumbarabanovka.ini";

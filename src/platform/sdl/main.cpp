@@ -108,7 +108,10 @@ struct Settings {
 Settings LoadSettings() {
   Settings settings;
   settings.path = bumba::desktop::SettingsFilePath();
-  if (!settings.path.empty()) settings.loaded = bumba::desktop::LoadDesktopConfig(settings.path);
+  if (!settings.path.empty()) {
+    bumba::desktop::SweepDesktopConfig(settings.path);  // what a game killed while saving left
+    settings.loaded = bumba::desktop::LoadDesktopConfig(settings.path);
+  }
   const std::string shown = Shown(settings.path.string());
   if (settings.loaded.unreadable) {
     std::fprintf(stderr, "bumbarabanovka: cannot read %s (%s); the settings will not be saved\n",
