@@ -58,6 +58,11 @@ enum class LockResult : std::uint8_t { kHeld, kBusy, kFailed };
 /// it the answer is kBusy at once. kFailed and `error` when the system cannot lock it at all.
 LockResult LockExclusive(Handle handle, bool wait, std::string& error);
 
+/// Gives the file `from` the name `to` as well, only while `to` is free: never over a file that is
+/// there (`exists` true then), else false and `error` says why.
+bool NameNew(const std::filesystem::path& from, const std::filesystem::path& to, bool& exists,
+             std::string& error);
+
 /// Writes all of `bytes`; false and `error` when the system took less.
 bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error);
 

@@ -297,18 +297,31 @@ bool WriteWholeFile(const fs::path& path, std::string_view bytes, std::string& e
 }
 
 NewFile WriteNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, std::string& error) {
+  // Written whole to a temporary beside it and pushed to the disk, then given its name only while
+  // the name is free: nobody sees half a file, and nothing is ever written over.
+  std::error_code status_error;
+  if (fs::exists(fs::symlink_status(path, status_error))) return NewFile::kTaken;
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  fs::path name(".");
+  name += path.filename();
+  name += ".part-";
+  name += Hex8(calls::Unpredictable());
+  const fs::path temporary = folder / name;
   bool exists = false;
-  const calls::Handle handle = calls::CreateNew(path, exists, error);
-  if (exists) return NewFile::kTaken;
+  const calls::Handle handle = calls::CreateNew(temporary, exists, error);
   if (handle == calls::kNone) return NewFile::kFailed;
   std::FILE* file = calls::StreamOf(handle);
   if (file == nullptr) calls::Close(handle);
-  const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+                       std::fflush(file) == 0 && calls::Sync(file);
   const bool closed = file != nullptr && std::fclose(file) == 0;
-  if (written && closed) return NewFile::kWritten;
-  error = "could not be written whole";
+  bool taken = false;
+  const bool named = written && closed && calls::NameNew(temporary, path, taken, error);
   std::error_code ignored;
-  fs::remove(path, ignored);
+  fs::remove(temporary, ignored);  // the name it had while it was written (moved on Windows)
+  if (named) return NewFile::kWritten;
+  if (taken) return NewFile::kTaken;
+  if (!written || !closed) error = "could not be written whole";
   return NewFile::kFailed;
 }
 

@@ -226,6 +226,24 @@ TEST(GrowingFile, TakesOnlyARegularFileOrANewName) {
 #endif
 }
 
+TEST(NewFile, IsWrittenWholeUnderATemporaryAndNeverOverAFile) {
+  const testing::ScratchDir scratch("new-file");
+  const std::vector<std::uint8_t> picture(100'000, 7);
+  std::string error;
+  EXPECT_EQ(WriteNewFile(scratch / "shot.png", picture, error), NewFile::kWritten) << error;
+  EXPECT_EQ(ReadFileText(scratch / "shot.png").size(), picture.size());
+  std::ofstream(scratch / "taken.png") << "the player's";
+  EXPECT_EQ(WriteNewFile(scratch / "taken.png", picture, error), NewFile::kTaken);
+  EXPECT_EQ(ReadFileText(scratch / "taken.png"), "the player's");
+  EXPECT_EQ(WriteNewFile(scratch / "no-folder" / "x.png", picture, error), NewFile::kFailed);
+  std::vector<std::string> names;  // no temporary left beside them
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"shot.png", "taken.png"}));
+}
+
 TEST(GrowingFile, OneSessionRecordsIntoAFileAtATime) {
   const testing::ScratchDir scratch("growing-lock");
   const fs::path path = scratch / "battle.script";

@@ -159,6 +159,16 @@ bool Sync(std::FILE* stream) {
 
 void Close(Handle handle) { ::close(handle); }
 
+bool NameNew(const std::filesystem::path& from, const std::filesystem::path& to, bool& exists,
+             std::string& error) {
+  // A hard link fails when the name is taken, which a rename would replace.
+  exists = false;
+  if (::link(from.c_str(), to.c_str()) == 0) return true;
+  exists = errno == EEXIST;
+  error = Reason(errno);
+  return false;
+}
+
 void OnInterrupt(void (*handler)(int signal)) {
   struct sigaction action {};
   action.sa_handler = handler;

@@ -159,6 +159,17 @@ bool Sync(std::FILE* stream) { return _commit(_fileno(stream)) == 0; }
 
 void Close(Handle handle) { _close(handle); }
 
+bool NameNew(const std::filesystem::path& from, const std::filesystem::path& to, bool& exists,
+             std::string& error) {
+  // Without MOVEFILE_REPLACE_EXISTING a move never replaces a file that is there.
+  exists = false;
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0) return true;
+  const DWORD why = GetLastError();
+  exists = why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS;
+  error = std::system_category().message(static_cast<int>(why));
+  return false;
+}
+
 void OnInterrupt(void (*handler)(int signal)) {
   // Ctrl+C and Ctrl+Break in a console arrive as SIGINT; nothing sends SIGTERM on Windows.
   std::signal(SIGINT, handler);
