@@ -89,10 +89,13 @@ Handle OpenStream(const std::filesystem::path& path, std::string& error) {
   return fd;
 }
 
-Handle OpenToReplace(const std::filesystem::path& path, std::string& error) {
-  // Non-blocking: a FIFO that took the file's place while nobody looked is not waited for.
+namespace {
+
+/// Opens a regular file with `flags`, never waiting (a FIFO that took the file's place while
+/// nobody looked is refused, not waited for); later calls on it block as usual.
+Handle OpenRegular(const std::filesystem::path& path, int flags, std::string& error) {
   const int fd =
-      Retried([&] { return ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY); });
+      Retried([&] { return ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kNewFileMode); });
   if (fd < 0) {
     error = Reason(errno);
     return kNone;
@@ -106,20 +109,14 @@ Handle OpenToReplace(const std::filesystem::path& path, std::string& error) {
   return fd;
 }
 
+}  // namespace
+
+Handle OpenToReplace(const std::filesystem::path& path, std::string& error) {
+  return OpenRegular(path, O_WRONLY | O_APPEND, error);
+}
+
 Handle OpenLockFile(const std::filesystem::path& path, std::string& error) {
-  const int fd = Retried([&] {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, kNewFileMode);
-  });
-  if (fd < 0) {
-    error = Reason(errno);
-    return kNone;
-  }
-  if (!IsRegular(fd)) {
-    error = "is not a regular file";
-    ::close(fd);
-    return kNone;
-  }
-  return fd;
+  return OpenRegular(path, O_RDWR | O_CREAT, error);
 }
 
 LockResult LockExclusive(Handle handle, bool wait, std::string& error) {

@@ -98,8 +98,11 @@ Handle OpenStream(const std::filesystem::path& path, std::string& error) {
   return Open(path, _O_WRONLY, error);  // a device (NUL, CON) or a pipe never waits to open here
 }
 
-Handle OpenToReplace(const std::filesystem::path& path, std::string& error) {
-  const Handle fd = Open(path, _O_WRONLY | _O_APPEND, error);
+namespace {
+
+/// Opens a regular file with `flags`; anything else is refused.
+Handle OpenRegular(const std::filesystem::path& path, int flags, std::string& error) {
+  const Handle fd = Open(path, flags, error);
   if (fd == kNone) return kNone;
   if (!IsRegular(fd)) {
     error = "is not a regular file";
@@ -109,15 +112,14 @@ Handle OpenToReplace(const std::filesystem::path& path, std::string& error) {
   return fd;
 }
 
+}  // namespace
+
+Handle OpenToReplace(const std::filesystem::path& path, std::string& error) {
+  return OpenRegular(path, _O_WRONLY | _O_APPEND, error);
+}
+
 Handle OpenLockFile(const std::filesystem::path& path, std::string& error) {
-  const Handle fd = Open(path, _O_RDWR | _O_CREAT, error);
-  if (fd == kNone) return kNone;
-  if (!IsRegular(fd)) {
-    error = "is not a regular file";
-    _close(fd);
-    return kNone;
-  }
-  return fd;
+  return OpenRegular(path, _O_RDWR | _O_CREAT, error);
 }
 
 LockResult LockExclusive(Handle handle, bool wait, std::string& error) {
