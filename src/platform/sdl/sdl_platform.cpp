@@ -324,7 +324,9 @@ void SdlPlatform::UpdateStatus() {
     }
   }
   window_.SetTitle(desktop::WindowTitle(frozen_, notice, language_));
-  window_.ShowPointer(pointer_.Visible(now, window_.fullscreen()));
+  // Hiding the pointer makes the X library look for a cursor theme first, most of a millisecond
+  // the main menu need not wait for; there is nothing under the pointer before the first frame.
+  if (first_frame_shown_) window_.ShowPointer(pointer_.Visible(now, window_.fullscreen()));
 }
 
 void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
