@@ -78,6 +78,8 @@ def session(args):
         os.mkfifo(fifo)
     env_without = dict(env)
     env["BUMBA_TRACE_FRAMES"] = fifo
+    # Its pictures go to a folder whose name would retitle a terminal and ring its bell.
+    env["XDG_PICTURES_DIR"] = os.path.join(work, "pictures\x1b]0;owned\x07")
     second = start()
     env.clear()
     env.update(env_without)
@@ -86,9 +88,16 @@ def session(args):
     with open(settings, "w") as out:
         out.write("# the player's own line\nvolume=20\n# written while both windows were open\n"
                   "pause_when_inactive=1\n")
+    xdotool("windowfocus", "--sync", second_window)
+    xdotool("key", "--window", second_window, "F12")
+    time.sleep(0.5)
     quit_game(second, second_window, "the second window")
-    if "no frame trace into %s" % fifo not in second.stderr.read():
-        fail("a frame trace into a FIFO without a reader was not told")
+    said = second.stderr.read()
+    if "no frame trace into %s" % fifo not in said:
+        fail("a frame trace into a FIFO without a reader was not told: %r" % said)
+    if "screenshot saved: " not in said or "\x1b" in said or "\x07" in said or "\\x1b]0;owned\\x07" not in said:
+        fail("the screenshot's place reached the terminal raw, or was not told: %r" % said)
+    log("ok: a frame trace into a FIFO nobody reads is told, never waited on; a hostile place is shown escaped")
     after_second = open(settings).read()
     xdotool("windowmove", "--sync", first_window, "123", "77")
     time.sleep(0.5)
