@@ -2,6 +2,7 @@
 #include "desktop/desktop_config.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,10 +93,43 @@ constexpr std::array<ChoiceKey, 6> kChoiceKeys = {{
 int FileSound(int game_sound) { return game_sound == 1 ? 1 : 0; }
 int GameSound(int file_sound) { return file_sound == 1 ? 1 : 2; }
 
+/// The words the file writes for the picture's scaling and aspect, in the order of their enums.
+constexpr std::array<std::string_view, 3> kScalingWords = {"sharp", "whole", "fill"};
+constexpr std::array<std::string_view, 2> kAspectWords = {"4:3", "8:5"};
+
+/// The place of `value` among `words`, if it is one of them.
+template <std::size_t N>
+std::optional<std::size_t> WordIndex(const std::array<std::string_view, N>& words, std::string_view value) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (words.at(i) == value) return i;
+  }
+  return std::nullopt;
+}
+
+/// Applies the picture's scaling or aspect; false when `key` is neither.
+bool ApplyFit(std::string_view key, std::string_view value, int line_number, DesktopConfig& config,
+              std::vector<std::string>& warnings) {
+  const bool scaling = key == "scaling";
+  if (!scaling && key != "aspect") return false;
+  const std::optional<std::size_t> index =
+      scaling ? WordIndex(kScalingWords, value) : WordIndex(kAspectWords, value);
+  if (!index) {
+    warnings.push_back("line " + std::to_string(line_number) + ": " + Escaped(key) + "=" + Escaped(value) +
+                       " is not " + (scaling ? "sharp, whole or fill; sharp" : "4:3 or 8:5; 4:3") +
+                       " (the default) holds");
+  } else if (scaling) {
+    config.fit.scaling = static_cast<PortScaling>(*index);
+  } else {
+    config.fit.aspect = static_cast<PortAspect>(*index);
+  }
+  return true;
+}
+
 /// Applies a key of the port's choices; false when it is none of them. A value out of its range
 /// leaves the default and says so in `warnings`.
 bool ApplyChoice(std::string_view key, std::string_view value, int line_number, DesktopConfig& config,
                  std::vector<std::string>& warnings) {
+  if (ApplyFit(key, value, line_number, config, warnings)) return true;
   for (const ChoiceKey& choice : kChoiceKeys) {
     if (choice.key != key) continue;
     const std::optional<int> number = cli::ParseWholeNumber(value, choice.low, choice.high);
@@ -121,15 +155,17 @@ LoadedConfig Broken(int line_number, const std::string& what) {
 /// A key the game writes: its value now (a whole number, or a language's code), and the comment
 /// a new file gives it.
 struct OwnedKey {
+  enum class Kind : std::uint8_t { kNumber, kLanguage, kWord };
   std::string_view key;
   std::string value;
-  bool number = true;
+  Kind kind = Kind::kNumber;
   std::string_view comment;
 };
 
 /// True when a line's `written` value is `owned`'s.
 bool SameValue(const OwnedKey& owned, std::string_view written) {
-  if (!owned.number) {
+  if (owned.kind == OwnedKey::Kind::kWord) return written == owned.value;
+  if (owned.kind == OwnedKey::Kind::kLanguage) {
     const std::optional<Language> language = ParseLanguage(written);
     return language && LanguageCode(*language) == owned.value;
   }
@@ -141,7 +177,7 @@ bool SameValue(const OwnedKey& owned, std::string_view written) {
 std::vector<OwnedKey> OwnedValues(const DesktopConfig& config) {
   std::vector<OwnedKey> owned;
   const auto add = [&owned](std::string_view key, int value, std::string_view comment) {
-    owned.push_back({key, std::to_string(value), true, comment});
+    owned.push_back({key, std::to_string(value), OwnedKey::Kind::kNumber, comment});
   };
   if (config.window) {
     add("window_x", config.window->x,
@@ -155,8 +191,14 @@ std::vector<OwnedKey> OwnedValues(const DesktopConfig& config) {
   add("mute", config.muted ? 1 : 0, "# 1: no sound at all, 0: sound at the volume above");
   add("pause_when_inactive", config.freeze_when_inactive ? 1 : 0,
       "# 1: the game stands still while its window lacks the focus, 0: it plays on");
-  owned.push_back({"language", std::string(LanguageCode(config.language)), false,
+  owned.push_back({"language", std::string(LanguageCode(config.language)), OwnedKey::Kind::kLanguage,
                    "# the language of the game's texts: ru (Russian) or en (English)"});
+  owned.push_back({"scaling", std::string(kScalingWords.at(static_cast<std::size_t>(config.fit.scaling))),
+                   OwnedKey::Kind::kWord,
+                   "# the picture: sharp (the largest of its aspect), whole (whole multiples of its pixels, "
+                   "black borders) or fill (all of the window)"});
+  owned.push_back({"aspect", std::string(kAspectWords.at(static_cast<std::size_t>(config.fit.aspect))),
+                   OwnedKey::Kind::kWord, "# the picture's aspect: 4:3, or 8:5 (square pixels)"});
   add("remember_settings", config.remember_settings ? 1 : 0,
       "# 1: the Settings screen's choices below are kept from game to game, 0: each game starts afresh");
   add("tank", config.game.tank,
@@ -202,6 +244,8 @@ DesktopConfig Merged(DesktopConfig now, const DesktopConfig& before, const Deskt
   if (before.game.shell != after.game.shell) now.game.shell = after.game.shell;
   if (before.game.fence != after.game.fence) now.game.fence = after.game.fence;
   if (before.game.sound != after.game.sound) now.game.sound = after.game.sound;
+  if (before.fit.scaling != after.fit.scaling) now.fit.scaling = after.fit.scaling;
+  if (before.fit.aspect != after.fit.aspect) now.fit.aspect = after.fit.aspect;
   return now;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/layout.h"
+#include "portmenu/port_menu.h"
 #include "shell/game_state.h"
 
 namespace bumba::desktop {
@@ -39,6 +40,7 @@ struct DesktopConfig {
   bool muted = false;                      // nothing sounds, whatever the volume
   bool remember_settings = true;           // the Settings screen's choices are kept in `game`
   RememberedGame game{};
+  frontend::PictureFit fit{};  // how the picture fills the window
   friend bool operator==(const DesktopConfig&, const DesktopConfig&) = default;
 };
 
@@ -55,7 +57,8 @@ struct LoadedConfig {
 /// The settings in a file's text (a UTF-8 byte order mark skipped); a malformed line or an
 /// out-of-range value makes the whole file count as broken (the defaults and the problem are
 /// returned). Unknown keys are passed over. A value that is no value of its key for the keys of
-/// the port's menu and the Settings screen (mute, remember_settings, tank, shell, fence, sound) is
+/// the port's menu and the Settings screen (mute, remember_settings, tank, shell, fence, sound,
+/// scaling, aspect) is
 /// one warning naming the line and the default, which it keeps; the rest of the file counts.
 LoadedConfig ParseDesktopConfig(std::string_view text);
 

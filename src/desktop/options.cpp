@@ -144,7 +144,8 @@ constexpr const char* kOptionsAndKeys =
     "                and F12 work as ever and the other keys are ignored\n"
     "Keys: cursor keys (keypad 8 2 4 6 too, whatever Num Lock) move and aim, Enter (keypad Enter)\n"
     "  chooses and fires, Esc leaves a screen, F1 is help in battle; F10 opens the port's menu\n"
-    "  (language, volume, mute, pause without the focus, remembered settings, a page of every key);\n"
+    "  (language, volume, mute, the picture, pause without the focus, remembered settings, a page\n"
+    "  of every key);\n"
     "  Pause pauses and goes on; Alt+Enter or F11 toggles fullscreen; F12 saves a screenshot.\n"
     "Gamepad: d-pad or left stick = cursor keys, A = Enter, B = Esc, Y or Back = F1, Guide = F10,\n"
     "  Start = Pause.\n";
@@ -171,7 +172,9 @@ std::string UsageText() {
       .append(
           "  window_x, window_y, window_width, window_height, fullscreen=0|1 (the window as it was\n"
           "  left, kept on exit), volume=0-100, mute=0|1, pause_when_inactive=0|1 (pause without the\n"
-          "  focus), language=en|ru (kept as soon as F10's menu changes them), remember_settings=0|1\n"
+          "  focus), language=en|ru, scaling=sharp|whole|fill (the picture: the largest of its aspect,\n"
+          "  whole multiples of its pixels, or all of the window), aspect=4:3|8:5 (8:5: square pixels)\n"
+          "  (kept as soon as F10's menu changes them), remember_settings=0|1\n"
           "  and the Settings screen's tank=1-3, shell=1-4, fence=1-3, sound=1|0 (kept while\n"
           "  remember_settings=1); every other line stays as it is; a file that cannot be read is\n"
           "  never written;\n")

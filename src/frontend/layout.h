@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "portmenu/port_menu.h"
+
 namespace bumba::frontend {
 
 /// A rectangle in host pixels.
@@ -22,5 +24,21 @@ int DefaultWindowScale(int desktop_w, int desktop_h);
 
 /// The largest 4:3 rectangle centred in a drawable of w x h pixels (black bars fill the rest).
 PixelRect Letterbox(int drawable_w, int drawable_h);
+
+/// How the picture fills what it is drawn into: the port menu's scaling and aspect.
+struct PictureFit {
+  PortScaling scaling = PortScaling::kSharp;
+  PortAspect aspect = PortAspect::kFourThree;
+  friend constexpr bool operator==(const PictureFit&, const PictureFit&) = default;
+};
+
+/// Screen rows per game row at `scale` screen columns per game column, whole, for `aspect`: the
+/// same (square pixels, 8:5), or 1.2 times as many rounded to the nearest (4:3).
+int WholeRowHeight(int scale, PortAspect aspect);
+
+/// The picture's rectangle in a drawable of w x h: sharp, the largest centred one of its aspect
+/// (Letterbox at 4:3); whole, the largest whole multiple of its pixels that fits, centred (the
+/// sharp one where not even one does); fill, all of it.
+PixelRect PictureBox(int drawable_w, int drawable_h, const PictureFit& fit);
 
 }  // namespace bumba::frontend

@@ -68,7 +68,7 @@ SharpScaler::SharpScaler() : drawn_indices_(std::make_unique<PixelBuffer>()) {}
 void SharpScaler::Layout(int width, int height) {
   width_ = width;
   height_ = height;
-  box_ = Letterbox(width, height);
+  box_ = PictureBox(width, height, fit_);
   column_taps_ = AxisTaps(kScreenWidth, box_.w);
   row_taps_ = AxisTaps(kScreenHeight, box_.h);
   expanded_.assign(static_cast<std::size_t>(box_.w) * kScreenHeight, 0);

@@ -53,9 +53,9 @@ enum class Redraw : std::uint8_t {
   kEverything,   // all of it: the target's content was lost
 };
 
-/// Draws the 320 x 200 picture into the largest centred 4:3 rectangle of a target, black bars
-/// around it, sharply (see AxisTaps). It remembers what it drew last, so a frame in which a shell
-/// moved redraws only the output rows of the source rows that changed.
+/// Draws the 320 x 200 picture into the largest centred 4:3 rectangle of a target (or as its
+/// PictureFit says), black bars around it, sharply (see AxisTaps). It remembers what it drew last, so a frame
+/// in which a shell moved redraws only the output rows of the source rows that changed.
 class SharpScaler {
  public:
   SharpScaler();
@@ -66,8 +66,13 @@ class SharpScaler {
   /// Returns the rectangles written, top to bottom: the whole target, or bands of rows of the box.
   std::vector<PixelRect> Scale(const PixelBuffer& indices, const HostColours& colours, std::uint32_t black,
                                const ScaleTarget& target, Redraw redraw);
-  /// The 4:3 rectangle of the last Scale.
+  /// The rectangle of the last Scale.
   [[nodiscard]] const PixelRect& box() const { return box_; }
+  /// How the picture fills the target from the next Scale on (all of it drawn again).
+  void set_fit(const PictureFit& fit) {
+    fit_ = fit;
+    width_ = 0;
+  }
 
  private:
   /// One flag per screen row.
@@ -85,6 +90,7 @@ class SharpScaler {
 
   int width_ = 0;
   int height_ = 0;
+  PictureFit fit_{};
   PixelRect box_{};
   std::vector<Tap> column_taps_;
   std::vector<Tap> row_taps_;

@@ -2,6 +2,8 @@
 #include "portmenu/port_menu.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,14 @@ constexpr float kSelectedColour = 2;
 constexpr float kItemColour = 140;
 constexpr float kKeyNameColour = 4;
 constexpr float kKeysPageColour = 7;
+
+// The items of each page, top to bottom; the picture's page is reached from kPictureItem.
+constexpr std::array kMenuPage = {
+    PortItem::kLanguage,          PortItem::kVolume,           PortItem::kMute, PortItem::kPicture,
+    PortItem::kPauseWhenInactive, PortItem::kRememberSettings, PortItem::kKeys, PortItem::kBack};
+constexpr std::array kPicturePage = {PortItem::kFullscreen, PortItem::kWindowScale, PortItem::kScaling,
+                                     PortItem::kAspect, PortItem::kPictureBack};
+constexpr int kPictureItem = 3;
 
 void DrawBox(Display& display) {
   display.FillBox(kBoxLeft, kBoxTop, kBoxRight, kBoxBottom, 0);
@@ -72,9 +82,10 @@ void PortMenu::Install() {
 }
 
 void PortMenu::Run() {
-  under_ = services_.display;
+  *under_ = services_.display;
   page_ = Page::kMenu;
   cursor_ = 0;
+  if (host_ != nullptr) host_->Refresh(choices_);
   services_.HoldGame(true);
   Draw();
   for (;;) {
@@ -83,7 +94,7 @@ void PortMenu::Run() {
     if (!OnKey(key)) break;
     Draw();
   }
-  services_.display.Restore(under_);
+  services_.display.Restore(*under_);
   services_.HoldGame(false);
 }
 
@@ -96,54 +107,95 @@ bool PortMenu::OnKey(const KeyCode& key) {
   return OnMenuKey(key);
 }
 
+PortItem PortMenu::Item() const {
+  return page_ == Page::kPicture ? kPicturePage.at(static_cast<std::size_t>(cursor_))
+                                 : kMenuPage.at(static_cast<std::size_t>(cursor_));
+}
+
 bool PortMenu::OnMenuKey(const KeyCode& key) {
-  const auto item = static_cast<PortItem>(cursor_);
-  if (key == keys::kEsc) return false;
+  const int items =
+      page_ == Page::kPicture ? static_cast<int>(kPicturePage.size()) : static_cast<int>(kMenuPage.size());
+  if (key == keys::kEsc) {
+    if (page_ == Page::kMenu) return false;
+    page_ = Page::kMenu;
+    cursor_ = kPictureItem;
+    return true;
+  }
   if (key == keys::kUp) cursor_ = std::max(cursor_ - 1, 0);
-  if (key == keys::kDown) cursor_ = std::min(cursor_ + 1, kPortItems - 1);
+  if (key == keys::kDown) cursor_ = std::min(cursor_ + 1, items - 1);
   if (key == keys::kLeft) Change(-1, false);
   if (key == keys::kRight) Change(1, false);
-  if (key == keys::kEnter) {
-    if (item == PortItem::kBack) return false;
-    if (item == PortItem::kKeys) page_ = Page::kKeys;
-    Change(1, true);
+  if (key != keys::kEnter) return true;
+  switch (Item()) {
+    case PortItem::kBack: return false;
+    case PortItem::kKeys: page_ = Page::kKeys; break;
+    case PortItem::kPicture:
+      page_ = Page::kPicture;
+      cursor_ = 0;
+      break;
+    case PortItem::kPictureBack:
+      page_ = Page::kMenu;
+      cursor_ = kPictureItem;
+      break;
+    default: Change(1, true); break;
   }
   return true;
 }
 
 void PortMenu::Change(int step, bool wrap) {
-  switch (static_cast<PortItem>(cursor_)) {
+  switch (Item()) {
     case PortItem::kLanguage: SwitchLanguage(); break;
-    case PortItem::kVolume: {
-      int volume = choices_.volume_percent + step * kVolumeStep;
-      if (wrap && volume > kLoudestVolume) volume = 0;
-      volume = std::clamp(volume, 0, kLoudestVolume);
-      if (volume == choices_.volume_percent) return;
-      choices_.volume_percent = volume;
-      Tell(PortChange::kVolume);
-      break;
-    }
-    case PortItem::kMute:
-      choices_.muted = !choices_.muted;
-      Tell(PortChange::kMute);
-      break;
+    case PortItem::kVolume: ChangeVolume(step, wrap); break;
+    case PortItem::kMute: Toggle(choices_.muted, PortChange::kMute); break;
     case PortItem::kPauseWhenInactive:
-      choices_.pause_when_inactive = !choices_.pause_when_inactive;
-      Tell(PortChange::kPauseWhenInactive);
+      Toggle(choices_.pause_when_inactive, PortChange::kPauseWhenInactive);
       break;
     case PortItem::kRememberSettings:
-      choices_.remember_settings = !choices_.remember_settings;
-      Tell(PortChange::kRememberSettings);
+      Toggle(choices_.remember_settings, PortChange::kRememberSettings);
       break;
-    case PortItem::kKeys:
-    case PortItem::kBack: break;
+    case PortItem::kFullscreen: Toggle(choices_.fullscreen, PortChange::kFullscreen); break;
+    case PortItem::kWindowScale: ChangeScale(step, wrap); break;
+    case PortItem::kScaling:
+      choices_.scaling = static_cast<PortScaling>((static_cast<int>(choices_.scaling) + 3 + step) % 3);
+      Tell(PortChange::kScaling);
+      break;
+    case PortItem::kAspect:
+      choices_.aspect =
+          choices_.aspect == PortAspect::kFourThree ? PortAspect::kSquare : PortAspect::kFourThree;
+      Tell(PortChange::kAspect);
+      break;
+    default: break;
   }
+}
+
+void PortMenu::ChangeVolume(int step, bool wrap) {
+  int volume = choices_.volume_percent + step * kVolumeStep;
+  if (wrap && volume > kLoudestVolume) volume = 0;
+  volume = std::clamp(volume, 0, kLoudestVolume);
+  if (volume == choices_.volume_percent) return;
+  choices_.volume_percent = volume;
+  Tell(PortChange::kVolume);
+}
+
+void PortMenu::ChangeScale(int step, bool wrap) {
+  if (choices_.window_scale == 0) return;  // no window to size
+  int scale = choices_.window_scale + step;
+  if (wrap && scale > choices_.largest_scale) scale = 1;
+  scale = std::clamp(scale, 1, std::max(choices_.largest_scale, 1));
+  if (scale == choices_.window_scale) return;
+  choices_.window_scale = scale;
+  Tell(PortChange::kWindowScale);
+}
+
+void PortMenu::Toggle(bool& choice, PortChange change) {
+  choice = !choice;
+  Tell(change);
 }
 
 void PortMenu::SwitchLanguage() {
   const Language from = state_.language;
   state_.language = from == Language::kRussian ? Language::kEnglish : Language::kRussian;
-  RedrawTexts(under_, state_, from);
+  RedrawTexts(*under_, state_, from);
   Tell(PortChange::kLanguage);
 }
 
@@ -151,9 +203,39 @@ void PortMenu::Tell(PortChange change) {
   if (host_ != nullptr) host_->Changed(change, choices_, state_.language);
 }
 
+void PortMenu::DrawItems() {
+  Display& display = services_.display;
+  const PortTexts& texts = PortTextsFor(state_.language);
+  const std::string volume = std::to_string(choices_.volume_percent);
+  const std::string scale =
+      choices_.window_scale == 0 ? std::string("-") : std::to_string(choices_.window_scale);
+  const auto yes_no = [&texts](bool yes) { return yes ? texts.yes : texts.no; };
+  const std::span<const PortItem> items = page_ == Page::kPicture ? std::span<const PortItem>(kPicturePage)
+                                                                  : std::span<const PortItem>(kMenuPage);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::string_view value;
+    switch (items[i]) {
+      case PortItem::kLanguage: value = LanguageName(state_.language); break;
+      case PortItem::kVolume: value = volume; break;
+      case PortItem::kMute: value = yes_no(choices_.muted); break;
+      case PortItem::kPauseWhenInactive: value = yes_no(choices_.pause_when_inactive); break;
+      case PortItem::kRememberSettings: value = yes_no(choices_.remember_settings); break;
+      case PortItem::kFullscreen: value = yes_no(choices_.fullscreen); break;
+      case PortItem::kWindowScale: value = scale; break;
+      case PortItem::kScaling: value = texts.scalings.at(static_cast<std::size_t>(choices_.scaling)); break;
+      case PortItem::kAspect: value = texts.aspects.at(static_cast<std::size_t>(choices_.aspect)); break;
+      default: break;
+    }
+    const float row = kFirstItemRow + static_cast<float>(i);
+    const float colour = static_cast<int>(i) == cursor_ ? kSelectedColour : kItemColour;
+    PrintAt(display, {row, kLabelColumn, colour, texts.items.at(static_cast<std::size_t>(items[i])), false});
+    if (!value.empty()) PrintAt(display, {row, kValueColumn, colour, Padded(value), false});
+  }
+}
+
 void PortMenu::Draw() {
   Display& display = services_.display;
-  display.Restore(under_);
+  display.Restore(*under_);
   DrawBox(display);
   const PortTexts& texts = PortTextsFor(state_.language);
   if (page_ == Page::kKeys) {
@@ -167,23 +249,8 @@ void PortMenu::Draw() {
     PrintHint(display, texts.keys_hint);
     return;
   }
-  PrintAt(display, texts.title);
-  const std::string volume = std::to_string(choices_.volume_percent);
-  const std::array<std::string_view, kPortItems> values = {
-      LanguageName(state_.language),
-      volume,
-      choices_.muted ? texts.yes : texts.no,
-      choices_.pause_when_inactive ? texts.yes : texts.no,
-      choices_.remember_settings ? texts.yes : texts.no,
-      {},
-      {},
-  };
-  for (int i = 0; i < kPortItems; ++i) {
-    const float row = kFirstItemRow + static_cast<float>(i);
-    const float colour = i == cursor_ ? kSelectedColour : kItemColour;
-    PrintAt(display, {row, kLabelColumn, colour, texts.items.at(i), false});
-    if (!values.at(i).empty()) PrintAt(display, {row, kValueColumn, colour, Padded(values.at(i)), false});
-  }
+  PrintAt(display, page_ == Page::kPicture ? texts.picture_title : texts.title);
+  DrawItems();
   for (const PlacedText& hint : texts.hints) PrintHint(display, hint);
 }
 

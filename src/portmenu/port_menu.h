@@ -7,6 +7,7 @@
 // closes; the game beneath stands still meanwhile and never sees a key of it.
 
 #include <cstdint>
+#include <memory>
 
 #include "services/display.h"
 #include "services/services.h"
@@ -14,12 +15,23 @@
 
 namespace bumba {
 
+/// How the picture fills the window: the sharp scaling of today to the largest rectangle of its
+/// aspect, whole multiples of every pixel only (black borders), or all of the window.
+enum class PortScaling : std::uint8_t { kSharp, kWhole, kFill };
+/// The picture's shape: 4:3 as the game was made for, or square pixels (320 x 200 as 8:5).
+enum class PortAspect : std::uint8_t { kFourThree, kSquare };
+
 /// The port's own choices, which its menu shows and changes; none of them is the game's.
 struct PortChoices {
   int volume_percent = 100;          // 0 (silent) to 100
   bool muted = false;                // nothing sounds, whatever the volume
   bool pause_when_inactive = false;  // the game stands still while its window lacks the focus
   bool remember_settings = true;     // the Settings screen's choices are kept across starts
+  bool fullscreen = false;
+  int window_scale = 0;   // the window's size as a multiple of 320 x 240; 0 where there is none
+  int largest_scale = 0;  // the largest that fits the desktop
+  PortScaling scaling = PortScaling::kSharp;
+  PortAspect aspect = PortAspect::kFourThree;
   friend bool operator==(const PortChoices&, const PortChoices&) = default;
 };
 
@@ -28,7 +40,17 @@ inline constexpr int kVolumeStep = 10;
 inline constexpr int kLoudestVolume = 100;
 
 /// What the player has just changed in the menu.
-enum class PortChange : std::uint8_t { kLanguage, kVolume, kMute, kPauseWhenInactive, kRememberSettings };
+enum class PortChange : std::uint8_t {
+  kLanguage,
+  kVolume,
+  kMute,
+  kPauseWhenInactive,
+  kRememberSettings,
+  kFullscreen,
+  kWindowScale,
+  kScaling,
+  kAspect,
+};
 
 /// The front-end under the menu: it applies and keeps each choice the moment it is made.
 class PortHost {
@@ -36,19 +58,28 @@ class PortHost {
   virtual ~PortHost() = default;
   /// `change` was just made; `choices` and `language` are what holds from now on.
   virtual void Changed(PortChange change, const PortChoices& choices, Language language) = 0;
+  /// As the menu opens: what may have changed since by other ways (a key, a button) goes into
+  /// `choices`.
+  virtual void Refresh(PortChoices& /*choices*/) {}
 };
 
-/// The items of the menu's page, top to bottom.
+/// Every item of the menu's pages: the menu's own, top to bottom, then the picture's.
 enum class PortItem : std::uint8_t {
   kLanguage,
   kVolume,
   kMute,
+  kPicture,
   kPauseWhenInactive,
   kRememberSettings,
   kKeys,
   kBack,
+  kFullscreen,
+  kWindowScale,
+  kScaling,
+  kAspect,
+  kPictureBack,
 };
-inline constexpr int kPortItems = 7;
+inline constexpr int kPortItems = 13;
 
 /// The menu over one game: F10 at a poll of the graphics screen opens it (Install), the cursor
 /// keys move and change, Enter changes or chooses, Esc (or F10) closes it.
@@ -70,10 +101,16 @@ class PortMenu {
   [[nodiscard]] const PortChoices& choices() const { return choices_; }
 
  private:
-  enum class Page : std::uint8_t { kMenu, kKeys };
+  enum class Page : std::uint8_t { kMenu, kPicture, kKeys };
   /// Acts on one key; false when the menu closes.
   bool OnKey(const KeyCode& key);
   bool OnMenuKey(const KeyCode& key);
+  /// The item under the cursor.
+  [[nodiscard]] PortItem Item() const;
+  void ChangeVolume(int step, bool wrap);
+  void ChangeScale(int step, bool wrap);
+  void Toggle(bool& choice, PortChange change);
+  void DrawItems();
   /// Changes the item under the cursor one step up (+1) or down (-1); `wrap` from the last value
   /// to the first (Enter) rather than stop there (the cursor keys).
   void Change(int step, bool wrap);
@@ -85,7 +122,7 @@ class PortMenu {
   GameState& state_;
   PortChoices choices_;
   PortHost* host_ = nullptr;
-  Display under_{};  // what the menu covers, as the game left it
+  std::unique_ptr<Display> under_ = std::make_unique<Display>();  // what it covers, as the game left it
   Page page_ = Page::kMenu;
   int cursor_ = 0;  // the item under the cursor, from 0
 };

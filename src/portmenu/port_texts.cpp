@@ -8,17 +8,26 @@ namespace {
 
 constexpr PortTexts kRussian{
     {4, 16, 7, kText<"Параметры"_cp866>},
+    {4, 15, 7, kText<"Изображение"_cp866>},
     {
         kText<"Язык"_cp866>,
         kText<"Громкость"_cp866>,
         kText<"Без звука"_cp866>,
+        kText<"Изображение..."_cp866>,
         kText<"Пауза без фокуса"_cp866>,
         kText<"Помнить настройки"_cp866>,
         kText<"Клавиши"_cp866>,
         kText<"Назад в игру"_cp866>,
+        kText<"Во весь экран"_cp866>,
+        kText<"Размер окна"_cp866>,
+        kText<"Масштаб"_cp866>,
+        kText<"Пропорции"_cp866>,
+        kText<"Назад"_cp866>,
     },
     kText<"да"_cp866>,
     kText<"нет"_cp866>,
+    {kText<"чёткий"_cp866>, kText<"целый"_cp866>, kText<"весь"_cp866>},
+    {kText<"4:3"_cp866>, kText<"8:5"_cp866>},
     {{
         {21, 6, 7, kText<"[↑] [↓] выбор  [←] [→] менять"_cp866>},
         {22, 7, 7, kText<"[enter] выбрать  [esc] назад"_cp866>},
@@ -46,17 +55,26 @@ constexpr PortTexts kRussian{
 
 constexpr PortTexts kEnglish{
     {4, 17, 7, kText<"Options"_cp866>},
+    {4, 17, 7, kText<"Picture"_cp866>},
     {
         kText<"Language"_cp866>,
         kText<"Volume"_cp866>,
         kText<"Mute"_cp866>,
+        kText<"Picture..."_cp866>,
         kText<"Pause when inactive"_cp866>,
         kText<"Remember settings"_cp866>,
         kText<"Keys"_cp866>,
         kText<"Back to the game"_cp866>,
+        kText<"Fullscreen"_cp866>,
+        kText<"Window size"_cp866>,
+        kText<"Scaling"_cp866>,
+        kText<"Aspect"_cp866>,
+        kText<"Back"_cp866>,
     },
     kText<"yes"_cp866>,
     kText<"no"_cp866>,
+    {kText<"sharp"_cp866>, kText<"whole"_cp866>, kText<"fill"_cp866>},
+    {kText<"4:3"_cp866>, kText<"8:5"_cp866>},
     {{
         {21, 7, 7, kText<"[↑] [↓] pick  [←] [→] change"_cp866>},
         {22, 8, 7, kText<"[enter] choose  [esc] back"_cp866>},

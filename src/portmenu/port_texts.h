@@ -22,9 +22,12 @@ struct KeyLine {
 /// prints again in red.
 struct PortTexts {
   PlacedText title{};
-  std::array<std::string_view, kPortItems> items{};
+  PlacedText picture_title{};
+  std::array<std::string_view, kPortItems> items{};  // in the order of PortItem
   std::string_view yes{};
   std::string_view no{};
+  std::array<std::string_view, 3> scalings{};  // in the order of PortScaling
+  std::array<std::string_view, 2> aspects{};   // in the order of PortAspect
   std::array<PlacedText, 2> hints{};
   PlacedText keys_title{};
   std::array<KeyLine, 15> keys{};

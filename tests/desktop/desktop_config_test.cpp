@@ -33,7 +33,9 @@ TEST(DesktopConfig, HandWrittenFilesAreReadLeniently) {
   // The player's language line goes back as it was, its value being the same.
   const std::string written = FormatDesktopConfig(loaded.config, "language = en\nvolume=3\n");
   EXPECT_EQ(written,
-            "language = en\nvolume=40\nfullscreen=0\nmute=0\npause_when_inactive=1\nremember_settings=1\n"
+            "language = "
+            "en\nvolume=40\nfullscreen=0\nmute=0\npause_when_inactive=1\nscaling=sharp\naspect=4:3\nremember_"
+            "settings=1\n"
             "tank=1\nshell=1\nfence=1\nsound=1\n");
   EXPECT_EQ(ParseDesktopConfig(written).config, loaded.config);
   EXPECT_EQ(loaded.config.volume_percent, 40);

@@ -35,23 +35,25 @@ TEST(SettingsFile, KeepsEveryLineItDoesNotOwnAndChangesOnlyItsValues) {
       {"# mine\n\nvolume = 30 \nfuture=yes\r\nfullscreen=0\r\n",
        "# mine\n\nvolume = 30 \nfuture=yes\r\nfullscreen=1\r\n"
        "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\nmute=0\npause_when_inactive=0\nlanguage="
-       "ru\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound=1\n"},
+       "ru\nscaling=sharp\naspect=4:3\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound=1\n"},
       // A byte order mark stays, and the key behind it counts; no newline at the end gets one.
       {"\xEF\xBB\xBFvolume=30\nwindow_x=9",
        "\xEF\xBB\xBFvolume=30\nwindow_x=1\n"
        "window_y=2\nwindow_width=3\nwindow_height=4\nfullscreen=1\nmute=0\npause_when_inactive=0\nlanguage="
-       "ru\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound=1\n"},
+       "ru\nscaling=sharp\naspect=4:3\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound=1\n"},
       // A file of a byte order mark alone keeps it, and no blank line comes after it.
       {"\xEF\xBB\xBF",
        "\xEF\xBB\xBF"
        "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\nfullscreen=1\nvolume=30\n"
-       "mute=0\npause_when_inactive=0\nlanguage=ru\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound="
+       "mute=0\npause_when_inactive=0\nlanguage=ru\nscaling=sharp\naspect=4:3\nremember_settings=1\ntank="
+       "1\nshell=1\nfence=1\nsound="
        "1\n"},
       // A key given twice takes the value both times, as the last one is what is read.
       {"volume=5\nvolume=30\n",
        "volume=30\nvolume=30\n"
        "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\n"
-       "fullscreen=1\nmute=0\npause_when_inactive=0\nlanguage=ru\nremember_settings=1\ntank=1\nshell="
+       "fullscreen=1\nmute=0\npause_when_inactive=0\nlanguage=ru\nscaling=sharp\naspect=4:3\nremember_"
+       "settings=1\ntank=1\nshell="
        "1\nfence=1\nsound=1\n"},
   };
   DesktopConfig config;
@@ -98,7 +100,8 @@ TEST(SettingsFile, WhatWasWrittenMeanwhileIsKeptAndOnlyTheGamesChangesGoIn) {
        "volume=50\nfullscreen=0\n", "volume=50\n# mine\nfullscreen=1\npause_when_inactive=1\n",
        "volume=30\n# mine\nfullscreen=1\npause_when_inactive=1\n"
        "window_x=1\nwindow_y=2\nwindow_width=3\nwindow_height=4\n"
-       "mute=0\nlanguage=ru\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound=1\n"},
+       "mute=0\nlanguage=ru\nscaling=sharp\naspect=4:3\nremember_settings=1\ntank=1\nshell=1\nfence=1\nsound="
+       "1\n"},
       {"a file removed meanwhile is made again with the game's values", "volume=50\n", "",
        "# bumbarabanovka: the window as it was left, and the player's choices (F10 in the game)\n"
        "# where the window was and its size when the game last ended, in pixels\n"
@@ -108,6 +111,10 @@ TEST(SettingsFile, WhatWasWrittenMeanwhileIsKeptAndOnlyTheGamesChangesGoIn) {
        "# 1: no sound at all, 0: sound at the volume above\nmute=0\n"
        "# 1: the game stands still while its window lacks the focus, 0: it plays on\npause_when_inactive=0\n"
        "# the language of the game's texts: ru (Russian) or en (English)\nlanguage=ru\n"
+       "# the picture: sharp (the largest of its aspect), whole (whole multiples of its pixels, black "
+       "borders) "
+       "or fill (all of the window)\nscaling=sharp\n"
+       "# the picture's aspect: 4:3, or 8:5 (square pixels)\naspect=4:3\n"
        "# 1: the Settings screen's choices below are kept from game to game, 0: each game starts afresh\n"
        "remember_settings=1\n"
        "# the Settings screen's tank (1-3), shell (1-4), fence (1-3), sound (1 on, 0 off)\n"
@@ -237,10 +244,11 @@ TEST(SettingsFile, IsSavedThroughItsLinkKeepingItsMode) {
   std::string error;
   ASSERT_TRUE(SaveDesktopChanges(link, loaded.config, config, &error)) << error;
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(
-      ReadFileText(target),
-      "# kept\nvolume=50\nfullscreen=1\nmute=0\npause_when_inactive=0\nlanguage=ru\nremember_settings=1\n"
-      "tank=1\nshell=1\nfence=1\nsound=1\n");
+  EXPECT_EQ(ReadFileText(target),
+            "# "
+            "kept\nvolume=50\nfullscreen=1\nmute=0\npause_when_inactive=0\nlanguage=ru\nscaling="
+            "sharp\naspect=4:3\nremember_settings=1\n"
+            "tank=1\nshell=1\nfence=1\nsound=1\n");
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   std::set<std::string> names;  // no temporary left: the file and the lock that guards it
@@ -262,6 +270,8 @@ TEST(SettingsFile, GarbageInTheMenusKeysIsOneWarningEachAndTheDefaultHolds) {
       {"shell=5", "shell=5 is not 1-4; 1 (the default) holds"},
       {"fence=-1", "fence=-1 is not 1-3; 1 (the default) holds"},
       {"sound=\x1b[2J", "sound=\\x1b[2J is not 0-1; 1 (the default) holds"},
+      {"scaling=huge", "scaling=huge is not sharp, whole or fill; sharp (the default) holds"},
+      {"aspect=16:9", "aspect=16:9 is not 4:3 or 8:5; 4:3 (the default) holds"},
   };
   for (const Case& c : cases) {
     const LoadedConfig loaded = ParseDesktopConfig("volume=30\n" + c.line + "\nfullscreen=1\n");
@@ -280,6 +290,7 @@ TEST(SettingsFile, KeepsTheMenusChoicesAndTheGamesSettings) {
   config.remember_settings = false;
   config.language = Language::kEnglish;
   config.game = {3, 4, 2, 2};
+  config.fit = {PortScaling::kWhole, PortAspect::kSquare};
   const std::string written = FormatDesktopConfig(config);
   EXPECT_NE(written.find("\nsound=0\n"), std::string::npos) << "sound off is 0 in the file";
   const LoadedConfig read = ParseDesktopConfig(written);

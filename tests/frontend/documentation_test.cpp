@@ -59,7 +59,7 @@ TEST(Documentation, EveryOptionKeyAndSettingIsDescribedEverywhere) {
     named.emplace_back(key);
   }
   for (const std::string& key : SettingsKeys()) named.push_back(key);
-  EXPECT_EQ(SettingsKeys().size(), 14U);
+  EXPECT_EQ(SettingsKeys().size(), 16U);
   const struct {
     const char* name;
     std::string text;

@@ -53,5 +53,36 @@ TEST(Layout, AnOddMarginLeavesItsSparePixelBelowOrRight) {
   }
 }
 
+TEST(Layout, PictureBoxForEveryScalingAndAspect) {
+  using S = PortScaling;
+  using A = PortAspect;
+  struct Case {
+    int w = 0;
+    int h = 0;
+    PictureFit fit;
+    PixelRect box;
+  };
+  const Case cases[] = {
+      {1920, 1080, {S::kSharp, A::kFourThree}, {240, 0, 1440, 1080}},  // today's
+      {1920, 1080, {S::kSharp, A::kSquare}, {96, 0, 1728, 1080}},      // 8:5
+      {1280, 1024, {S::kSharp, A::kFourThree}, {0, 32, 1280, 960}},
+      // Whole multiples: 1280 x 1024 takes 4 x 320 by 5 x 200 (4.8 rounded) at 4:3, 4 x 4 square.
+      {1280, 1024, {S::kWhole, A::kFourThree}, {0, 12, 1280, 1000}},
+      {1279, 1024, {S::kWhole, A::kFourThree}, {159, 112, 960, 800}},  // 3 by 4 (3.6 rounded)
+      {1280, 1024, {S::kWhole, A::kSquare}, {0, 112, 1280, 800}},
+      {1920, 1080, {S::kWhole, A::kFourThree}, {320, 40, 1280, 1000}},  // 4 by 5 (4.8 rounded)
+      {639, 400, {S::kWhole, A::kSquare}, {159, 100, 320, 200}},        // one pixel short of 2: 1
+      {300, 200, {S::kWhole, A::kFourThree}, {17, 0, 266, 200}},        // not even 1 fits: sharp
+      {1000, 300, {S::kFill, A::kFourThree}, {0, 0, 1000, 300}},
+      {0, 300, {S::kWhole, A::kSquare}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureBox(c.w, c.h, c.fit), c.box)
+        << c.w << "x" << c.h << " scaling " << static_cast<int>(c.fit.scaling) << " aspect "
+        << static_cast<int>(c.fit.aspect);
+  }
+  EXPECT_EQ(PictureBox(640, 480, {}), Letterbox(640, 480));
+}
+
 }  // namespace
 }  // namespace bumba::frontend

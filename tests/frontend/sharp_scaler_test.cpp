@@ -174,6 +174,24 @@ TEST(SharpScaler, LetterboxesInBlackAndKeepsTheSourceColumnsSharp) {
   }
 }
 
+TEST(SharpScaler, WholeMultiplesMakeEveryPixelAnExactBlock) {
+  // 1279 x 1024 at 4:3 in whole multiples: each game pixel 3 wide and 4 tall, black round it.
+  const Fixture fixture;
+  Picture picture(1279, 1024);
+  SharpScaler scaler;
+  scaler.set_fit({PortScaling::kWhole, PortAspect::kFourThree});
+  scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows);
+  const PixelRect box = scaler.box();
+  ASSERT_EQ(box, (PixelRect{159, 112, 960, 800}));
+  for (int y = 0; y < 1024; ++y) {
+    for (int x = 0; x < 1279; ++x) {
+      const bool inside = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+      const std::uint32_t expected = inside ? fixture.Source((x - box.x) / 3, (y - box.y) / 4) : kBlack;
+      ASSERT_EQ(picture.At(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
 TEST(SharpScaler, RedrawsOnlyTheRowsOfWhatChangedAndEndsAsAFreshDrawing) {
   Fixture fixture;
   Picture picture(777, 555);  // neither factor whole

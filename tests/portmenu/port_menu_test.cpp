@@ -87,13 +87,16 @@ void ExpectSame(const Outcome& made, const Outcome& expected, const std::string&
 }
 
 // The menu's own tour: the cursor moved, a page turned, Esc back, F10 to close.
-const std::vector<Step> kMenuKeys = {{kF10},  {kDown},  {kDown}, {kDown}, {kDown},
+const std::vector<Step> kMenuKeys = {{kF10},  {kDown},  {kDown}, {kDown}, {kDown}, {kDown},
                                      {kDown}, {kEnter}, {kEsc},  {kUp},   {kF10}};
 
 std::vector<Step> Joined(std::vector<Step> first, const std::vector<Step>& then) {
   first.insert(first.end(), then.begin(), then.end());
   return first;
 }
+
+// From the menu's first item to the picture's page.
+const std::vector<Step> kOpenPicture = {{kDown}, {kDown}, {kDown}, {kEnter}};
 
 TEST(PortMenu, LeavesTheGameWhereItStood) {
   struct Case {
@@ -200,6 +203,12 @@ TEST(PortMenu, TellsTheFrontEndEachChoiceAsItIsMade) {
   pausing.pause_when_inactive = true;
   PortChoices forgetting = defaults;
   forgetting.remember_settings = false;
+  PortChoices full = defaults;
+  full.fullscreen = true;
+  PortChoices filled = defaults;
+  filled.scaling = PortScaling::kFill;
+  PortChoices square = defaults;
+  square.aspect = PortAspect::kSquare;
   const std::vector<Case> cases = {
       {"volume down twice", {{kDown}, {kLeft}, {kLeft}}, {PortChange::kVolume, PortChange::kVolume}, quieter},
       {"volume up at the loudest", {{kDown}, {kRight}}, {}, defaults},
@@ -210,18 +219,35 @@ TEST(PortMenu, TellsTheFrontEndEachChoiceAsItIsMade) {
        {PortChange::kMute, PortChange::kMute},
        defaults},
       {"pause when inactive",
-       {{kDown}, {kDown}, {kDown}, {kEnter}},
+       {{kDown}, {kDown}, {kDown}, {kDown}, {kEnter}},
        {PortChange::kPauseWhenInactive},
        pausing},
       {"remember settings",
-       {{kDown}, {kDown}, {kDown}, {kDown}, {kRight}},
+       {{kDown}, {kDown}, {kDown}, {kDown}, {kDown}, {kRight}},
        {PortChange::kRememberSettings},
        forgetting},
       {"the cursor stops at the top", {{kUp}, {kUp}, {kRight}}, {PortChange::kLanguage}, defaults},
       {"the keys page changes nothing",
-       {{kDown}, {kDown}, {kDown}, {kDown}, {kDown}, {kEnter}, {kLeft}, {kEsc}},
+       {{kDown}, {kDown}, {kDown}, {kDown}, {kDown}, {kDown}, {kEnter}, {kLeft}, {kEsc}},
        {},
        defaults},
+      {"picture: fullscreen", Joined(kOpenPicture, {{kEnter}}), {PortChange::kFullscreen}, full},
+      {"picture: whole multiples, back on the picture item, opened again and fill",
+       Joined(Joined(kOpenPicture, {{kDown}, {kDown}, {kRight}, {kEsc}}),
+              Joined({{kEnter}}, {{kDown}, {kDown}, {kRight}})),
+       {PortChange::kScaling, PortChange::kScaling},
+       filled},
+      // Back leaves the cursor on the picture's item: Enter opens its page again.
+      {"picture: square pixels, its page's Back, and 4:3 again",
+       Joined(Joined(kOpenPicture, {{kDown}, {kDown}, {kDown}, {kEnter}, {kDown}, {kEnter}}),
+              {{kEnter}, {kDown}, {kDown}, {kDown}, {kEnter}}),
+       {PortChange::kAspect, PortChange::kAspect},
+       defaults},
+      {"picture: square pixels",
+       Joined(kOpenPicture, {{kUp}, {kDown}, {kDown}, {kDown}, {kRight}}),
+       {PortChange::kAspect},
+       square},
+      {"picture: no window to size", Joined(kOpenPicture, {{kDown}, {kRight}, {kEnter}}), {}, defaults},
   };
   for (const Case& c : cases) {
     testing::GameHarness harness;

@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/sdl/window_choices.h"
 #include "portmenu/port_menu.h"
 #include "services/escape.h"
 #ifdef _WIN32
@@ -91,17 +92,20 @@ bumba::desktop::PixelRect UsableArea() {
   return {area.x, area.y, area.w, area.h};
 }
 
+/// The largest window of a whole scale that fits the desktop, its frame included.
+int LargestScale() {
+  const bumba::desktop::PixelRect area = UsableArea();
+  return bumba::desktop::FitScale(bumba::desktop::kLargestScale, area.w, area.h);
+}
+
 /// Says what went wrong on stderr, after the program's name.
 void Complain(const std::string& problem) { std::fprintf(stderr, "bumbarabanovka: %s\n", problem.c_str()); }
 
 /// A path as messages show it.
 std::string Shown(const std::string& path) { return bumba::EscapedPath(path); }
 
-/// The settings file and what it held.
-struct Settings {
-  std::filesystem::path path;  // empty: there is no place for it
-  bumba::desktop::LoadedConfig loaded;
-};
+/// The settings file and what it holds.
+using Settings = bumba::sdl::SettingsFile;
 
 /// Reads the settings file; one that cannot be read or is broken is said on stderr, once, and
 /// otherwise ignored: it is never written.
@@ -155,90 +159,6 @@ std::unique_ptr<bumba::sdl::Window> OpenWindow(const bumba::desktop::Options& op
   return window;
 }
 
-/// The tone output's level for a volume in per cent (0 and muted: silent).
-float ToneLevel(int volume_percent, bool muted) {
-  if (muted) return 0;
-  return bumba::desktop::kToneAmplitude * static_cast<float>(volume_percent) /
-         static_cast<float>(bumba::desktop::kLoudestVolume);
-}
-
-/// The window's side of the port's menu: each choice is applied the moment it is made and kept in
-/// the settings file at once, but not while a replay plays (those are the recording's choices).
-class WindowChoices final : public bumba::PortHost {
- public:
-  WindowChoices(bumba::sdl::ToneOutput& tone_output, bumba::sdl::SdlPlatform& platform, Settings& settings,
-                const bumba::SessionStack& sessions)
-      : tone_output_(tone_output), platform_(platform), settings_(settings), sessions_(sessions) {}
-
-  void Changed(bumba::PortChange change, const bumba::PortChoices& choices,
-               bumba::Language language) override {
-    Apply(change, choices, language);
-    Keep(change, choices, language);
-  }
-
- private:
-  void Apply(bumba::PortChange change, const bumba::PortChoices& choices, bumba::Language language) {
-    switch (change) {
-      case bumba::PortChange::kVolume:
-      case bumba::PortChange::kMute:
-        tone_output_.SetLevel(ToneLevel(choices.volume_percent, choices.muted));
-        break;
-      case bumba::PortChange::kLanguage: platform_.set_language(language); break;
-      case bumba::PortChange::kPauseWhenInactive:
-        platform_.set_when_inactive(choices.pause_when_inactive
-                                        ? bumba::sdl::SdlPlatform::WhenInactive::kFreeze
-                                        : bumba::sdl::SdlPlatform::WhenInactive::kPlayOn);
-        break;
-      case bumba::PortChange::kRememberSettings: break;
-    }
-  }
-
-  // Only the choice just made goes into the file: what the command line chose stays out of it.
-  void Keep(bumba::PortChange change, const bumba::PortChoices& choices, bumba::Language language) {
-    if (settings_.path.empty() || !settings_.loaded.problem.empty()) return;
-    if (sessions_.replaying()) return;
-    bumba::desktop::DesktopConfig after = settings_.loaded.config;
-    switch (change) {
-      case bumba::PortChange::kVolume: after.volume_percent = choices.volume_percent; break;
-      case bumba::PortChange::kMute: after.muted = choices.muted; break;
-      case bumba::PortChange::kLanguage: after.language = language; break;
-      case bumba::PortChange::kPauseWhenInactive:
-        after.freeze_when_inactive = choices.pause_when_inactive;
-        break;
-      case bumba::PortChange::kRememberSettings: after.remember_settings = choices.remember_settings; break;
-    }
-    Save(after);
-  }
-
- public:
-  /// Keeps the Settings screen's choices while the player wants them remembered.
-  void KeepGame(const bumba::GameSettings& game) {
-    if (settings_.path.empty() || !settings_.loaded.problem.empty() || sessions_.replaying()) return;
-    if (!settings_.loaded.config.remember_settings || game.PlayerModel < 1) return;  // not started yet
-    bumba::desktop::DesktopConfig after = settings_.loaded.config;
-    after.game = {static_cast<int>(game.PlayerModel), static_cast<int>(game.ShellType),
-                  static_cast<int>(game.FenceType), static_cast<int>(game.Sound)};
-    if (after != settings_.loaded.config) Save(after);
-  }
-
- private:
-  void Save(const bumba::desktop::DesktopConfig& after) {
-    std::string error;
-    if (!bumba::desktop::SaveDesktopChanges(settings_.path, settings_.loaded.config, after, &error)) {
-      std::fprintf(stderr, "bumbarabanovka: could not write %s (%s)\n",
-                   Shown(settings_.path.string()).c_str(), error.c_str());
-      platform_.ShowNotice("settings not saved: " + error);
-      return;
-    }
-    settings_.loaded.config = after;
-  }
-
-  bumba::sdl::ToneOutput& tone_output_;
-  bumba::sdl::SdlPlatform& platform_;
-  Settings& settings_;
-  const bumba::SessionStack& sessions_;
-};
-
 /// The settings the game starts with: a replay's own, else the ones the settings file kept (none
 /// when they are the first of each, or not to be remembered).
 std::optional<bumba::GameSettings> RememberedGame(const Settings& settings,
@@ -257,7 +177,7 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
   const bool muted = options.mute || settings.loaded.config.muted;
   bumba::KeyQueue keys;
   bumba::ToneQueue tones;
-  bumba::sdl::ToneOutput tone_output(tones, ToneLevel(volume, false));
+  bumba::sdl::ToneOutput tone_output(tones, bumba::sdl::ToneLevel(volume, false));
   tone_output.Start(muted || volume == 0);  // at level 0 no device is even opened
   bumba::sdl::SdlPlatform window_platform(window, tone_output, keys, tones,
                                           settings.loaded.config.freeze_when_inactive
@@ -290,7 +210,12 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
   choices.muted = muted;
   choices.pause_when_inactive = settings.loaded.config.freeze_when_inactive;
   choices.remember_settings = settings.loaded.config.remember_settings;
-  WindowChoices host(tone_output, window_platform, settings, sessions);
+  choices.scaling = settings.loaded.config.fit.scaling;
+  choices.aspect = settings.loaded.config.fit.aspect;
+  window.SetFit(settings.loaded.config.fit);
+  bumba::sdl::WindowChoices host(
+      tone_output, window_platform, window, settings, [&sessions] { return sessions.replaying(); },
+      LargestScale());
   // One game over `platform`, from the start.
   const auto play = [&](bumba::Platform& platform) {
     bumba::GameState state = start;

@@ -213,6 +213,22 @@ void Window::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void Window::SetFullscreen(bool fullscreen_wanted) {
+  if (fullscreen_wanted != fullscreen()) ToggleFullscreen();
+}
+
+void Window::SetScale(int scale, PortAspect aspect) {
+  if (fullscreen() || scale < 1) return;
+  const int height = aspect == PortAspect::kSquare ? kScreenHeight : frontend::kAspectHeight;
+  SDL_SetWindowSize(window_, scale * frontend::kAspectWidth, scale * height);
+  NoteGeometry();
+}
+
+void Window::SetFit(const frontend::PictureFit& fit) {
+  scaler_.set_fit(fit);
+  Redraw();
+}
+
 bool Window::fullscreen() const {
   return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }

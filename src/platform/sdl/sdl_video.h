@@ -40,6 +40,12 @@ class Window {
   void Redraw();
   /// Switches between a window and desktop fullscreen.
   void ToggleFullscreen();
+  /// Fullscreen, or a window.
+  void SetFullscreen(bool fullscreen);
+  /// Makes the window `scale` times 320 x 240 (320 x 200 with square pixels), where it is a window.
+  void SetScale(int scale, PortAspect aspect);
+  /// How the picture fills the window from now on; it is drawn again at once.
+  void SetFit(const frontend::PictureFit& fit);
   /// True in fullscreen.
   [[nodiscard]] bool fullscreen() const;
   /// The window moved or was resized: remembers its place and size while it is not fullscreen.
