@@ -15,8 +15,13 @@
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::string_view kOwned[] = {"window_x",   "window_y", "window_width",       "window_height",
-                                       "fullscreen", "volume",   "pause_when_inactive"};
+constexpr std::string_view kOwned[] = {"window_x",     "window_y",
+                                       "window_width", "window_height",
+                                       "fullscreen",   "volume",
+                                       "mute",         "pause_when_inactive",
+                                       "language",     "remember_settings",
+                                       "tank",         "shell",
+                                       "fence",        "sound"};
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
