@@ -319,7 +319,7 @@ TEST_F(ToolTest, ALinkRunsAsTheScriptItHolds) {
       {{"link"}, "link needs a script"},
       {{"link", std::string("@").append((dir_ / "missing.script").string())}, "cannot read the script"},
       {{"run", "--link", std::string("@").append((dir_ / "missing.link").string())},
-       "cannot read the link " + (dir_ / "missing.link").string() + " (no such file)"},
+       "missing.link (no such file)"},  // the path as the system spells it, escaped
       {{"run", "--link", std::string("@").append(dir_.string())}, "cannot read the link"},
   };
   for (const Case& c : refused) {
