@@ -108,6 +108,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     const std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") return {CommandAction::kHelp, line.options, {}};
     if (arg == "--version") return {CommandAction::kVersion, line.options, {}};
+    if (arg == "--") {  // the end of the options, as getopt_long has it: the game takes nothing after
+      if (i + 1 < args.size()) return UsageError("unexpected argument " + Escaped(args[i + 1]));
+      return line;
+    }
     if (ApplySwitch(arg, line.options)) {
       ++i;
       continue;

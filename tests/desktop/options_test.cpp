@@ -49,6 +49,14 @@ TEST(CommandLine, HelpAndVersionWinOverTheRest) {
   EXPECT_NE(UsageText().find("--replay FILE"), std::string::npos);
 }
 
+TEST(CommandLine, OptionsEndAtDoubleDash) {
+  const CommandLine line = Parse({"--mute", "--lang", "EN", "--"});
+  ASSERT_EQ(line.action, CommandAction::kPlay) << line.error;
+  EXPECT_TRUE(line.options.mute);
+  EXPECT_EQ(line.options.language, Language::kEnglish);  // in any case
+  EXPECT_EQ(Parse({"--lang", "de"}).error, "--lang: de is not en or ru");
+}
+
 TEST(CommandLine, AnythingElseIsAUsageError) {
   const std::vector<std::vector<std::string_view>> bad = {
       {"--scale"},  {"--scale", "0"},          {"--scale", "17"},   {"--scale", "2x"},
@@ -56,7 +64,7 @@ TEST(CommandLine, AnythingElseIsAUsageError) {
       {"-"},        {"--fullscreen", "extra"}, {"--volume", "101"}, {"--volume=-1"},
       {"--volume"}, {"--volumes=3"},           {"--record"},        {"--record="},
       {"--replay"}, {"--recordings", "x"},     {"--lang"},          {"--lang", "de"},
-      {"--lang="},  {"--language=en"},
+      {"--lang="},  {"--language=en"},         {"--", "--mute"},    {"--mute", "--", "x"},
   };
   for (const auto& args : bad) {
     const CommandLine line = Parse(args);
