@@ -67,7 +67,7 @@ std::optional<KeyCode> GamepadKeys::StickMoved(int x, int y, Nanoseconds now_ns)
 std::optional<KeyCode> GamepadKeys::RepeatDue(Nanoseconds now_ns) {
   if (!held_ || now_ns < next_repeat_ns_) return std::nullopt;
   // One repeat however late the call: missed ones are not made up, as a desktop drops them.
-  next_repeat_ns_ = now_ns + kRepeatIntervalNs;
+  next_repeat_ns_ = now_ns + kRepeatPeriodNs;
   return held_;
 }
 

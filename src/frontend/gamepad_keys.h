@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "frontend/held_keys.h"
 #include "frontend/pacing.h"
 #include "services/key_code.h"
 
@@ -33,14 +34,10 @@ struct PadPress {
 
 /// Turns a gamepad into the game's keys: the d-pad and the left stick are the arrow keys, A is
 /// Enter, B Esc, Y and Back F1, Guide F10 (the port's menu), Start the freeze; the shoulders are only a
-/// replay viewer's. A held direction repeats as a desktop repeats a held key (after half a second, 25 times a
-/// second); the caller passes each repeat through DeliversKeyEvent like a keyboard's.
+/// replay viewer's. A held direction repeats by the held-key rule (kRepeatDelayNs, then every
+/// kRepeatPeriodNs); the caller passes each repeat through DeliversKeyEvent like a keyboard's.
 class GamepadKeys {
  public:
-  /// A held direction's first repeat comes this long after the press ...
-  static constexpr Nanoseconds kRepeatDelayNs = 500'000'000;
-  /// ... and the next ones this often.
-  static constexpr Nanoseconds kRepeatIntervalNs = 40'000'000;
   /// How far the stick must lean (of 32767) to hold a direction, and how far back to let go.
   static constexpr int kStickPress = 16000;
   static constexpr int kStickRelease = 12000;

@@ -3,7 +3,16 @@
 
 #include <cstddef>
 
+#include "frontend/pacing.h"
+
 namespace bumba::frontend {
+
+/// A key held down repeats: first this long after the press ...
+inline constexpr Nanoseconds kRepeatDelayNs = 500'000'000;
+/// ... and then this often (25 times a second). The keys a front-end repeats itself (a gamepad's
+/// direction, the page's on-screen pad) repeat so; a keyboard's the system repeats, at the rate
+/// the player chose. Each repeat then goes through DeliversKeyEvent.
+inline constexpr Nanoseconds kRepeatPeriodNs = 40'000'000;
 
 /// What still waits for the game when a key event arrives.
 struct Backlog {

@@ -109,4 +109,35 @@ struct PollSteps {
 void PacePoll(FramePacer& pacer, PauseClock& pause_clock, const PollView& view, Nanoseconds now_ns,
               const PollSteps& steps);
 
+/// The pause every front-end makes: `length_ns` of the game's own time (what the pause clock owes
+/// taken off), with what was drawn before it shown within it, and the time the player keeps the
+/// game frozen meanwhile added to it: a freeze neither shortens a pause nor makes a debt. `steps`
+/// is the backend's: Now() its monotonic clock; TakeEvents() delivers the input that came
+/// meanwhile (which may freeze the game); DiffersFromShown() when the picture is not the one on
+/// the screen; SleepUntil(ns) takes events till then (a freeze moving it on); Present() shows the
+/// picture; FrozenNs() how long the player has had the game frozen so far. (A template, so a
+/// backend's steps cost no more than its own calls.)
+template <typename Steps>
+void PacePause(FramePacer& pacer, PauseClock& pause_clock, Nanoseconds length_ns, Steps& steps) {
+  const Nanoseconds start = steps.Now();
+  const Nanoseconds frozen_at_start = steps.FrozenNs();
+  const auto frozen_since_start = [&] { return steps.FrozenNs() - frozen_at_start; };
+  const Nanoseconds deadline = pause_clock.Begin(start, length_ns);
+  steps.TakeEvents();
+  const Nanoseconds present_at =
+      pacer.PresentInPause(steps.DiffersFromShown(), start, deadline + frozen_since_start());
+  if (present_at >= 0) {
+    steps.SleepUntil(present_at);
+    steps.Present();
+  }
+  steps.SleepUntil(deadline + frozen_since_start());
+  pause_clock.End(steps.Now() - frozen_since_start());
+}
+
+/// How long a poll of a game that waits for a key waits for an event: while a replay plays into
+/// it one refresh (its next key comes unasked), else kIdleWaitNs.
+constexpr Nanoseconds IdleWaitNs(bool replaying, Nanoseconds refresh_ns) {
+  return replaying ? refresh_ns : kIdleWaitNs;
+}
+
 }  // namespace bumba::frontend

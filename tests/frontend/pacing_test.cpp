@@ -178,5 +178,55 @@ TEST(PacePoll, DoesWhatThePacerDecidesAndForgivesAPauseOnlyWhileWaiting) {
   }
 }
 
+TEST(PacePause, APauseShowsWhatWasDrawnAndAFreezeInItNeitherShortensItNorMakesADebt) {
+  struct Case {
+    const char* what;
+    bool differs;
+    Nanoseconds frozen_in_events;  // the player freezes the game while the pause takes events
+    Nanoseconds frozen_in_sleep;   // ... or while it sleeps
+    const char* steps;
+    Nanoseconds ends_at;  // when the last sleep ends
+  };
+  // A backend's steps on a clock of its own; an earlier freeze (7 ms) is not this pause's.
+  struct Steps {
+    const Case& c;
+    Nanoseconds now;
+    Nanoseconds frozen;
+    std::string log;
+
+    void Note(const std::string& step) { log += (log.empty() ? "" : " ") + step; }
+    [[nodiscard]] Nanoseconds Now() const { return now; }
+    void TakeEvents() {
+      Note("events");
+      now += c.frozen_in_events;
+      frozen += c.frozen_in_events;
+    }
+    [[nodiscard]] bool DiffersFromShown() const { return c.differs; }
+    void SleepUntil(Nanoseconds until_ns) {
+      Note("sleep:" + std::to_string(until_ns / kMs));
+      now = std::max(now, until_ns) + c.frozen_in_sleep;  // a freeze moves it on
+      frozen += c.frozen_in_sleep;
+    }
+    void Present() { Note("present"); }
+    [[nodiscard]] Nanoseconds FrozenNs() const { return frozen; }
+  };
+  const Case cases[] = {
+      {"nothing new", false, 0, 0, "events sleep:110", 110 * kMs},
+      {"a new picture is shown at once", true, 0, 0, "events sleep:100 present sleep:110", 110 * kMs},
+      {"a freeze while taking events moves the end on", false, 3000 * kMs, 0, "events sleep:3110",
+       3110 * kMs},
+      {"a freeze while sleeping moves the end on", false, 0, 500 * kMs, "events sleep:110", 610 * kMs},
+  };
+  for (const Case& c : cases) {
+    FramePacer pacer(kRefresh, 0);
+    PauseClock clock(100 * kMs);
+    Steps steps{c, 100 * kMs, 7 * kMs, ""};
+    PacePause(pacer, clock, 10 * kMs, steps);
+    EXPECT_EQ(steps.log, c.steps) << c.what;
+    EXPECT_EQ(steps.now, c.ends_at) << c.what;
+    EXPECT_EQ(clock.debt_ns(), 0) << c.what;  // the game's 10 ms were 10 ms
+  }
+}
+
 }  // namespace
 }  // namespace bumba::frontend

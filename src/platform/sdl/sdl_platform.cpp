@@ -123,28 +123,33 @@ void SdlPlatform::BeforePoll(const Display& display) {
                       .idle =
                           [this] {
                             tone_output_.CloseWhenSilent();
-                            WaitForEvent(Now() + (Replaying() ? pacer_.refresh_ns() : frontend::kIdleWaitNs));
+                            WaitForEvent(Now() + frontend::IdleWaitNs(Replaying(), pacer_.refresh_ns()));
                             ThrowIfClosed();
                           }});
   settle_->EndPoll(keys_.size() > 0);
 }
 
+/// A pause's steps in the window (frontend::PacePause).
+struct SdlPlatform::PauseSteps {
+  SdlPlatform& window;
+  const Display& display;
+
+  static Nanoseconds Now() { return SdlPlatform::Now(); }
+  void TakeEvents() const {
+    window.DrainEvents();
+    window.ThrowIfClosed();
+  }
+  [[nodiscard]] bool DiffersFromShown() const { return !window.shown_->Matches(display); }
+  void SleepUntil(Nanoseconds until_ns) const { window.SleepUntil(until_ns); }
+  void Present() const { window.Show(display); }
+  [[nodiscard]] Nanoseconds FrozenNs() const { return window.frozen_ns_; }
+};
+
 void SdlPlatform::Pause(std::uint32_t counts, const Display& display) {
   settle_->Paused();
   display_ = &display;
-  const Nanoseconds start = Now();
-  const Nanoseconds frozen_at_start = frozen_ns_;  // time the player froze the game is not the game's
-  const Nanoseconds deadline = pause_clock_.Begin(start, frontend::PauseLength(counts));
-  DrainEvents();
-  ThrowIfClosed();
-  const Nanoseconds present_at =
-      pacer_.PresentInPause(!shown_->Matches(display), start, deadline + frozen_ns_ - frozen_at_start);
-  if (present_at >= 0) {
-    SleepUntil(present_at);
-    Show(display);
-  }
-  SleepUntil(deadline + frozen_ns_ - frozen_at_start);
-  pause_clock_.End(Now() - (frozen_ns_ - frozen_at_start));
+  PauseSteps steps{*this, display};
+  frontend::PacePause(pacer_, pause_clock_, frontend::PauseLength(counts), steps);
   UpdateStatus();
   ThrowIfClosed();
 }

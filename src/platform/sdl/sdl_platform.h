@@ -101,6 +101,8 @@ class SdlPlatform final : public Platform, public ViewerHost {
   void ShowNotice(std::string text) { notice_.Show(std::move(text), Now()); }
 
  private:
+  struct PauseSteps;  // what a pause does here, for frontend::PacePause
+
   [[nodiscard]] bool Replaying() const { return replay_ != nullptr && replay_->active(); }
   void HandleReplayKey(const SDL_KeyboardEvent& event);
   void HandlePadEvent(const SDL_Event& event);

@@ -29,6 +29,7 @@ mergeInto(LibraryManager.library, {
   },
   BumbaLocalHundredths: function () { return bumbaPage.localHundredths(); },
   BumbaEnglish: function () { return bumbaPage.language === "en" ? 1 : 0; },
+  BumbaKeyRepeat: function (delayMs, periodMs) { bumbaPage.keyRepeat(delayMs, periodMs); },
   BumbaFreeze: function () { bumbaPage.freeze(); },
   BumbaEnded: function (status) { bumbaPage.ended(status); },
   BumbaFailed: function (message) { bumbaPage.failed(UTF8ToString(message)); },

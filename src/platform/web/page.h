@@ -55,6 +55,9 @@ void BumbaScreenshot(const std::uint32_t* pixels, int width, int height);
 int BumbaLocalHundredths();
 /// 1 when the page asks for the game's texts in English, 0 for Russian.
 int BumbaEnglish();
+/// The held-key rule, for the buttons the page repeats itself (its on-screen pad): the first
+/// repeat `delay_ms` after the press, then one every `period_ms`.
+void BumbaKeyRepeat(int delay_ms, int period_ms);
 /// A gamepad's Start: the page freezes the game and its sound until Start (or Pause) comes again.
 void BumbaFreeze();
 /// The game has ended with `status`.

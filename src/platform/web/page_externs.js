@@ -14,6 +14,7 @@ bumbaPage.present;
 bumbaPage.screenshot;
 bumbaPage.localHundredths;
 bumbaPage.language;
+bumbaPage.keyRepeat;
 bumbaPage.freeze;
 bumbaPage.ended;
 bumbaPage.failed;

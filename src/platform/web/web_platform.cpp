@@ -74,7 +74,11 @@ WebPlatform::WebPlatform(KeyQueue& keys, ToneQueue& tones)
       tone_schedule_(kToneLead, kToneMargin),
       shown_(std::make_unique<ScreenSnapshot>()),
       settle_(std::make_unique<SettleDetector>()),
-      indices_(std::make_unique<PixelBuffer>()) {}
+      indices_(std::make_unique<PixelBuffer>()) {
+  constexpr Nanoseconds kMs = 1'000'000;
+  BumbaKeyRepeat(static_cast<int>(frontend::kRepeatDelayNs / kMs),
+                 static_cast<int>(frontend::kRepeatPeriodNs / kMs));
+}
 
 void WebPlatform::BeforePoll(const Display& display) {
   const auto line = described_ != nullptr ? describer_.Next(*described_) : std::nullopt;
@@ -95,26 +99,35 @@ void WebPlatform::BeforePoll(const Display& display) {
                           [this] {
                             // A replay's keys come unasked: it is looked at again at the next refresh.
                             if (keys_.size() == 0) {
-                              Nap(Now() + (Replaying() ? kRefresh : frontend::kIdleWaitNs));
+                              Nap(Now() + frontend::IdleWaitNs(Replaying(), kRefresh));
                             }
                           }});
   settle_->EndPoll(keys_.size() > 0);
 }
 
+/// A pause's steps in the page (frontend::PacePause). The page freezes the game by keeping it
+/// asleep and tells no frozen time: a pause it froze in ends late, and the pause clock forgives
+/// what is past its bound.
+struct WebPlatform::PauseSteps {
+  WebPlatform& page;
+  const Display& display;
+
+  static Nanoseconds Now() { return web::Now(); }
+  void TakeEvents() const {
+    page.TakeEvents();
+    page.PumpTones();
+  }
+  [[nodiscard]] bool DiffersFromShown() const { return page.redraw_ || !page.shown_->Matches(display); }
+  void SleepUntil(Nanoseconds until_ns) const { page.SleepUntil(until_ns); }
+  void Present() const { page.Show(display); }
+  static Nanoseconds FrozenNs() { return 0; }
+};
+
 void WebPlatform::Pause(std::uint32_t counts, const Display& display) {
   settle_->Paused();
   display_ = &display;
-  const Nanoseconds start = Now();
-  const Nanoseconds deadline = pause_clock_.Begin(start, frontend::PauseLength(counts));
-  TakeEvents();
-  PumpTones();
-  const Nanoseconds present_at = pacer_.PresentInPause(redraw_ || !shown_->Matches(display), start, deadline);
-  if (present_at >= 0) {
-    SleepUntil(present_at);
-    Show(display);
-  }
-  SleepUntil(deadline);
-  pause_clock_.End(Now());
+  PauseSteps steps{*this, display};
+  frontend::PacePause(pacer_, pause_clock_, frontend::PauseLength(counts), steps);
 }
 
 void WebPlatform::TonesQueued() { PumpTones(); }

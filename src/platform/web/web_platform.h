@@ -52,6 +52,8 @@ class WebPlatform final : public Platform {
   void set_described(const GameState* state) { described_ = state; }
 
  private:
+  struct PauseSteps;  // what a pause does here, for frontend::PacePause
+
   [[nodiscard]] bool Replaying() const { return replay_ != nullptr && replay_->active(); }
   void TellReplaying();
   void TakeEvents();
