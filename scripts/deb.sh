@@ -22,10 +22,7 @@ fi
 work=$root/build/deb
 tree=$work/bumbarabanovka-$version
 rm -rf "$work" && mkdir -p "$tree" dist
-# The tracked files as they stand, edits not yet committed included (git stash create makes a commit
-# of them and changes nothing; it prints nothing when there are none); nothing untracked.
-snapshot=$(git stash create)
-git archive --format=tar "${snapshot:-HEAD}" | tar -x -C "$tree"
+bash scripts/tracked_files.sh "$tree"
 echo "deb.sh: dpkg-buildpackage (log: $work/build.log)" >&2
 (cd "$tree" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log" >&2; exit 1; }

@@ -68,14 +68,6 @@ inside() {  # FOLDER COMMAND
       LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "$2"' inside "$1" "$2"
 }
 
-# The tracked files as they stand (scripts/deb.sh takes the same), into FOLDER.
-sources() {  # FOLDER
-  local snapshot
-  snapshot=$(git stash create)
-  mkdir -p "$1"
-  git archive --format=tar "${snapshot:-HEAD}" | tar -x -C "$1"
-}
-
 # The package's Build-Depends, and what the tests and a plain CMake build want beside them.
 build_packages=$(awk '/^Build-Depends:/ { on = 1; sub(/^Build-Depends:/, ""); print; next }
   on && /^[^ \t]/ { on = 0 } on { print }' debian/control | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' |
@@ -87,7 +79,7 @@ bare_root=$(root_tarball bare "")
 say "building with Debian 13's compiler and libraries, and its unit and headless tests (log: $work/build.log)"
 tree=$work/build-root
 unpack "$build_root" "$tree"
-sources "$tree/src"
+bash scripts/tracked_files.sh "$tree/src"
 inside "$tree" "g++ --version | head -1
   cd /src
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUMBA_WERROR=ON
@@ -97,7 +89,7 @@ inside "$tree" "g++ --version | head -1
 grep -E '^g\+\+|tests passed' "$work/build.log" >&2
 
 say "Debian 13's own package (log: $work/deb.log)"
-sources "$tree/pkg/bumbarabanovka-$version"
+bash scripts/tracked_files.sh "$tree/pkg/bumbarabanovka-$version"
 inside "$tree" "cd /pkg/bumbarabanovka-$version && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -us -uc -b" \
   >"$work/deb.log" 2>&1 || { tail -40 "$work/deb.log" >&2; exit 1; }
 deb=bumbarabanovka_${version}_amd64.deb
