@@ -263,6 +263,33 @@ int Interrupted(int signal) {
   return 128 + signal;
 }
 
+/// What a run needs before its game starts: its options, its script and its files, or why it
+/// cannot run.
+struct PreparedRun {
+  RunOptions options;
+  LoadedScript script;
+  std::optional<Language> recorded;  // the language the script names
+  RunFiles files;
+  std::optional<std::string> problem;
+};
+
+PreparedRun PrepareRun(Arguments arguments) {
+  PreparedRun run;
+  run.problem = ReadRunOptions(arguments, run.options);
+  if (!run.problem) run.problem = SharedPlace(run.options);
+  if (run.problem) return run;
+  run.script = LoadScript(run.options);
+  run.problem = run.script.problem;
+  if (run.problem) return run;
+  // A recording names the language it was played in; a --lang that says otherwise is a mistake.
+  run.recorded = ScriptLanguage(run.script.tokens);
+  run.problem = LanguageMismatch(run.recorded, run.options.language);
+  if (run.problem) return run;
+  run.files = OpenRunFiles(run.options);
+  run.problem = run.files.problem;
+  return run;
+}
+
 }  // namespace
 
 files::ReadResult ArgumentText(std::string_view argument, std::size_t max_bytes) {
@@ -281,16 +308,12 @@ std::string ArgumentSource(std::string_view argument) {
 
 int RunRun(Arguments arguments) {
   files::InstallInterruptCleanup();
-  RunOptions options;
-  if (const auto problem = ReadRunOptions(arguments, options)) return UsageError(*problem);
-  if (const auto problem = SharedPlace(options)) return UsageError(*problem);
-  LoadedScript script = LoadScript(options);
-  if (script.problem) return UsageError(*script.problem);
-  // A recording names the language it was played in; a --lang that says otherwise is a mistake.
-  const std::optional<Language> recorded = ScriptLanguage(script.tokens);
-  if (const auto problem = LanguageMismatch(recorded, options.language)) return UsageError(*problem);
-  const RunFiles run_files = OpenRunFiles(options);
-  if (run_files.problem) return UsageError(*run_files.problem);
+  PreparedRun prepared = PrepareRun(arguments);
+  if (prepared.problem) return UsageError(*prepared.problem);
+  const RunOptions& options = prepared.options;
+  LoadedScript& script = prepared.script;
+  const std::optional<Language> recorded = prepared.recorded;
+  const RunFiles& run_files = prepared.files;
 
   const auto game = std::make_unique<HeadlessGame>();
   RunSummary summary;
