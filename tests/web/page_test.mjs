@@ -554,6 +554,66 @@ async function languageSession(browser, url) {
   await page.close();
 }
 
+// The game's own menu (F10, or the page's button): its pictures are the headless ones; the language
+// switched in it during a battle gives the English battle of the same keys, which goes on; the
+// volume and mute reach the sound at once; every choice and the Settings screen's are kept for the
+// next visit, whose recording names the settings.
+async function menuSession(browser, url) {
+  const page = await openPage(browser, url);
+  const first = await page.evaluate(() => localStorage.getItem('bumbarabanovka-choices'));
+  if (first !== null && JSON.parse(first).settings !== undefined && JSON.parse(first).settings.join() !== '1,1,1,1') {
+    fail(`a first visit starts with ${first} kept`);
+  }
+  const pictures = headless('menu-pictures', 'f10 shot:options down down down down down down enter shot:keys');
+  await press(page, ['F10']);
+  await expectPicture(page, 'the menu of F10', pictures.picture('options'));
+  await press(page, [...repeat('ArrowDown', 6), 'Enter']);
+  await expectPicture(page, 'the page of keys', pictures.picture('keys'));
+  await press(page, ['Escape', 'Escape']);
+  await page.click('#more');
+  await page.click('#options');
+  await expectPicture(page, 'the menu of the page\'s button', pictures.picture('options'));
+  // The volume down five steps, then muted: the page's level follows at once and is kept.
+  await press(page, ['ArrowDown', ...repeat('ArrowLeft', 5)]);
+  await page.waitForFunction(() => bumbaPage.volume === 50, { timeout: 5000 });
+  await press(page, ['ArrowDown', 'Enter']);
+  await page.waitForFunction(() => bumbaPage.muted === true, { timeout: 5000 });
+  if (await page.$eval('#mute', (button) => button.getAttribute('aria-pressed')) !== 'false') {
+    fail('muted in the menu, the sound button still says on');
+  }
+  await press(page, ['Enter', 'Escape']);  // sound on again, the menu closed
+  await page.waitForFunction(() => bumbaPage.muted === false, { timeout: 5000 });
+  // The Settings screen's tank 2, then a battle switched to English in the menu while aiming.
+  await press(page, ['ArrowDown', 'Enter', 'Enter', 'Escape', 'ArrowUp', 'Enter']);
+  await page.waitForFunction(() => bumbaPage.clocks.length > 0, { timeout: 5000 });
+  const clock = await page.evaluate(() => bumbaPage.clocks[0]);
+  const battle = headless('menu-battle', `down enter enter esc up wait:1000 clock:${clock} enter ` +
+    'up up up up up right right f10 enter esc shot:english enter wait:4000 shot:shot1');
+  await sleep(300);
+  await press(page, ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowRight', 'ArrowRight']);
+  await press(page, ['F10', 'Enter', 'Escape']);
+  await expectPicture(page, 'the battle switched to English in the menu', battle.picture('english'));
+  await press(page, ['Enter']);
+  await expectPicture(page, 'the English battle after a shot', battle.picture('shot1'), 20000);
+  sameExplosions('the shot after the switch', battle.explosions, await page.evaluate(() => bumbaPage.explosions));
+  const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('bumbarabanovka-choices')));
+  if (kept.volume !== 50 || JSON.stringify(kept.settings) !== '[2,1,1,1]') fail(`the page kept ${JSON.stringify(kept)}`);
+  if (await page.evaluate(() => localStorage.getItem('bumbarabanovka-sound')) !== 'on') fail('the sound on again is not kept');
+  if (await page.evaluate(() => localStorage.getItem('bumbarabanovka-lang')) !== 'en') fail('the language is not kept');
+  log('ok: the menu in the page: its pictures, the language in a battle, the volume, mute, all kept');
+  // The next visit: English, tank 2, and its recording names the settings.
+  await page.reload();
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  const next = headless('menu-next', 'lang:en settings:2,1,1,1 shot:menu');
+  await expectPicture(page, 'the English menu of the next visit', next.picture('menu'));
+  const recording = await page.evaluate(() => bumbaPage.recordingText());
+  if (!/\nlang:en\nsettings:2,1,1,1\n/.test(recording)) fail(`the next visit's recording starts ${JSON.stringify(recording.slice(0, 200))}`);
+  if (await page.evaluate(() => bumbaPage.volume) !== 50) fail('the volume was not kept');
+  log('ok: the next visit plays in the language, the volume and the settings kept, and its recording says them');
+  await page.evaluate(() => localStorage.clear());
+  await page.close();
+}
+
 // A phone's screen, upright or on its side: the picture as large as the issue's sizes ask, nothing
 // to scroll, the pad of seven keys whole on the screen, every button at least 48 x 48 (on its side
 // the pad's keys grow taller into the room beside the picture), and no element of the page over the
@@ -782,7 +842,7 @@ async function deviceScaleCheck(browser, url, ratio, exact) {
 }
 
 // Installable and offline: Chromium finds nothing against installing it, the manifest's icons and
-// the favicon are there, the page's three files weigh at most 64.2 KB and a first visit fetches at
+// the favicon are there, the page's three files weigh at most 72.8 KB and a first visit fetches at
 // most 80 KB (gzip), and after it the page reloads and plays with the network gone and the server
 // stopped.
 async function offlineSession(browser, dir) {
@@ -824,12 +884,14 @@ async function offlineSession(browser, dir) {
   const firstVisit = site.served.reduce((sum, file) => sum + file.gzip, 0) / 1024;
   if (firstVisit > 80) fail(`a first visit fetches ${firstVisit.toFixed(1)} KB (gzip): ${JSON.stringify(site.served)}`);
   log(`ok: a first visit fetches ${firstVisit.toFixed(1)} KB (gzip) in ${site.served.length} files, the worker's included`);
-  // The page itself, its script and its WebAssembly: 64.2 KB (gzip) at most, what they weighed before
-  // the page was made installable, phone-sized and shareable.
+  // The page itself, its script and its WebAssembly: 72.8 KB (gzip) at most: the 64.2 KB they weighed
+  // before the page was made installable, phone-sized and shareable, which it kept to, and the 8.4 KB
+  // of the game's own menu on F10 (its pages, its texts in two languages, the screen's texts redrawn
+  // in the other language, the picture's scalings, the choices kept).
   const parts = pageWeightKb(dir);
   const page3 = parts.reduce((sum, kb) => sum + kb, 0);
   const shown = `${page3.toFixed(1)} KB (gzip: ${parts.map((kb) => kb.toFixed(1)).join(' + ')})`;
-  if (page3 > 64.2) fail(`${PAGE_FILES.join(', ')} weigh ${shown}, more than 64.2 KB`);
+  if (page3 > 72.8) fail(`${PAGE_FILES.join(', ')} weigh ${shown}, more than 72.8 KB`);
   log(`ok: ${PAGE_FILES.join(', ')} weigh ${shown}`);
   await page.setOfflineMode(true);
   site.closeAllConnections();
@@ -1246,24 +1308,39 @@ async function videoSession(browser, url) {
   await watched.close();
 }
 
+// The page keeps the menu's choices and the Settings screen's for the next visit: each session
+// starts from a page that kept nothing, as a first visit does. A page left open by a session could
+// keep its own again: every one is closed first; then a page that has started its game (and kept
+// what it keeps at the start) forgets it all.
+async function fresh(browser, url, session) {
+  for (const open of await browser.pages()) await open.close();
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  await page.evaluate(() => ['bumbarabanovka-choices', 'bumbarabanovka-sound'].forEach((key) => localStorage.removeItem(key)));
+  await page.close();
+  await session();
+}
+
 const here = path.dirname(new URL(import.meta.url).pathname);
 const server = await serve(args.site);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await openBrowser();
 await runChecks('web page', async () => {
   log(`== in ${await browser.version()}`);
-  await keyboardSession(browser, url);
-  await stallSession(browser, url);
-  await keyboardButtonsSession(browser, url);
-  await dialogKeysSession(browser, url);
-  await liveRegionSession(browser, url);
-  await languageSession(browser, url);
-  await heldKeySession(browser, url);
-  await gamepadSession(browser, url);
-  await failureSession(browser, args.site);
-  await windowLinkSession(browser, url);
-  await damagedSession(browser, url, execFileSync(args.tool, ['link', '--base', url, 'down down up'], { encoding: 'utf8' }).trim());
-  await shareSession(browser, url);
+  await fresh(browser, url, () => keyboardSession(browser, url));
+  await fresh(browser, url, () => stallSession(browser, url));
+  await fresh(browser, url, () => keyboardButtonsSession(browser, url));
+  await fresh(browser, url, () => dialogKeysSession(browser, url));
+  await fresh(browser, url, () => liveRegionSession(browser, url));
+  await fresh(browser, url, () => languageSession(browser, url));
+  await fresh(browser, url, () => menuSession(browser, url));
+  await fresh(browser, url, () => heldKeySession(browser, url));
+  await fresh(browser, url, () => gamepadSession(browser, url));
+  await fresh(browser, url, () => failureSession(browser, args.site));
+  await fresh(browser, url, () => windowLinkSession(browser, url));
+  await fresh(browser, url, () => damagedSession(browser, url, execFileSync(args.tool, ['link', '--base', url, 'down down up'], { encoding: 'utf8' }).trim()));
+  await fresh(browser, url, () => shareSession(browser, url));
   if (args.single) await singleFileSession(browser, args.single);
   if (firefox) {
     const touch = await launchFirefox(args.firefox || '/usr/bin/firefox-esr', FIREFOX_TOUCH);

@@ -31,6 +31,15 @@ mergeInto(LibraryManager.library, {
   BumbaEnglish: function () { return bumbaPage.language === "en" ? 1 : 0; },
   BumbaKeyRepeat: function (delayMs, periodMs) { bumbaPage.keyRepeat(delayMs, periodMs); },
   BumbaFreeze: function () { bumbaPage.freeze(); },
+  BumbaHold: function (held) { bumbaPage.hold(held !== 0); },
+  BumbaChoices: function (fields) {
+    var choices = bumbaPage.choices();
+    for (var i = 0; i < choices.length; i++) HEAP32[(fields >> 2) + i] = choices[i];
+  },
+  BumbaChoose: function (volume, muted, remember, english, fullscreen, scaling, aspect) {
+    bumbaPage.choose(volume, muted !== 0, remember !== 0, english !== 0, fullscreen !== 0, scaling, aspect);
+  },
+  BumbaKeepSettings: function (tank, shell, fence, sound) { bumbaPage.keepSettings([tank, shell, fence, sound]); },
   BumbaEnded: function (status) { bumbaPage.ended(status); },
   BumbaFailed: function (message) { bumbaPage.failed(UTF8ToString(message)); },
   BumbaReplayWaiting: function () { return bumbaPage.replay.waiting ? 1 : 0; },

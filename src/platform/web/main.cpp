@@ -46,12 +46,80 @@ std::optional<bumba::Script> ReplayScript() {
   return std::nullopt;
 }
 
+/// A value the page kept, if it is one of `low` to `high`.
+std::optional<int> Kept(int value, int low, int high) {
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+/// The menu's choices the page kept, each checked (what a page stores may be anything).
+bumba::PortChoices KeptChoices(const std::array<int, bumba::web::kChoiceFields>& fields) {
+  bumba::PortChoices choices;
+  choices.volume_percent = Kept(fields[bumba::web::kChoiceVolume], 0, bumba::kLoudestVolume).value_or(100);
+  choices.muted = fields[bumba::web::kChoiceMuted] == 1;
+  choices.remember_settings = fields[bumba::web::kChoiceRemember] != 0;
+  choices.fullscreen = fields[bumba::web::kChoiceFullscreen] == 1;
+  choices.scaling =
+      static_cast<bumba::PortScaling>(Kept(fields[bumba::web::kChoiceScaling], 0, 2).value_or(0));
+  choices.aspect = static_cast<bumba::PortAspect>(Kept(fields[bumba::web::kChoiceAspect], 0, 1).value_or(0));
+  return choices;
+}
+
+/// The Settings screen's choices the page kept, when they are to be remembered, are all good and
+/// are not the first of each.
+std::optional<bumba::GameSettings> KeptSettings(const std::array<int, bumba::web::kChoiceFields>& fields) {
+  const auto tank = Kept(fields[bumba::web::kChoiceTank], 1, 3);
+  const auto shell = Kept(fields[bumba::web::kChoiceShell], 1, 4);
+  const auto fence = Kept(fields[bumba::web::kChoiceFence], 1, 3);
+  const auto sound = Kept(fields[bumba::web::kChoiceSound], 1, 2);
+  if (fields[bumba::web::kChoiceRemember] == 0 || !tank || !shell || !fence || !sound) return std::nullopt;
+  if (*tank == 1 && *shell == 1 && *fence == 1 && *sound == 1) return std::nullopt;
+  return bumba::GameSettings{static_cast<float>(*tank), static_cast<float>(*shell),
+                             static_cast<float>(*fence), static_cast<float>(*sound)};
+}
+
+/// The page's side of the port's menu: the sound, full screen, the picture and the language go to
+/// the page, which keeps them for the next visit.
+class PageChoices final : public bumba::PortHost {
+ public:
+  explicit PageChoices(bumba::web::WebPlatform& page) : page_(page) {}
+
+  void Changed(bumba::PortChange change, const bumba::PortChoices& choices,
+               bumba::Language language) override {
+    if (change == bumba::PortChange::kScaling || change == bumba::PortChange::kAspect) {
+      page_.set_fit({choices.scaling, choices.aspect});
+    }
+    BumbaChoose(choices.volume_percent, choices.muted ? 1 : 0, choices.remember_settings ? 1 : 0,
+                language == bumba::Language::kEnglish ? 1 : 0, choices.fullscreen ? 1 : 0,
+                static_cast<int>(choices.scaling), static_cast<int>(choices.aspect));
+  }
+
+  // The sound button and the full-screen keys change these behind the menu's back.
+  void Refresh(bumba::PortChoices& choices) override {
+    std::array<int, bumba::web::kChoiceFields> fields{};
+    BumbaChoices(fields.data());
+    const bumba::PortChoices kept = KeptChoices(fields);
+    choices.volume_percent = kept.volume_percent;
+    choices.muted = kept.muted;
+    choices.fullscreen = kept.fullscreen;
+  }
+
+ private:
+  bumba::web::WebPlatform& page_;
+};
+
 int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform& page) {
   bumba::GameState state;
   state.language = BumbaEnglish() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
+  std::array<int, bumba::web::kChoiceFields> kept{};
+  BumbaChoices(kept.data());
+  state.remembered = KeptSettings(kept);
   std::optional<bumba::Script> script = ReplayScript();
-  // A recording shows the texts it was played in (one that names none, Russian).
-  if (script) state.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
+  // A recording shows the texts it was played in (one that names none, Russian), with its settings.
+  if (script) {
+    state.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
+    state.remembered = bumba::ScriptSettings(*script);
+  }
   bumba::ScriptRecorder recorder(
       [](std::string_view text) {
         BumbaRecord(text.data(), static_cast<int>(text.size()));
@@ -60,14 +128,23 @@ int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform
       NowMs);
   std::array<char, 32> date{};
   BumbaUtcDate(date.data(), static_cast<int>(date.size()));
-  recorder.WriteHeader(BUMBA_VERSION, date.data(), state.language);
+  recorder.WriteHeader(BUMBA_VERSION, date.data(), state.language, state.remembered);
   bumba::SessionStack sessions(page, keys, std::move(script),
                                {NowMs, [&page](std::int64_t until_ms) { page.WaitUntilMs(until_ms); }},
                                &recorder);
   page.set_replay(sessions.control());
   bumba::Services services(sessions.top(), keys, tones);
-  bumba::PortMenu menu(services, state, bumba::PortChoices{});
+  PageChoices host(page);
+  const bumba::PortChoices choices = KeptChoices(kept);
+  page.set_fit({choices.scaling, choices.aspect});
+  bumba::PortMenu menu(services, state, choices, &host);
   menu.Install();
+  services.on_screen_change = [&state, &menu, &sessions] {
+    const bumba::GameSettings& settings = state.settings;
+    if (sessions.replaying() || !menu.choices().remember_settings || settings.PlayerModel < 1) return;
+    BumbaKeepSettings(static_cast<int>(settings.PlayerModel), static_cast<int>(settings.ShellType),
+                      static_cast<int>(settings.FenceType), static_cast<int>(settings.Sound));
+  };
   page.set_described(&state);  // what the game shows, in words, for the page's live region
   services.on_explosion = [](const bumba::ExplosionRecord& blast) {
     BumbaExplosion(static_cast<double>(blast.x), static_cast<double>(blast.y),

@@ -19,6 +19,21 @@ enum EventField : int {
   kEventFields,
 };
 
+/// The fields bumba_choices writes.
+enum ChoiceField : int {
+  kChoiceVolume,
+  kChoiceMuted,
+  kChoiceRemember,
+  kChoiceTank,
+  kChoiceShell,
+  kChoiceFence,
+  kChoiceSound,
+  kChoiceFullscreen,  // 1 while the page is in full screen
+  kChoiceScaling,     // PortScaling
+  kChoiceAspect,      // PortAspect
+  kChoiceFields,
+};
+
 /// What an event is. A gamepad button (kEventPadButton) gives the standard mapping's button index
 /// in kEventUsage and 1 (pressed) or 0 in kEventShift; the left stick (kEventPadStick) its x and y,
 /// each -32767 to 32767, y growing downwards, in those two fields.
@@ -60,6 +75,19 @@ int BumbaEnglish();
 void BumbaKeyRepeat(int delay_ms, int period_ms);
 /// A gamepad's Start: the page freezes the game and its sound until Start (or Pause) comes again.
 void BumbaFreeze();
+/// The game's own menu opened (1) or closed (0): the page holds the sound where it stands meanwhile.
+void BumbaHold(int held);
+/// What the page kept of the game's menu and Settings screen, into `fields` (kChoiceFields ints):
+/// volume, muted, remember the settings, then tank, shell, fence and sound (0 for none kept), full
+/// screen, the picture's scaling and aspect; a value the page could not read is -1. The game
+/// checks them.
+void BumbaChoices(int* fields);
+/// A choice was made in the game's menu: the page plays at `volume` (0-100) unless `muted`, goes
+/// into or out of full screen, and keeps them, with whether the settings are remembered, the
+/// language and the picture's scaling and aspect, for the next visit.
+void BumbaChoose(int volume, int muted, int remember, int english, int fullscreen, int scaling, int aspect);
+/// The Settings screen's choices to keep for the next visit.
+void BumbaKeepSettings(int tank, int shell, int fence, int sound);
 /// The game has ended with `status`.
 void BumbaEnded(int status);
 /// The game stopped on an error; `message` says which.

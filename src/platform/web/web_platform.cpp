@@ -287,4 +287,6 @@ void WebPlatform::SaveScreenshot() {
   BumbaScreenshot(picture.data(), kScreenWidth, kScreenHeight);
 }
 
+void WebPlatform::HoldGame(bool held) { BumbaHold(held ? 1 : 0); }
+
 }  // namespace bumba::web

@@ -40,6 +40,13 @@ class WebPlatform final : public Platform {
   void WaitForToneRoom() override;
   void WaitForTonesPlayed() override;
   TimeOfDay LocalTime() override;
+  void HoldGame(bool held) override;
+
+  /// How the picture fills the canvas from the next frame on.
+  void set_fit(const frontend::PictureFit& fit) {
+    scaler_.set_fit(fit);
+    redraw_ = true;
+  }
 
   /// While `replay` is active the player's keys do not reach the game (Esc twice stops the replay;
   /// full screen and the screenshot work as ever), a poll with nothing to do waits only a refresh,
