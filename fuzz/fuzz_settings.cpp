@@ -15,24 +15,44 @@
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr std::string_view kOwned[] = {"window_x",     "window_y",
-                                       "window_width", "window_height",
-                                       "fullscreen",   "volume",
-                                       "mute",         "pause_when_inactive",
-                                       "language",     "remember_settings",
-                                       "tank",         "shell",
-                                       "fence",        "sound"};
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-/// True for a line that sets one of the game's own keys.
-bool Owned(std::string_view line) {
+/// The key a `key=value` line sets, blanks trimmed; empty for a comment or another line.
+std::string_view KeyOf(std::string_view line) {
   while (!line.empty() && Blank(line.front())) line.remove_prefix(1);
   const std::size_t equals = line.find('=');
-  if (line.empty() || line.front() == '#' || equals == std::string_view::npos) return false;
+  if (line.empty() || line.front() == '#' || equals == std::string_view::npos) return {};
   std::string_view key = line.substr(0, equals);
   while (!key.empty() && Blank(key.back())) key.remove_suffix(1);
-  for (const std::string_view owned : kOwned) {
+  return key;
+}
+
+/// The game's own keys: those a file written from nothing sets (with a window, so all of them).
+const std::vector<std::string>& OwnedKeys() {
+  static const std::vector<std::string> keys = [] {
+    bumba::desktop::DesktopConfig config;
+    config.window = bumba::desktop::PixelRect{0, 0, 1, 1};
+    const std::string fresh = bumba::desktop::FormatDesktopConfig(config);
+    std::vector<std::string> found;
+    std::string_view rest = fresh;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      const std::string_view key = KeyOf(rest.substr(0, end));
+      if (!key.empty()) found.emplace_back(key);
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    return found;
+  }();
+  return keys;
+}
+
+/// True for a line that sets one of the game's own keys.
+bool Owned(std::string_view line) {
+  const std::string_view key = KeyOf(line);
+  if (key.empty()) return false;
+  for (const std::string& owned : OwnedKeys()) {
     if (key == owned) return true;
   }
   return false;
