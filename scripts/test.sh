@@ -83,7 +83,6 @@ step release       3  tool                  release_suite
 step web-chromium  1  web-build,tool        web chromium
 step web-firefox   1  web-build,tool        web firefox
 step web-node      1  web-build,tool        web node
-step web-audit     1  web-build             web audit
 step web-tidy      1  web-build             bash scripts/tidy_cross.sh build/web-tests "$release"
 step windows-build 3  -                     bash scripts/windows.sh
 step windows       1  windows-build,tool    windows_tests
@@ -91,6 +90,9 @@ step windows-tidy  1  windows-build         bash scripts/tidy_cross.sh build/win
 step tsan          2  -                     tsan_stress
 step fuzz          2  -                     fuzz_runs
 step deb           2  -                     bash scripts/deb.sh
+# Lighthouse times the page, so its audit runs last, alone on a quiet machine.
+step web-audit     1  web-build,release,asan,tidy,web-chromium,web-firefox,web-node,windows-build,windows,tsan,fuzz,deb \
+  web audit
 # It downloads a distribution (cached after), so only when asked.
 [[ ${BUMBA_TEST_DEBIAN13:-0} == 1 ]] && step debian13 2 deb debian13
 STEP_FAIL_FAST="format tidy"
