@@ -2,9 +2,10 @@
 #include "frontend/viewer_keys.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 #include "frontend/key_map.h"
+#include "services/digits.h"
 
 namespace bumba::frontend {
 namespace {
@@ -12,16 +13,10 @@ namespace {
 /// A moment as M:SS (or H:MM:SS from an hour on).
 std::string Clock(std::uint64_t ms) {
   const std::uint64_t seconds = ms / 1000;
-  char text[32];
   if (seconds >= 3600) {
-    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
-                  static_cast<unsigned long long>(seconds / 60 % 60),
-                  static_cast<unsigned long long>(seconds % 60));
-  } else {
-    std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-                  static_cast<unsigned long long>(seconds % 60));
+    return std::to_string(seconds / 3600) + ":" + ZeroPadded(seconds / 60 % 60, 2) + ":" + ZeroPadded(seconds % 60, 2);
   }
-  return text;
+  return std::to_string(seconds / 60) + ":" + ZeroPadded(seconds % 60, 2);
 }
 
 }  // namespace

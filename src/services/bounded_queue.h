@@ -10,6 +10,25 @@
 
 namespace bumba {
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+/// A WebAssembly build without threads has one thread, so nothing to lock and nobody to wake (and
+/// no library lock, whose errors would bring every system error's text into the page).
+struct QueueLock {
+  void lock() {}
+  void unlock() {}
+};
+struct QueueRoom {
+  void notify_all() {}
+  template <typename Lock, typename Ready>
+  bool wait_for(Lock& /*lock*/, std::chrono::milliseconds /*timeout*/, Ready ready) {
+    return ready();  // no other thread can make room meanwhile
+  }
+};
+#else
+using QueueLock = std::mutex;
+using QueueRoom = std::condition_variable;
+#endif
+
 /// A first-in, first-out queue of at most `N` items between two threads: one adds, the other
 /// takes. Each change is made under a lock held for a few instructions; taking an item or clearing
 /// wakes a thread that waits for room.
@@ -72,8 +91,8 @@ class BoundedQueue {
   }
 
  private:
-  mutable std::mutex mutex_;
-  std::condition_variable room_;
+  mutable QueueLock mutex_;
+  QueueRoom room_;
   std::array<Item, N> ring_{};
   std::size_t head_ = 0;
   std::size_t count_ = 0;

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "cli/whole_number.h"
+#include "services/digits.h"
 #include "services/escape.h"
 #include "shell/texts.h"
 
@@ -357,27 +358,20 @@ std::string RecordingLength(const Script& script) {
     if (token.action == ScriptAction::kKey) ++keys;
     if (token.action == ScriptAction::kPolls) polls += token.amount;
   }
-  char text[64];
   if (!last_ms) {
-    std::snprintf(text, sizeof text, "%llu key%s, %llu poll%s", static_cast<unsigned long long>(keys),
-                  keys == 1 ? "" : "s", static_cast<unsigned long long>(polls), polls == 1 ? "" : "s");
-    return text;
+    return std::to_string(keys) + (keys == 1 ? " key, " : " keys, ") + std::to_string(polls) +
+           (polls == 1 ? " poll" : " polls");
   }
   constexpr std::uint64_t kMsPerSecond = 1000;
   constexpr std::uint64_t kSecondsPerMinute = 60;
   constexpr std::uint64_t kSecondsPerHour = 3600;
   const std::uint64_t seconds = (*last_ms + kMsPerSecond / 2) / kMsPerSecond;
-  const auto hours = static_cast<unsigned long long>(seconds / kSecondsPerHour);
-  const auto minutes = static_cast<unsigned long long>(seconds % kSecondsPerHour / kSecondsPerMinute);
-  const auto rest = static_cast<unsigned long long>(seconds % kSecondsPerMinute);
-  if (hours > 0) {
-    std::snprintf(text, sizeof text, "%llu h %02llu min %02llu s", hours, minutes, rest);
-  } else if (minutes > 0) {
-    std::snprintf(text, sizeof text, "%llu min %02llu s", minutes, rest);
-  } else {
-    std::snprintf(text, sizeof text, "%llu s", rest);
-  }
-  return text;
+  const std::uint64_t hours = seconds / kSecondsPerHour;
+  const std::uint64_t minutes = seconds % kSecondsPerHour / kSecondsPerMinute;
+  const std::string rest = ZeroPadded(seconds % kSecondsPerMinute, hours > 0 || minutes > 0 ? 2 : 1) + " s";
+  if (hours > 0) return std::to_string(hours) + " h " + ZeroPadded(minutes, 2) + " min " + rest;
+  if (minutes > 0) return std::to_string(minutes) + " min " + rest;
+  return rest;
 }
 
 std::string LanguageToken(Language language) { return std::string("lang:").append(LanguageCode(language)); }
@@ -433,17 +427,12 @@ bool PollsDone(std::uint64_t amount, bool& started, std::uint64_t& left) {
 }
 
 std::string TimeMark(std::uint64_t ms) {
-  char text[40];
-  std::snprintf(text, sizeof text, "# at %llu.%03llu s", static_cast<unsigned long long>(ms / 1000),
-                static_cast<unsigned long long>(ms % 1000));
-  return text;
+  return "# at " + std::to_string(ms / 1000) + "." + ZeroPadded(ms % 1000, 3) + " s";
 }
 
 std::string FormatTimeOfDay(const TimeOfDay& time) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", time.hours, time.minutes, time.seconds,
-                time.hundredths);
-  return text;
+  const auto field = [](int value) { return ZeroPadded(static_cast<std::uint64_t>(value), 2); };
+  return field(time.hours) + ":" + field(time.minutes) + ":" + field(time.seconds) + "." + field(time.hundredths);
 }
 
 std::string KeyToken(KeyCode key) {
