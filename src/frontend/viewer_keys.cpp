@@ -13,10 +13,13 @@ namespace {
 /// A moment as M:SS (or H:MM:SS from an hour on).
 std::string Clock(std::uint64_t ms) {
   const std::uint64_t seconds = ms / 1000;
+  ShortText text;
   if (seconds >= 3600) {
-    return std::to_string(seconds / 3600) + ":" + ZeroPadded(seconds / 60 % 60, 2) + ":" + ZeroPadded(seconds % 60, 2);
+    text.Number(seconds / 3600).Add(":").Number(seconds / 60 % 60, 2);
+  } else {
+    text.Number(seconds / 60);
   }
-  return std::to_string(seconds / 60) + ":" + ZeroPadded(seconds % 60, 2);
+  return text.Add(":").Number(seconds % 60, 2).str();
 }
 
 }  // namespace

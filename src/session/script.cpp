@@ -358,9 +358,13 @@ std::string RecordingLength(const Script& script) {
     if (token.action == ScriptAction::kKey) ++keys;
     if (token.action == ScriptAction::kPolls) polls += token.amount;
   }
+  ShortText text;
   if (!last_ms) {
-    return std::to_string(keys) + (keys == 1 ? " key, " : " keys, ") + std::to_string(polls) +
-           (polls == 1 ? " poll" : " polls");
+    return text.Number(keys)
+        .Add(keys == 1 ? " key, " : " keys, ")
+        .Number(polls)
+        .Add(polls == 1 ? " poll" : " polls")
+        .str();
   }
   constexpr std::uint64_t kMsPerSecond = 1000;
   constexpr std::uint64_t kSecondsPerMinute = 60;
@@ -368,10 +372,9 @@ std::string RecordingLength(const Script& script) {
   const std::uint64_t seconds = (*last_ms + kMsPerSecond / 2) / kMsPerSecond;
   const std::uint64_t hours = seconds / kSecondsPerHour;
   const std::uint64_t minutes = seconds % kSecondsPerHour / kSecondsPerMinute;
-  const std::string rest = ZeroPadded(seconds % kSecondsPerMinute, hours > 0 || minutes > 0 ? 2 : 1) + " s";
-  if (hours > 0) return std::to_string(hours) + " h " + ZeroPadded(minutes, 2) + " min " + rest;
-  if (minutes > 0) return std::to_string(minutes) + " min " + rest;
-  return rest;
+  if (hours > 0) text.Number(hours).Add(" h ").Number(minutes, 2).Add(" min ");
+  if (hours == 0 && minutes > 0) text.Number(minutes).Add(" min ");
+  return text.Number(seconds % kSecondsPerMinute, hours > 0 || minutes > 0 ? 2 : 1).Add(" s").str();
 }
 
 std::string LanguageToken(Language language) { return std::string("lang:").append(LanguageCode(language)); }
@@ -427,12 +430,20 @@ bool PollsDone(std::uint64_t amount, bool& started, std::uint64_t& left) {
 }
 
 std::string TimeMark(std::uint64_t ms) {
-  return "# at " + std::to_string(ms / 1000) + "." + ZeroPadded(ms % 1000, 3) + " s";
+  return ShortText().Add("# at ").Number(ms / 1000).Add(".").Number(ms % 1000, 3).Add(" s").str();
 }
 
 std::string FormatTimeOfDay(const TimeOfDay& time) {
-  const auto field = [](int value) { return ZeroPadded(static_cast<std::uint64_t>(value), 2); };
-  return field(time.hours) + ":" + field(time.minutes) + ":" + field(time.seconds) + "." + field(time.hundredths);
+  const auto field = [](int value) { return static_cast<std::uint64_t>(value); };
+  return ShortText()
+      .Number(field(time.hours), 2)
+      .Add(":")
+      .Number(field(time.minutes), 2)
+      .Add(":")
+      .Number(field(time.seconds), 2)
+      .Add(".")
+      .Number(field(time.hundredths), 2)
+      .str();
 }
 
 std::string KeyToken(KeyCode key) {
