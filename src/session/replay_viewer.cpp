@@ -51,6 +51,10 @@ void ReplayViewer::BeforePoll(const Display& display) {
     Arrive(display);
   }
   inner_.BeforePoll(display);
+  if (!active() && speed_index_ != 2) {  // played out: the game goes on at its own pace
+    Anchor(ReplayMs());
+    speed_index_ = 2;
+  }
   ActOnAsked(display);
 }
 
@@ -144,6 +148,7 @@ bool ReplayViewer::active() const {
 }
 
 void ReplayViewer::Stop() {
+  Anchor(ReplayMs());
   stopped_ = true;
   paused_ = false;
   seek_poll_.reset();

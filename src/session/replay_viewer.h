@@ -92,6 +92,8 @@ class ReplayViewer final : public ForwardingPlatform, public ViewedReplay {
   [[nodiscard]] const ReplayTimeline& timeline() const { return timeline_; }
   /// Polls of the game running now, so far.
   [[nodiscard]] std::uint64_t poll() const { return poll_; }
+  /// The replay's clock in ms: the recording's own time, as a recording of the game may mark it.
+  [[nodiscard]] std::int64_t replay_ms() const { return ReplayMs(); }
 
  private:
   [[nodiscard]] bool fast() const { return target_poll_ != 0; }

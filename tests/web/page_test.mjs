@@ -59,25 +59,28 @@ function openBrowser(extraFlags = [], options = {}) {
   return launchChromium(chromium, extraFlags, options);
 }
 
-// The canvas read back and the sharp scaling undone: each game pixel sampled at its centre.
-async function capture(page) {
-  const data = await page.evaluate(() => {
-    const box = bumbaPage.box;
-    if (!box) return null;
-    const canvas = bumbaPage.canvas;
-    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const out = new Array(320 * 200 * 3);
-    for (let y = 0; y < 200; y++) {
-      const cy = box.y + Math.floor((y + 0.5) * box.h / 200);
-      for (let x = 0; x < 320; x++) {
-        const cx = box.x + Math.floor((x + 0.5) * box.w / 320);
-        const at = (cy * canvas.width + cx) * 4;
-        const to = (y * 320 + x) * 3;
-        out[to] = image[at]; out[to + 1] = image[at + 1]; out[to + 2] = image[at + 2];
-      }
+// The canvas read back and the sharp scaling undone: each game pixel sampled at its centre. Runs in
+// the page, on its own.
+function samplePicture() {
+  const box = bumbaPage.box;
+  if (!box) return null;
+  const canvas = bumbaPage.canvas;
+  const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const out = new Array(320 * 200 * 3);
+  for (let y = 0; y < 200; y++) {
+    const cy = box.y + Math.floor((y + 0.5) * box.h / 200);
+    for (let x = 0; x < 320; x++) {
+      const cx = box.x + Math.floor((x + 0.5) * box.w / 320);
+      const at = (cy * canvas.width + cx) * 4;
+      const to = (y * 320 + x) * 3;
+      out[to] = image[at]; out[to + 1] = image[at + 1]; out[to + 2] = image[at + 2];
     }
-    return out;
-  });
+  }
+  return out;
+}
+
+async function capture(page) {
+  const data = await page.evaluate(samplePicture);
   return data && Buffer.from(data);
 }
 
@@ -1181,6 +1184,83 @@ async function windowLinkSession(browser, url) {
   await stopped.close();
 }
 
+// A replay in the page seeks as the window's does. Standing still at each of three speeds, Page
+// Down goes from shot to shot and past the last one to the end, Page Up back down the shots, each
+// landing the headless picture of the recording cut before that shot's Enter (the aiming screen
+// standing still) or, at the end, of the whole recording; the timeline under the picture says
+// where it stands and a drag on it seeks. Playing, each landing as it is shown is such a picture.
+async function viewerSession(browser, url) {
+  const recording = path.join(here, 'window_battle.script');
+  const lines = fs.readFileSync(recording, 'utf8').split('\n');
+  // The first Enter leaves the menu; every later one fires a shell.
+  const fires = lines.flatMap((line, i) => (line.split('#')[0].trim().endsWith('+enter') ? [i] : [])).slice(1);
+  const cut = (name, upTo) => {
+    const file = path.join(work, `viewer-${name}.script`);
+    fs.writeFileSync(file, lines.slice(0, upTo).join('\n') + `\nshot:${name}\n`);
+    return headless(`viewer-${name}`, '@' + file).picture(name);
+  };
+  const shots = fires.map((at, k) => cut(`shot${k}`, at));
+  const end = cut('end', lines.length);
+  const link = execFileSync(args.tool, ['link', '--base', url, '@' + recording], { encoding: 'utf8' }).trim();
+  const opened = async () => {
+    const page = await openPage(browser, link);
+    await page.waitForFunction(() => bumbaPage.replay.playing && bumbaPage.viewer.lengthMs > 0, { timeout: 10000 });
+    return page;
+  };
+  let landedAt = null;
+  for (const [speed, keys] of [['1x', []], ['1/4x', ['ArrowDown', 'ArrowDown']], ['8x', ['ArrowUp', 'ArrowUp', 'ArrowUp']]]) {
+    const page = await opened();
+    await press(page, [...keys, ' ']);
+    await page.waitForFunction((s) => bumbaPage.viewer.paused && bumbaPage.viewer.speed === s, { timeout: 5000 }, speed);
+    const landings = [];
+    for (let k = 0; k < shots.length; k++) {
+      await press(page, ['PageDown']);
+      await expectPicture(page, `${speed}: Page Down to shot ${k + 1}`, shots[k]);
+    }
+    await press(page, ['PageDown']);
+    await expectPicture(page, `${speed}: Page Down past the last shot, the end`, end);
+    for (let k = shots.length - 1; k >= 0; k--) {
+      await press(page, ['PageUp']);
+      await expectPicture(page, `${speed}: Page Up to shot ${k + 1}`, shots[k]);
+    }
+    landings.push(...await page.evaluate(() => bumbaPage.viewer.landings));
+    if (landedAt && JSON.stringify(landings) !== JSON.stringify(landedAt)) {
+      fail(`${speed}: the seeks landed at polls ${landings}, at 1x at ${landedAt}`);
+    }
+    landedAt = landings;
+    const text = await page.evaluate(() => document.getElementById('timeline-time').textContent);
+    if (!/^0:0\d \/ 0:2\d · paused$/.test(text)) fail(`${speed}: the timeline says "${text}" at the first shot`);
+    // Dragged to its end, the timeline seeks there.
+    await page.evaluate(() => {
+      const range = document.querySelector('#timeline input');
+      range.value = range.max;
+      range.dispatchEvent(new Event('input'));
+    });
+    await expectPicture(page, `${speed}: the timeline dragged to its end`, end);
+    await page.close();
+  }
+  log(`ok: standing still, the page's seeks land at polls ${landedAt} at every speed`);
+
+  // Playing, each landing is caught as it is shown.
+  const page = await opened();
+  await page.evaluate(`window.samplePicture = ${samplePicture}`);
+  await page.evaluate(() => {
+    window.caught = [];
+    bumbaPage.viewer.onLanded = (poll) => window.caught.push([poll, window.samplePicture()]);
+  });
+  for (let k = 0; k < 3; k++) {
+    await press(page, ['PageDown']);
+    await page.waitForFunction((n) => window.caught.length === n, { timeout: 5000 }, k + 1);
+  }
+  for (const [poll, picture] of await page.evaluate(() => window.caught)) {
+    const k = landedAt.indexOf(poll);
+    if (k < 0 || k >= shots.length) fail(`playing, Page Down landed at poll ${poll}, at no shot (${landedAt})`);
+    if (differences(Buffer.from(picture), shots[k]) !== 0) fail(`playing, the landing at shot ${k + 1} is not its headless picture`);
+  }
+  log('ok: playing, each of the page\'s landings is the headless picture of its shot');
+  await page.close();
+}
+
 const packed = (text) => zlib.deflateRawSync(Buffer.from(text, 'latin1')).toString('base64url');
 
 // Damaged links and files: one line says why, and the game plays as ever.
@@ -1339,6 +1419,7 @@ await runChecks('web page', async () => {
   await fresh(browser, url, () => gamepadSession(browser, url));
   await fresh(browser, url, () => failureSession(browser, args.site));
   await fresh(browser, url, () => windowLinkSession(browser, url));
+  await fresh(browser, url, () => viewerSession(browser, url));
   await fresh(browser, url, () => damagedSession(browser, url, execFileSync(args.tool, ['link', '--base', url, 'down down up'], { encoding: 'utf8' }).trim()));
   await fresh(browser, url, () => shareSession(browser, url));
   if (args.single) await singleFileSession(browser, args.single);

@@ -56,4 +56,17 @@ mergeInto(LibraryManager.library, {
   BumbaDescribe: function (text, length) {
     bumbaPage.describe(new TextDecoder("ibm866").decode(HEAPU8.subarray(text, text + length)));
   },
+  BumbaGameStarted: function () { bumbaPage.recording.length = 0; bumbaPage.explosions.length = 0; },
+  BumbaViewerStatus: function (position, length, num, den, paused) {
+    bumbaPage.viewerStatus(position, length, num, den, paused !== 0);
+  },
+  BumbaViewerShots: function (shots, count) {
+    var list = [];
+    for (var i = 0; i < count; i++) list.push(HEAPF64[(shots >> 3) + i]);
+    bumbaPage.viewerShots(list);
+  },
+  BumbaViewerLanded: function (poll) {
+    bumbaPage.viewer.landings.push(poll);
+    if (bumbaPage.viewer.onLanded) bumbaPage.viewer.onLanded(poll);
+  },
 });

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,9 +16,11 @@
 #include "portmenu/port_menu.h"
 #include "services/errors.h"
 #include "services/services.h"
+#include "session/replay_viewer.h"
 #include "session/script.h"
 #include "session/script_recorder.h"
 #include "session/session_stack.h"
+#include "session/sessions.h"
 #include "shell/game.h"
 
 namespace {
@@ -108,40 +112,35 @@ class PageChoices final : public bumba::PortHost {
   bumba::web::WebPlatform& page_;
 };
 
-int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform& page) {
-  bumba::GameState state;
-  state.language = BumbaEnglish() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
-  std::array<int, bumba::web::kChoiceFields> kept{};
-  BumbaChoices(kept.data());
-  state.remembered = KeptSettings(kept);
-  std::optional<bumba::Script> script = ReplayScript();
-  // A recording shows the texts it was played in (one that names none, Russian), with its settings.
-  if (script) {
-    state.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
-    state.remembered = bumba::ScriptSettings(*script);
-  }
+/// One game from `start` over `platform`, recorded from its start for the page to share or save;
+/// `now_ms` is the clock its recording marks keys with; `replaying` tells whether a replay plays.
+int PlayOnce(bumba::web::WebPlatform& page, bumba::Platform& platform, bumba::KeyQueue& keys,
+             bumba::ToneQueue& tones, const bumba::GameState& start,
+             const std::function<std::int64_t()>& now_ms, const std::function<bool()>& replaying) {
+  BumbaGameStarted();
+  bumba::GameState state = start;
   bumba::ScriptRecorder recorder(
       [](std::string_view text) {
         BumbaRecord(text.data(), static_cast<int>(text.size()));
         return true;
       },
-      NowMs);
+      now_ms);
   std::array<char, 32> date{};
   BumbaUtcDate(date.data(), static_cast<int>(date.size()));
   recorder.WriteHeader(BUMBA_VERSION, date.data(), state.language, state.remembered);
-  bumba::SessionStack sessions(page, keys, std::move(script),
-                               {NowMs, [&page](std::int64_t until_ms) { page.WaitUntilMs(until_ms); }},
-                               &recorder);
-  page.set_replay(sessions.control());
-  bumba::Services services(sessions.top(), keys, tones);
-  PageChoices host(page);
+  bumba::RecordingSession recording(platform, keys, recorder);
+  bumba::Services services(recording, keys, tones);
+  // The menu's choices as the page keeps them now (a game started afresh takes the last ones).
+  std::array<int, bumba::web::kChoiceFields> kept{};
+  BumbaChoices(kept.data());
   const bumba::PortChoices choices = KeptChoices(kept);
   page.set_fit({choices.scaling, choices.aspect});
+  PageChoices host(page);
   bumba::PortMenu menu(services, state, choices, &host);
   menu.Install();
-  services.on_screen_change = [&state, &menu, &sessions] {
+  services.on_screen_change = [&state, &menu, &replaying] {
     const bumba::GameSettings& settings = state.settings;
-    if (sessions.replaying() || !menu.choices().remember_settings || settings.PlayerModel < 1) return;
+    if (replaying() || !menu.choices().remember_settings || settings.PlayerModel < 1) return;
     BumbaKeepSettings(static_cast<int>(settings.PlayerModel), static_cast<int>(settings.ShellType),
                       static_cast<int>(settings.FenceType), static_cast<int>(settings.Sound));
   };
@@ -152,6 +151,42 @@ int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform
   };
   const int status = bumba::RunGame(services, state);
   recorder.Finish();
+  return status;
+}
+
+/// The game, after the recording the page was given, if any, played in the viewer (a seek back
+/// starts the game afresh, and its recording with it; the keys' moments are the replay's).
+int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform& page) {
+  bumba::GameState start;
+  start.language = BumbaEnglish() == 1 ? bumba::Language::kEnglish : bumba::Language::kRussian;
+  std::array<int, bumba::web::kChoiceFields> kept{};
+  BumbaChoices(kept.data());
+  start.remembered = KeptSettings(kept);
+  std::optional<bumba::Script> script = ReplayScript();
+  // A recording shows the texts it was played in (one that names none, Russian), with its settings.
+  if (script) {
+    start.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
+    start.remembered = bumba::ScriptSettings(*script);
+  }
+  // Each game is recorded over what the stack gives it, so the stack records nothing itself.
+  bumba::ReplayViewer* viewer = nullptr;
+  bumba::SessionStack sessions(page, keys, std::move(script),
+                               {NowMs, [&page](std::int64_t until_ms) { page.WaitUntilMs(until_ms); }},
+                               nullptr, [&](bumba::Script replay) {
+                                 auto made = std::make_unique<bumba::ReplayViewer>(page, page, keys, tones,
+                                                                                   std::move(replay), start);
+                                 viewer = made.get();
+                                 return made;
+                               });
+  page.set_replay(sessions.control());
+  const std::function<std::int64_t()> now_ms = [&viewer] {
+    return viewer != nullptr ? viewer->replay_ms() : NowMs();
+  };
+  const std::function<bool()> replaying = [&sessions] { return sessions.replaying(); };
+  const int status = sessions.Play([&](bumba::Platform& platform) {
+    return PlayOnce(page, platform, keys, tones, start, now_ms, replaying);
+  });
+  page.set_replay(nullptr);
   return status;
 }
 

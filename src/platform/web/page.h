@@ -45,6 +45,7 @@ enum EventKind : int {
   kEventPadButton,
   kEventPadStick,
   kEventPadGone,  // the last gamepad was unplugged
+  kEventSeek,     // the replay's timeline was tapped or dragged: to kEventUsage ms from its start
 };
 
 }  // namespace bumba::web
@@ -113,4 +114,13 @@ void BumbaExplosion(double x, double y, double radius);
 void BumbaRecord(const char* text, int length);
 /// What the game shows now, in words (`length` bytes of code page 866), for the page's live region.
 void BumbaDescribe(const char* text, int length);
+/// The game starts (again, for a replay's seek back): its recording and explosions so far are gone.
+void BumbaGameStarted();
+/// Where a viewed replay stands: its position and length in ms, its speed (num / den), whether it
+/// stands still.
+void BumbaViewerStatus(double position_ms, double length_ms, int speed_num, int speed_den, int paused);
+/// The moments of a viewed replay's shots, `count` of them in ms.
+void BumbaViewerShots(const double* shot_ms, int count);
+/// A viewed replay's seek landed at `poll` (the picture is shown).
+void BumbaViewerLanded(double poll);
 }

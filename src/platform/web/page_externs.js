@@ -45,3 +45,15 @@ bumbaPage.bytes;
 bumbaPage.refusal;
 bumbaPage.playing;
 bumbaPage.length;
+bumbaPage.events;
+bumbaPage.viewer;
+bumbaPage.viewerStatus;
+bumbaPage.viewerShots;
+// bumbaPage.viewer
+bumbaPage.positionMs;
+bumbaPage.lengthMs;
+bumbaPage.speed;
+bumbaPage.paused;
+bumbaPage.shots;
+bumbaPage.landings;
+bumbaPage.onLanded;

@@ -10,6 +10,7 @@
 
 #include "frontend/held_keys.h"
 #include "frontend/key_map.h"
+#include "frontend/viewer_keys.h"
 #include "platform/web/page.h"
 
 namespace bumba::web {
@@ -53,6 +54,8 @@ std::optional<frontend::PadButton> StandardPadButton(int index) {
     case 0: return frontend::PadButton::kA;
     case 1: return frontend::PadButton::kB;
     case 3: return frontend::PadButton::kY;
+    case 4: return frontend::PadButton::kLeftShoulder;
+    case 5: return frontend::PadButton::kRightShoulder;
     case 8: return frontend::PadButton::kBack;
     case 9: return frontend::PadButton::kStart;
     case 16: return frontend::PadButton::kGuide;
@@ -86,6 +89,7 @@ void WebPlatform::BeforePoll(const Display& display) {
   display_ = &display;
   TakeEvents();
   TellReplaying();
+  TellViewer();
   PumpTones();
   frontend::PollView view;
   view.differs_from_shown = redraw_ || !shown_->Matches(display);
@@ -140,7 +144,8 @@ void WebPlatform::WaitForToneRoom() {
 void WebPlatform::WaitForTonesPlayed() {
   PumpTones();
   while (tones_.size() > 0 || tone_schedule_.busy(ToneClock())) {
-    Nap(Now() + (tone_schedule_.end_ns() - ToneClock()));
+    // Held by a replay's viewer, the tones wait for it to go on.
+    Nap(Now() + (sound_held_ ? frontend::kIdleWaitNs : tone_schedule_.end_ns() - ToneClock()));
   }
 }
 
@@ -158,6 +163,9 @@ void WebPlatform::TakeEvents() {
       case kEventPadGone: TakePad(event.data()); break;
       case kEventScreenshot: SaveScreenshot(); break;
       case kEventRedraw: redraw_ = true; break;
+      case kEventSeek:
+        if (Replaying()) replay_->SeekToMs(static_cast<std::uint64_t>(std::max(event[kEventUsage], 0)));
+        break;
       default: break;
     }
   }
@@ -165,7 +173,11 @@ void WebPlatform::TakeEvents() {
 }
 
 void WebPlatform::TakeKey(const int* event) {
-  if (Replaying()) {  // the replay's keys only; Esc twice stops it
+  if (Replaying()) {  // the viewer's keys only; Esc twice stops the replay
+    const std::optional<ViewerCommand> command = frontend::ViewerKeyCommand(event[kEventUsage]);
+    if (command && (event[kEventRepeat] == 0 || frontend::ViewerCommandRepeats(*command))) {
+      replay_->Command(*command);
+    }
     if (event[kEventRepeat] == 0 && replay_keys_.Pressed(event[kEventUsage] == frontend::usage::kEscape)) {
       replay_->Stop();
     }
@@ -207,6 +219,9 @@ void WebPlatform::TakePad(const int* event) {
   const frontend::PadPress press = pad_.Press(*button, Now());
   if (press.key && !Replaying()) keys_.Push(*press.key);  // a press: the queue decides, as for keys
   if (press.freeze) BumbaFreeze();
+  if (press.freeze || !Replaying()) return;
+  if (const std::optional<ViewerCommand> command = frontend::ViewerPadCommand(*button))
+    replay_->Command(*command);
 }
 
 void WebPlatform::PumpPadRepeat() {
@@ -218,7 +233,45 @@ void WebPlatform::PumpPadRepeat() {
 
 void WebPlatform::WaitUntilMs(std::int64_t until_ms) {
   const Nanoseconds until_ns = until_ms * kMillisecond;
-  while (Replaying() && Now() < until_ns) Nap(std::min(until_ns, Now() + frontend::kIdleWaitNs));
+  while (Replaying() && !replay_->asked() && Now() < until_ns) {
+    Nap(std::min(until_ns, Now() + frontend::kIdleWaitNs / 2));  // the timeline moves on meanwhile
+    TellViewer();
+  }
+}
+
+std::int64_t WebPlatform::ViewerNowMs() { return Now() / kMillisecond; }
+
+void WebPlatform::ViewerShow(const Display& display, std::uint64_t poll) {
+  display_ = &display;
+  Show(display);
+  BumbaViewerLanded(static_cast<double>(poll));
+  TellViewer();
+}
+
+void WebPlatform::ViewerStandStill(const Display& display) {
+  display_ = &display;
+  if (redraw_ || !shown_->Matches(display)) Show(display);
+  TellViewer();
+  Nap(Now() + frontend::kIdleWaitNs);
+}
+
+void WebPlatform::TellViewer() {
+  const std::optional<ViewerStatus> status = Replaying() ? replay_->status() : std::nullopt;
+  if (!status) return;
+  if (!told_shots_ && status->shot_ms != nullptr) {
+    told_shots_ = true;
+    const std::vector<double> shots(status->shot_ms->begin(), status->shot_ms->end());
+    BumbaViewerShots(shots.data(), static_cast<int>(shots.size()));
+  }
+  // The position goes to the page at most every tenth of a second of the replay.
+  const bool same = status->position_ms / 100 == told_status_.position_ms / 100 &&
+                    status->speed_num == told_status_.speed_num &&
+                    status->speed_den == told_status_.speed_den && status->paused == told_status_.paused &&
+                    status->length_ms == told_status_.length_ms;
+  if (same) return;
+  told_status_ = *status;
+  BumbaViewerStatus(static_cast<double>(status->position_ms), static_cast<double>(status->length_ms),
+                    status->speed_num, status->speed_den, status->paused ? 1 : 0);
 }
 
 void WebPlatform::TellReplaying() {
@@ -229,6 +282,7 @@ void WebPlatform::TellReplaying() {
 }
 
 void WebPlatform::PumpTones() {
+  if (sound_held_) return;  // a replay's viewer stands still or seeks: the tones wait
   for (const page::ScheduledTone& tone : tone_schedule_.Pump(tones_, ToneClock())) {
     BumbaTone(static_cast<int>(tone.entry.frequency_hz), static_cast<int>(tone.entry.ticks),
               static_cast<double>(tone.start_ns) / 1e6, static_cast<double>(tone.end_ns) / 1e6);

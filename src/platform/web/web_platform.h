@@ -17,6 +17,7 @@
 #include "services/screen_watch.h"
 #include "services/tone_queue.h"
 #include "session/replay_control.h"
+#include "session/replay_viewer.h"
 #include "shell/describe.h"
 #include "shell/game_state.h"
 
@@ -28,7 +29,7 @@ using frontend::Nanoseconds;
 /// (the one asynchronous import: the page runs on meanwhile); a key press cuts a sleep short. Keys
 /// come from the page's queue of key events, the picture goes to the canvas through the sharp
 /// scaler, tone entries go to the page's audio clock through a tone schedule of our own.
-class WebPlatform final : public Platform {
+class WebPlatform final : public Platform, public ViewerHost {
  public:
   /// A platform over the two queues the services share with it.
   WebPlatform(KeyQueue& keys, ToneQueue& tones);
@@ -49,20 +50,29 @@ class WebPlatform final : public Platform {
   }
 
   /// While `replay` is active the player's keys do not reach the game (Esc twice stops the replay;
-  /// full screen and the screenshot work as ever), a poll with nothing to do waits only a refresh,
-  /// and the page is told when it begins and ends.
+  /// the viewer's keys, buttons and the page's timeline work it; full screen and the screenshot
+  /// work as ever), a poll with nothing to do waits only a refresh, and the page is told when it
+  /// begins and ends and where it stands.
   void set_replay(ReplayControl* replay) { replay_ = replay; }
   /// Waits, taking the page's events, until the page's clock reads `until_ms`, or less long if the
-  /// replay is stopped.
+  /// replay is stopped or asks something.
   void WaitUntilMs(std::int64_t until_ms);
   /// At every poll the page is told in words what the game in `state` shows, when that changed.
   void set_described(const GameState* state) { described_ = state; }
+
+  // The viewer's calls, as session/replay_viewer.h documents them.
+  std::int64_t ViewerNowMs() override;
+  void ViewerWaitUntilMs(std::int64_t until_ms) override { WaitUntilMs(until_ms); }
+  void ViewerShow(const Display& display, std::uint64_t poll) override;
+  void ViewerStandStill(const Display& display) override;
+  void ViewerHoldSound(bool hold) override { sound_held_ = hold; }
 
  private:
   struct PauseSteps;  // what a pause does here, for frontend::PacePause
 
   [[nodiscard]] bool Replaying() const { return replay_ != nullptr && replay_->active(); }
   void TellReplaying();
+  void TellViewer();
   void TakeEvents();
   void TakeKey(const int* event);
   void TakePad(const int* event);
@@ -93,6 +103,9 @@ class WebPlatform final : public Platform {
   bool told_replaying_ = false;  // what the page was last told: a replay plays
   const GameState* described_ = nullptr;
   ScreenDescriber describer_;
+  bool sound_held_ = false;      // the replay's viewer holds the tones back
+  ViewerStatus told_status_{};   // ... and where it stands
+  bool told_shots_ = false;
 };
 
 }  // namespace bumba::web
