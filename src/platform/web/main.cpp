@@ -170,14 +170,13 @@ int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform
   }
   // Each game is recorded over what the stack gives it, so the stack records nothing itself.
   bumba::ReplayViewer* viewer = nullptr;
-  bumba::SessionStack sessions(page, keys, std::move(script),
-                               {NowMs, [&page](std::int64_t until_ms) { page.WaitUntilMs(until_ms); }},
-                               nullptr, [&](bumba::Script replay) {
-                                 auto made = std::make_unique<bumba::ReplayViewer>(page, page, keys, tones,
-                                                                                   std::move(replay), start);
-                                 viewer = made.get();
-                                 return made;
-                               });
+  bumba::SessionStack sessions(
+      page, keys, std::move(script), {NowMs, [&page](std::int64_t until_ms) { page.WaitUntilMs(until_ms); }},
+      nullptr, [&](bumba::Script replay) {
+        auto made = std::make_unique<bumba::ReplayViewer>(page, page, keys, tones, std::move(replay), start);
+        viewer = made.get();
+        return made;
+      });
   page.set_replay(sessions.control());
   const std::function<std::int64_t()> now_ms = [&viewer] {
     return viewer != nullptr ? viewer->replay_ms() : NowMs();

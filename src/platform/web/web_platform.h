@@ -103,8 +103,8 @@ class WebPlatform final : public Platform, public ViewerHost {
   bool told_replaying_ = false;  // what the page was last told: a replay plays
   const GameState* described_ = nullptr;
   ScreenDescriber describer_;
-  bool sound_held_ = false;      // the replay's viewer holds the tones back
-  ViewerStatus told_status_{};   // ... and where it stands
+  bool sound_held_ = false;     // the replay's viewer holds the tones back
+  ViewerStatus told_status_{};  // ... and where it stands
   bool told_shots_ = false;
 };
 
