@@ -1207,6 +1207,30 @@ async function viewerSession(browser, url) {
     await page.waitForFunction(() => bumbaPage.replay.playing && bumbaPage.viewer.lengthMs > 0, { timeout: 10000 });
     return page;
   };
+  // The timeline stands in the line under the picture: the picture where a page without a replay
+  // has it, nothing over it, and the timeline's name in the page's language.
+  const plain = await openPage(browser, url);
+  const where = () => bumbaPage.canvas.getBoundingClientRect().toJSON();
+  const stage = await plain.evaluate(where);
+  await plain.close();
+  const shown = await opened();
+  await shown.waitForFunction(() => document.getElementById('timeline') && !document.getElementById('timeline').hidden);
+  const layout = await shown.evaluate(() => {
+    const line = document.getElementById('timeline').getBoundingClientRect();
+    const range = document.querySelector('#timeline input');
+    return { stage: bumbaPage.canvas.getBoundingClientRect().toJSON(), top: line.top, height: line.height,
+      label: range.getAttribute('aria-label'), word: bumbaPage.word('timeline') };
+  });
+  const measured = await shown.evaluate(measureLayout);
+  if (JSON.stringify(layout.stage) !== JSON.stringify(stage)) {
+    fail(`the timeline moved the picture: ${JSON.stringify(stage)} became ${JSON.stringify(layout.stage)}`);
+  }
+  if (layout.top < stage.bottom || layout.height <= 0) fail(`the timeline lies at ${layout.top} (${layout.height} px), not under the picture (${stage.bottom})`);
+  if (measured.covering.length > 0) fail(`${measured.covering.join(', ')} over the picture in a replay`);
+  if (!layout.word || layout.label !== layout.word) fail(`the timeline is named "${layout.label}", not "${layout.word}"`);
+  await shown.close();
+  log(`ok: the timeline under the picture, moving nothing, named "${layout.label}"`);
+
   let landedAt = null;
   for (const [speed, keys] of [['1x', []], ['1/4x', ['ArrowDown', 'ArrowDown']], ['8x', ['ArrowUp', 'ArrowUp', 'ArrowUp']]]) {
     const page = await opened();
@@ -1228,8 +1252,8 @@ async function viewerSession(browser, url) {
       fail(`${speed}: the seeks landed at polls ${landings}, at 1x at ${landedAt}`);
     }
     landedAt = landings;
-    const text = await page.evaluate(() => document.getElementById('timeline-time').textContent);
-    if (!/^0:0\d \/ 0:2\d · paused$/.test(text)) fail(`${speed}: the timeline says "${text}" at the first shot`);
+    const [text, paused] = await page.evaluate(() => [document.getElementById('timeline-time').textContent, bumbaPage.word('paused')]);
+    if (!new RegExp(`^0:0\\d / 0:2\\d · ${paused}$`).test(text)) fail(`${speed}: the timeline says "${text}" at the first shot`);
     // Dragged to its end, the timeline seeks there.
     await page.evaluate(() => {
       const range = document.querySelector('#timeline input');

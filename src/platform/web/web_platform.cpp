@@ -220,8 +220,9 @@ void WebPlatform::TakePad(const int* event) {
   if (press.key && !Replaying()) keys_.Push(*press.key);  // a press: the queue decides, as for keys
   if (press.freeze) BumbaFreeze();
   if (press.freeze || !Replaying()) return;
-  if (const std::optional<ViewerCommand> command = frontend::ViewerPadCommand(*button))
+  if (const std::optional<ViewerCommand> command = frontend::ViewerPadCommand(*button)) {
     replay_->Command(*command);
+  }
 }
 
 void WebPlatform::PumpPadRepeat() {
