@@ -1221,12 +1221,20 @@ async function viewerSession(browser, url) {
     return { stage: bumbaPage.canvas.getBoundingClientRect().toJSON(), top: line.top, height: line.height,
       label: range.getAttribute('aria-label'), word: bumbaPage.word('timeline') };
   });
-  const measured = await shown.evaluate(measureLayout);
+  // Every shown element but the canvas and the boxes holding it, against the canvas's whole box.
+  const covering = await shown.evaluate(() => {
+    const c = bumbaPage.canvas.getBoundingClientRect();
+    return Array.from(document.body.querySelectorAll('*')).filter((e) => {
+      const r = e.getBoundingClientRect();
+      return !e.contains(bumbaPage.canvas) && e.getClientRects().length > 0 && r.width * r.height > 1 &&
+        r.left < c.right && r.right > c.left && r.top < c.bottom && r.bottom > c.top;
+    }).map((e) => e.id || e.tagName);
+  });
   if (JSON.stringify(layout.stage) !== JSON.stringify(stage)) {
     fail(`the timeline moved the picture: ${JSON.stringify(stage)} became ${JSON.stringify(layout.stage)}`);
   }
   if (layout.top < stage.bottom || layout.height <= 0) fail(`the timeline lies at ${layout.top} (${layout.height} px), not under the picture (${stage.bottom})`);
-  if (measured.covering.length > 0) fail(`${measured.covering.join(', ')} over the picture in a replay`);
+  if (covering.length > 0) fail(`${covering.join(', ')} over the picture in a replay`);
   if (!layout.word || layout.label !== layout.word) fail(`the timeline is named "${layout.label}", not "${layout.word}"`);
   await shown.close();
   log(`ok: the timeline under the picture, moving nothing, named "${layout.label}"`);
