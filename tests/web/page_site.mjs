@@ -21,6 +21,15 @@ export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 // The page itself, its script and its WebAssembly: each one's size in KB as a server compressing
 // with gzip -9 sends it.
 export const PAGE_FILES = ['index.html', 'bumbarabanovka.js', 'bumbarabanovka.wasm'];
+// What the page may weigh (gzip -9, KB of 1024 bytes). The three files weighed 64.2 KB when the page
+// became installable, phone-sized and shareable; since then the game's own menu on F10 (its pages,
+// texts in two languages, the screen's texts redrawn in the other one, the picture's choices), the
+// replay viewer with its timeline, the dialogs and the screen reader's lines added about 24 KB, and
+// leaner code took about 8.5 KB back: 79.4 KB. A first visit adds the manifest, the icons, the
+// service worker and the video recorder it keeps: 84.4 KB. Each budget leaves about half a kilobyte
+// to the measure; a feature that needs more says so here.
+export const PAGE_BUDGET_KB = 80;
+export const FIRST_VISIT_BUDGET_KB = 85;
 export function pageWeightKb(dir) {
   return PAGE_FILES.map((name) => zlib.gzipSync(fs.readFileSync(path.join(dir, name)), { level: 9 }).length / 1024);
 }

@@ -17,7 +17,8 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import {
-  FIREFOX_TOUCH, PAGE_FILES, launchChromium, launchFirefox, pageWeightKb, readArguments, runChecks, serve, sleep,
+  FIREFOX_TOUCH, FIRST_VISIT_BUDGET_KB, PAGE_BUDGET_KB, PAGE_FILES, launchChromium, launchFirefox, pageWeightKb,
+  readArguments, runChecks, serve, sleep,
 } from './page_site.mjs';
 import { readPng } from './png.mjs';
 
@@ -845,8 +846,8 @@ async function deviceScaleCheck(browser, url, ratio, exact) {
 }
 
 // Installable and offline: Chromium finds nothing against installing it, the manifest's icons and
-// the favicon are there, the page's three files weigh at most 72.8 KB and a first visit fetches at
-// most 80 KB (gzip), and after it the page reloads and plays with the network gone and the server
+// the favicon are there, the page's three files and a first visit weigh no more than their budgets
+// (page_site.mjs), and after it the page reloads and plays with the network gone and the server
 // stopped.
 async function offlineSession(browser, dir) {
   const site = await serve(dir);
@@ -885,16 +886,12 @@ async function offlineSession(browser, dir) {
     return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= 9;
   }, { timeout: 10000, polling: 100 });
   const firstVisit = site.served.reduce((sum, file) => sum + file.gzip, 0) / 1024;
-  if (firstVisit > 80) fail(`a first visit fetches ${firstVisit.toFixed(1)} KB (gzip): ${JSON.stringify(site.served)}`);
+  if (firstVisit > FIRST_VISIT_BUDGET_KB) fail(`a first visit fetches ${firstVisit.toFixed(1)} KB (gzip): ${JSON.stringify(site.served)}`);
   log(`ok: a first visit fetches ${firstVisit.toFixed(1)} KB (gzip) in ${site.served.length} files, the worker's included`);
-  // The page itself, its script and its WebAssembly: 72.8 KB (gzip) at most: the 64.2 KB they weighed
-  // before the page was made installable, phone-sized and shareable, which it kept to, and the 8.4 KB
-  // of the game's own menu on F10 (its pages, its texts in two languages, the screen's texts redrawn
-  // in the other language, the picture's scalings, the choices kept).
   const parts = pageWeightKb(dir);
   const page3 = parts.reduce((sum, kb) => sum + kb, 0);
   const shown = `${page3.toFixed(1)} KB (gzip: ${parts.map((kb) => kb.toFixed(1)).join(' + ')})`;
-  if (page3 > 72.8) fail(`${PAGE_FILES.join(', ')} weigh ${shown}, more than 72.8 KB`);
+  if (page3 > PAGE_BUDGET_KB) fail(`${PAGE_FILES.join(', ')} weigh ${shown}, more than ${PAGE_BUDGET_KB} KB`);
   log(`ok: ${PAGE_FILES.join(', ')} weigh ${shown}`);
   await page.setOfflineMode(true);
   site.closeAllConnections();
