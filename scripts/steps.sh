@@ -159,6 +159,16 @@ step_table() {
   done
   printf '%-16s %8s %8d %8s  (%d slots, load average %s)\n' "all" "" "$SECONDS" "" "$step_slots_total" \
     "$(cut -d' ' -f1-3 /proc/loadavg)" >&2
+  # The count in the plain form test runners close with; a step that never ran counts as skipped.
+  local passed=0 failed=0 skipped=0
+  for name in "${step_names[@]}"; do
+    case ${step_state[$name]} in
+      passed) passed=$((passed + 1)) ;;
+      failed | stopped) failed=$((failed + 1)) ;;
+      *) skipped=$((skipped + 1)) ;;
+    esac
+  done
+  printf 'steps: %d passed, %d failed, %d skipped\n' "$passed" "$failed" "$skipped" >&2
 }
 
 run_steps() {
