@@ -18,6 +18,8 @@ int FitScale(int requested, int usable_w, int usable_h) {
 WindowPlan PlanWindow(const Options& options, const DesktopConfig& config, const PixelRect& usable) {
   WindowPlan plan;
   plan.fullscreen = options.fullscreen || config.fullscreen;
+  plan.fit = config.fit;
+  const int scale_h = frontend::AspectHeight(config.fit.aspect);
   if (options.scale > 0) {
     const int scale = FitScale(options.scale, usable.w, usable.h);
     if (scale < options.scale) {
@@ -26,16 +28,15 @@ WindowPlan PlanWindow(const Options& options, const DesktopConfig& config, const
                      " usable pixels; using --scale " + std::to_string(scale);
     }
     plan.rect.w = scale * frontend::kAspectWidth;
-    plan.rect.h = scale * frontend::kAspectHeight;
+    plan.rect.h = scale * scale_h;
   } else if (config.window) {
     plan.rect.w = std::clamp(config.window->w, frontend::kAspectWidth,
                              std::max(frontend::kAspectWidth, usable.w - kFrameAllowanceW));
-    plan.rect.h = std::clamp(config.window->h, frontend::kAspectHeight,
-                             std::max(frontend::kAspectHeight, usable.h - kFrameAllowanceH));
+    plan.rect.h = std::clamp(config.window->h, scale_h, std::max(scale_h, usable.h - kFrameAllowanceH));
   } else {
     const int scale = frontend::DefaultWindowScale(usable.w, usable.h);
     plan.rect.w = scale * frontend::kAspectWidth;
-    plan.rect.h = scale * frontend::kAspectHeight;
+    plan.rect.h = scale * scale_h;
   }
   // Centred, the place is still known: the file keeps it if the game ends in fullscreen.
   plan.rect.x = usable.x + (usable.w - plan.rect.w) / 2;

@@ -25,13 +25,16 @@ struct WindowPlan {
   PixelRect rect{};
   bool centred = true;  // the window goes in the middle (rect's x and y: where that is)
   bool fullscreen = false;
-  std::string warning;  // one line for stderr when --scale was cut down, else empty
+  frontend::PictureFit fit;  // how the picture fills the window: the remembered scaling and aspect
+  std::string warning;       // one line for stderr when --scale was cut down, else empty
 };
 
 /// The window the command line and the remembered settings ask for, on a desktop whose usable
 /// area (without panels) is `usable`. The command line wins: --scale sets the size (cut to what
 /// fits), --fullscreen the state; otherwise the remembered size (cut to the area) and state, or
-/// the default scale. A remembered place is kept only while a good part of the window is in the area.
+/// the default scale. A size from a scale is that many times 320 wide and as tall as the
+/// remembered aspect makes it (240 or 200 rows a scale), as the port's menu sizes the window. A
+/// remembered place is kept only while a good part of the window is in the area.
 WindowPlan PlanWindow(const Options& options, const DesktopConfig& config, const PixelRect& usable);
 
 }  // namespace bumba::desktop

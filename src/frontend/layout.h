@@ -18,6 +18,12 @@ struct PixelRect {
 inline constexpr int kAspectWidth = 320;
 inline constexpr int kAspectHeight = 240;
 
+/// The height of the window of scale 1 (320 wide) for `aspect`: 240 at 4:3, 200 with square
+/// pixels (8:5), where each game row is one row of the window.
+constexpr int AspectHeight(PortAspect aspect) {
+  return aspect == PortAspect::kSquare ? kScreenHeight : kAspectHeight;
+}
+
 /// The default window scale: the largest N whose N x 320 by N x 240 fits in 90 % of the desktop,
 /// and at least 2.
 int DefaultWindowScale(int desktop_w, int desktop_h);

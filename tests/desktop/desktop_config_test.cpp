@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "desktop/window_plan.h"
@@ -140,6 +141,38 @@ TEST(WindowPlan, RememberedWindowComesBackAndTheCommandLineWins) {
 
   EXPECT_EQ(PlanWindow({}, {}, desktop).rect.w,
             frontend::DefaultWindowScale(1920, 1080) * 320);  // nothing known
+}
+
+TEST(WindowPlan, ASizeFromAScaleIsAsTallAsTheRememberedAspectMakesIt) {
+  struct Case {
+    PortAspect aspect{};
+    int scale{};  // --scale, 0 for none
+    std::optional<PixelRect> remembered;
+    int w{};
+    int h{};
+  };
+  const Case cases[] = {
+      {PortAspect::kSquare, 0, std::nullopt, 1280, 800},  // the default scale, 4 on 1920 x 1080
+      {PortAspect::kFourThree, 0, std::nullopt, 1280, 960},
+      {PortAspect::kSquare, 2, std::nullopt, 640, 400},
+      {PortAspect::kSquare, 1, std::nullopt, 320, 200},
+      {PortAspect::kSquare, 5, std::nullopt, 1280, 800},                // cut to the scale that fits at 4:3
+      {PortAspect::kSquare, 0, PixelRect{10, 10, 320, 200}, 320, 200},  // the smallest 8:5 window
+      {PortAspect::kFourThree, 0, PixelRect{10, 10, 320, 200}, 320, 240},
+      {PortAspect::kSquare, 0, PixelRect{10, 10, 100, 100}, 320, 200},
+      {PortAspect::kSquare, 0, PixelRect{10, 10, 700, 500}, 700, 500},  // a size of its own, kept
+  };
+  for (const Case& c : cases) {
+    DesktopConfig config;
+    config.fit = {PortScaling::kWhole, c.aspect};
+    config.window = c.remembered;
+    Options options;
+    options.scale = c.scale;
+    const WindowPlan plan = PlanWindow(options, config, {0, 0, 1920, 1080});
+    EXPECT_EQ(plan.rect.w, c.w) << c.scale << (c.remembered ? " remembered" : "");
+    EXPECT_EQ(plan.rect.h, c.h) << c.scale << (c.remembered ? " remembered" : "");
+    EXPECT_EQ(plan.fit, config.fit);  // the window's picture from its first frame
+  }
 }
 
 }  // namespace

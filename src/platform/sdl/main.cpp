@@ -212,7 +212,6 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
   choices.remember_settings = settings.loaded.config.remember_settings;
   choices.scaling = settings.loaded.config.fit.scaling;
   choices.aspect = settings.loaded.config.fit.aspect;
-  window.SetFit(settings.loaded.config.fit);
   bumba::sdl::WindowChoices host(
       tone_output, window_platform, window, settings, [&sessions] { return sessions.replaying(); },
       LargestScale());

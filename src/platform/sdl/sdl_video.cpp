@@ -78,7 +78,9 @@ bool Window::Create(const desktop::WindowPlan& plan, std::string& error) {
   // first icon, the tank of its resource; drawing it again would only delay the first picture.
   SetIcon();
 #endif
-  SDL_SetWindowMinimumSize(window_, frontend::kAspectWidth, frontend::kAspectHeight);
+  // The picture as remembered from the first frame on, in a window no smaller than its scale 1.
+  scaler_.set_fit(plan.fit);
+  SDL_SetWindowMinimumSize(window_, frontend::kAspectWidth, frontend::AspectHeight(plan.fit.aspect));
   if ((HighDpi(window_) || SwitchedOn("BUMBA_PRESENT_WITH_RENDERER")) && !CreateRenderer(error)) return false;
   if (renderer_ == nullptr && SDL_GetWindowSurface(window_) == nullptr) {
     error = SDL_GetError();
@@ -219,13 +221,14 @@ void Window::SetFullscreen(bool fullscreen_wanted) {
 
 void Window::SetScale(int scale, PortAspect aspect) {
   if (fullscreen() || scale < 1) return;
-  const int height = aspect == PortAspect::kSquare ? kScreenHeight : frontend::kAspectHeight;
-  SDL_SetWindowSize(window_, scale * frontend::kAspectWidth, scale * height);
+  SDL_SetWindowSize(window_, scale * frontend::kAspectWidth, scale * frontend::AspectHeight(aspect));
   NoteGeometry();
 }
 
 void Window::SetFit(const frontend::PictureFit& fit) {
   scaler_.set_fit(fit);
+  // 320 x 200 is a whole window with square pixels, too small at 4:3 (the host enlarges it).
+  SDL_SetWindowMinimumSize(window_, frontend::kAspectWidth, frontend::AspectHeight(fit.aspect));
   Redraw();
 }
 

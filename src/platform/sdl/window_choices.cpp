@@ -50,8 +50,9 @@ void WindowChoices::Apply(PortChange change, const PortChoices& choices, Languag
     case PortChange::kRememberSettings: break;
     case PortChange::kFullscreen: window_.SetFullscreen(choices.fullscreen); break;
     case PortChange::kAspect:
-      window_.SetScale(choices.window_scale, choices.aspect);  // the window takes the new shape
+      // The fit first: it sets how small the window may be, and the window then takes the new shape.
       window_.SetFit({choices.scaling, choices.aspect});
+      window_.SetScale(choices.window_scale, choices.aspect);
       break;
     case PortChange::kWindowScale: window_.SetScale(choices.window_scale, choices.aspect); break;
     case PortChange::kScaling: window_.SetFit({choices.scaling, choices.aspect}); break;
