@@ -13,7 +13,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ libsdl2-dev libpng-dev libgif-dev zlib1g-dev libvpx-dev libopus-dev)
 test=(nlohmann-json3-dev libgtest-dev libbenchmark-dev clang-format clang-tidy xvfb xauth xdotool x11-apps python3 clang
   libclang-rt-14-dev x11-utils evilwm appstream desktop-file-utils ffmpeg time)
-web=(cmake ninja-build emscripten python3)
+web=(cmake ninja-build emscripten binaryen python3)
 command -v npm >/dev/null || web+=(npm)  # a node that brings its own npm needs no package
 windows=(cmake ninja-build g++ libpng-dev libgif-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
   nlohmann-json3-dev dpkg-dev zip wine wine64 nsis)
