@@ -739,12 +739,59 @@ async function phoneLayout(page, phone, menu) {
   return layout;
 }
 
+// A replay's timeline on the same phone: its slider takes a finger (48 x 48 at least, wholly on
+// the screen, the slider itself under every point of that box), the picture stands where the
+// page without a replay has it with nothing over it, nothing scrolls, the pad keeps its sizes,
+// and a tap at the slider's top edge and one at its bottom edge each seek the replay.
+async function phoneTimeline(page, phone, plain, link) {
+  const name = `${phone.width} x ${phone.height}, a replay`;
+  await page.goto('about:blank');  // the link differs from the page's address only in its fragment
+  await page.goto(link);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null && bumbaPage.replay.playing &&
+    document.getElementById('timeline') && !document.getElementById('timeline').hidden, { timeout: 10000 });
+  await page.waitForFunction((picture) => JSON.stringify(bumbaPage.box && [bumbaPage.box.w, bumbaPage.box.h]) === picture,
+    { timeout: 5000 }, JSON.stringify([plain.box.w, plain.box.h]));
+  const layout = await page.evaluate(measureLayout);
+  const slider = await page.evaluate(() => {
+    const r = document.querySelector('#timeline input').getBoundingClientRect();
+    const hit = (x, y) => document.elementFromPoint(x, y) === document.querySelector('#timeline input');
+    const xs = [r.left + 1, r.left + r.width / 2, r.right - 1], ys = [r.top + 1, r.top + r.height / 2, r.bottom - 1];
+    return { x: r.left, y: r.top, w: r.width, h: r.height, inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth &&
+      r.bottom <= innerHeight, missed: xs.flatMap((x) => ys.filter((y) => !hit(x, y)).map((y) => [x, y])) };
+  });
+  if (slider.w < 48 || slider.h < 48 || !slider.inside) fail(`${name}: the timeline's slider is ${JSON.stringify(slider)}`);
+  if (slider.missed.length > 0) fail(`${name}: the slider is not what a tap at ${JSON.stringify(slider.missed)} finds`);
+  if (JSON.stringify(layout.picture) !== JSON.stringify(plain.picture)) {
+    fail(`${name}: the picture moved from ${JSON.stringify(plain.picture)} to ${JSON.stringify(layout.picture)}`);
+  }
+  if (layout.covering.length > 0) fail(`${name}: ${layout.covering.join(', ')} over the picture`);
+  if (layout.scroll[0] > 0 || layout.scroll[1] > 0) fail(`${name}: the page scrolls (${layout.scroll.join(', ')})`);
+  for (const b of layout.buttons) {
+    if (!b.inside || b.w < 48 || b.h < 48 || (b.pad && b.h < phone.minPad)) fail(`${name}: the ${b.code} button is ${JSON.stringify(b)}`);
+  }
+  for (const [x, y] of [[0.7, slider.y + 2], [0.3, slider.y + slider.h - 2]]) {
+    const landed = await page.evaluate(() => bumbaPage.viewer.landings.length);
+    await page.touchscreen.tap(slider.x + slider.w * x, y);
+    await page.waitForFunction((before) => bumbaPage.viewer.landings.length > before, { timeout: 5000 }, landed);
+  }
+  log(`ok: ${name}: the timeline's slider ${slider.w.toFixed(0)} x ${slider.h.toFixed(0)} CSS px and a tap on its edges seeks; the picture ` +
+      'where it was, nothing over it, nothing to scroll');
+}
+
 async function touchSession(browser, url) {
   const page = await browser.newPage();
   await page.goto(url);
   const menu = headless('phone', 'shot:menu').picture('menu');
-  for (const phone of phones.slice(1)) await phoneLayout(page, phone, menu);
+  const link = execFileSync(args.tool, ['link', '--base', url, '@' + path.join(here, 'window_battle.script')],
+    { encoding: 'utf8' }).trim();
+  for (const phone of phones.slice(1)) {
+    await phoneTimeline(page, phone, await phoneLayout(page, phone, menu), link);
+    await page.goto(url);
+  }
   const layout = await phoneLayout(page, phones[0], menu);
+  await phoneTimeline(page, phones[0], layout, link);
+  await page.goto(url);
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
   const button = (code) => layout.buttons.find((b) => b.code === code);
   const tap = async (code) => { await page.touchscreen.tap(button(code).x, button(code).y); await sleep(60); };
 

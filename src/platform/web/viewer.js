@@ -30,6 +30,9 @@
     bar.append(range, marks, time);
     // In the line under the picture, beside what the recording does: its height is the line's, so
     // nothing moves when it comes.
+    // On a touch screen it takes a row of its own, kept while the page lives: nothing moves again
+    // when the replay ends.
+    document.body.classList.add("timed");
     var line = document.getElementById("replay-line");
     line.parentNode.insertBefore(bar, line.nextSibling);
     // Moved by the player, it seeks; the game's own moves go the other way.
