@@ -315,18 +315,19 @@ void WebPlatform::Show(const Display& display) {
   if (size[0] != canvas_w_ || size[1] != canvas_h_) {
     canvas_w_ = size[0];
     canvas_h_ = size[1];
-    canvas_.assign(static_cast<std::size_t>(canvas_w_) * static_cast<std::size_t>(canvas_h_), 0);
+    canvas_.reset(
+        new std::uint32_t[static_cast<std::size_t>(canvas_w_) * static_cast<std::size_t>(canvas_h_)]);
     redraw_ = true;
   }
   display.ShownIndices(*indices_);
   const frontend::HostColours colours = frontend::PaletteColours(display.palette(), kCanvasLayout);
-  const frontend::ScaleTarget target{canvas_.data(), canvas_w_, canvas_h_, canvas_w_};
+  const frontend::ScaleTarget target{canvas_.get(), canvas_w_, canvas_h_, canvas_w_};
   const std::vector<frontend::PixelRect> rects =
       scaler_.Scale(*indices_, colours, kCanvasLayout.opaque_bits, target,
                     redraw_ ? frontend::Redraw::kEverything : frontend::Redraw::kChangedRows);
   redraw_ = false;
   const frontend::PixelRect& box = scaler_.box();
-  BumbaPresent(canvas_.data(), canvas_w_, canvas_h_, reinterpret_cast<const int*>(rects.data()),
+  BumbaPresent(canvas_.get(), canvas_w_, canvas_h_, reinterpret_cast<const int*>(rects.data()),
                static_cast<int>(rects.size()), box.x, box.y, box.w, box.h);
   shown_->Take(display);
   pacer_.Presented(Now());

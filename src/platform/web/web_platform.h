@@ -94,7 +94,9 @@ class WebPlatform final : public Platform, public ViewerHost {
   std::unique_ptr<ScreenSnapshot> shown_;
   std::unique_ptr<SettleDetector> settle_;
   std::unique_ptr<PixelBuffer> indices_;
-  std::vector<std::uint32_t> canvas_;
+  // The canvas's pixels: the scaler writes every one of a new size before it is shown, so they are
+  // never filled first (in the page a fill of the whole canvas delays the first frame).
+  std::unique_ptr<std::uint32_t[]> canvas_;
   int canvas_w_ = 0;
   int canvas_h_ = 0;
   bool redraw_ = true;
