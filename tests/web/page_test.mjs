@@ -1228,6 +1228,31 @@ async function windowLinkSession(browser, url) {
   await stopped.close();
 }
 
+// A recording that moves through the main menu faster than its beeps play: the tone queue fills,
+// and the game sleeps in the middle of queueing a beep (the tone string's interpreter, its sink,
+// the session and the viewer under it all on the stack) until an entry has played, then goes on to
+// the headless picture and tone log.
+async function toneBurstSession(browser, url) {
+  const recording = 'polls:1 +down\n'.repeat(60);
+  const link = execFileSync(args.tool, ['link', '--base', url, recording], { encoding: 'utf8' }).trim();
+  const expected = headless('burst', recording + 'wait:10000 shot:burst');  // every beep played
+  const page = await openPage(browser, link);
+  const watched = await watch(page, 'sixty beeps at once');
+  if (differences(watched, expected.picture('burst')) !== 0) {
+    const failure = await page.evaluate(() => bumbaPage.failure);
+    fail(`sixty beeps at once end ${differences(watched, expected.picture('burst'))} pixels off the headless picture (the page says: ${failure})`);
+  }
+  // The replay ends with its last key; its beeps play on.
+  await page.waitForFunction((count) => bumbaPage.tones.length >= count, { timeout: 15000, polling: 200 },
+    expected.tones.length).catch(() => {});
+  const tones = await page.evaluate(() => bumbaPage.tones);
+  if (tones.length <= 38 || JSON.stringify(tones) !== JSON.stringify(expected.tones)) {
+    fail(`sixty beeps at once: the page played ${tones.length} tone entries, the headless game ${expected.tones.length}`);
+  }
+  log(`ok: sixty beeps at once fill the tone queue, wait for it in the page and play its ${tones.length} entries to the headless picture`);
+  await page.close();
+}
+
 // A replay in the page seeks as the window's does. Standing still at each of three speeds, Page
 // Down goes from shot to shot and past the last one to the end, Page Up back down the shots, each
 // landing the headless picture of the recording cut before that shot's Enter (the aiming screen
@@ -1495,6 +1520,7 @@ await runChecks('web page', async () => {
   await fresh(browser, url, () => gamepadSession(browser, url));
   await fresh(browser, url, () => failureSession(browser, args.site));
   await fresh(browser, url, () => windowLinkSession(browser, url));
+  await fresh(browser, url, () => toneBurstSession(browser, url));
   await fresh(browser, url, () => viewerSession(browser, url));
   await fresh(browser, url, () => damagedSession(browser, url, execFileSync(args.tool, ['link', '--base', url, 'down down up'], { encoding: 'utf8' }).trim()));
   await fresh(browser, url, () => shareSession(browser, url));
