@@ -653,10 +653,15 @@ function measureLayout() {
     stage: [stage.left, stage.top], scroll: [root.scrollWidth - innerWidth, root.scrollHeight - innerHeight, innerWidth, innerHeight] };
 }
 
-// The screen's pixels at each game pixel's centre, from a screenshot of the page. A browser may
-// hand a large screenshot resampled a little (a few steps of a channel, the edges of letters
-// blended; 1.4 % of the pixels at 390 x 844): a pixel counts as shown when no channel is more
-// than 24 off, and at most 3 % may be off; the sound notice that lay over the key hints covered 12 %.
+// The phones' device pixel ratio. Chromium's emulated ratio, where the browser's own differs,
+// resamples a canvas whose CSS box is not a whole number of CSS px (390 x 292.5 at 390 x 844) by
+// a fraction of a pixel, blending every row a little into the next; at its own ratio it shows the
+// canvas one to one. So Chromium plays the phones in a browser whose own ratio is this one.
+const PHONE_RATIO = 2;
+
+// The screen's pixels at each game pixel's centre, from a screenshot of the page: with nothing
+// over the picture, every one is the headless picture's (the sound notice that once lay over the
+// key hints changed 12 % of them).
 async function screenPicture(page, layout) {
   const screen = readPng(Buffer.from(await page.screenshot({ type: 'png' })));
   const { box, ratio, stage } = layout;
@@ -675,7 +680,7 @@ async function screenPicture(page, layout) {
 const rectsOf = (layout) => JSON.stringify([layout.picture, layout.buttons.filter((b) => b.pad)]);
 
 async function phoneLayout(page, phone, menu) {
-  await page.setViewport({ width: phone.width, height: phone.height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.setViewport({ width: phone.width, height: phone.height, deviceScaleFactor: PHONE_RATIO, isMobile: true, hasTouch: true });
   await page.goto(page.url());
   await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
   if (!(await page.evaluate(() => document.body.classList.contains('touch')))) fail('the page does not see a touch screen');
@@ -708,11 +713,8 @@ async function phoneLayout(page, phone, menu) {
     const now = await page.evaluate(measureLayout);
     if (now.covering.length > 0) fail(`${name}: ${now.covering.join(', ')} over the picture ${when}`);
     const onScreen = await screenPicture(page, now);
-    let off = 0;
-    for (let i = 0; i < menu.length; i += 3) {
-      if ([0, 1, 2].some((c) => Math.abs(onScreen[i + c] - menu[i + c]) > 24)) off++;
-    }
-    if (off > 1920) {
+    const off = differences(onScreen, menu);
+    if (off > 0) {
       writePpm(path.join(work, `phone-${phone.width}x${phone.height}.screen.ppm`), onScreen);
       fail(`${name}: ${off} pixels of the menu on the screen are not the headless ones ${when}`);
     }
@@ -1533,7 +1535,12 @@ await runChecks('web page', async () => {
       await touch.close();
     }
   } else {
-    await touchSession(browser, url);
+    const touch = await openBrowser([`--force-device-scale-factor=${PHONE_RATIO}`]);
+    try {
+      await touchSession(touch, url);
+    } finally {
+      await touch.close();
+    }
   }
   // Installability, network emulation and device scale factors are Chromium's.
   if (!firefox) {
