@@ -12,8 +12,10 @@ window manager (evilwm), the sound on (the disk audio driver, which plays at the
   pressed again, the flight goes on and the shell lands where the headless game puts it.
 - The window's place and size come back after a restart, and so does fullscreen.
 - F11 goes fullscreen and back.
-- Holding Down on the change-log pages for 3 s: 0.3 s and 1.5 s after the release the window
-  shows the same page (the pages do not run on behind the key).
+- Holding Down on the change-log pages for 3 s, told from the frame trace (not from the time the
+  machine took): the server repeats the key faster than the game turns pages, the pages keep to
+  their beeps (at most one a beep: no beep falls behind), and after the last key event at most one
+  page turns (the pages do not run on behind the key).
 - --volume 50 plays at half the level, --volume 0 opens no audio device.
 - A broken settings file is passed over with one warning and left as it is;
   pause_when_inactive=1 pauses the game while another window has the focus.
@@ -29,9 +31,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (battle_clock, capture, expect_picture, fail, find_window, fresh_work, headless_run,  # noqa: E402
-                    game_env, log, mismatches, png_chunks, pointer_visible, press, read_png_rgb,
-                    window_and_tool_main, xdotool)
+from x_game import (BEEP_GAP_TICKS, MOVE_BEEP, TONE_TICK_S, battle_clock, capture, expect_picture,  # noqa: E402
+                    fail, find_window, fresh_work, headless_run, game_env, log, mismatches, png_chunks,
+                    pointer_visible, press, read_png_rgb, window_and_tool_main, xdotool)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "xprop", "xwininfo", "evilwm", "xlogo"]
 SCREEN_W, SCREEN_H = 1280, 1024
@@ -56,20 +58,8 @@ class Game:
         self.window = find_window(self.process)
 
     def _keep_audio(self):
-        self.arrivals = []  # (monotonic time, bytes so far): when the sound came out
         for block in iter(lambda: self.process.stdout.read1(65536), b""):
             self.audio.extend(block)
-            self.arrivals.append((time.monotonic(), len(self.audio)))
-
-    def last_sound_before(self, end):
-        """When the last sounding sample that came out before `end` did (the monotonic clock)."""
-        received = max((total for t, total in self.arrivals if t < end), default=0)
-        samples = array.array("f")
-        samples.frombytes(bytes(self.audio[:received // 4 * 4]))
-        last = max((i for i in range(len(samples) - 1, -1, -1) if samples[i] != 0.0), default=None)
-        if last is None:
-            return None
-        return next(t for t, total in self.arrivals if total > last * 4)
 
     def peak(self):
         """The loudest sample played so far."""
@@ -293,6 +283,40 @@ def check_pointer(window, at):
     log("ok: the pointer hid %.1f s after it stopped over the window, and came back when moved" % still_s)
 
 
+def trace_times(trace, kind):
+    """The monotonic times (ns) of the trace's lines of `kind` ("key", "show")."""
+    return [int(line.split()[1]) for line in open(trace) if line.startswith(kind + " ")]
+
+
+def check_held_key(game, held_from_ns, held_to_ns):
+    """Holding Down from `held_from_ns` on, and keys again only at `held_to_ns`: told from the frame
+    trace, whatever the machine's load did to the timing. Every repeat the game took turns a page
+    with its beep, and the window passes a repeat on only when nothing waits, so the pages keep to
+    the beeps (at most one a beep) and after the last key event at most the one page of a key
+    taken just before it shows."""
+    keys = [t for t in trace_times(game.trace, "key") if held_from_ns <= t < held_to_ns]
+    shows = [t for t in trace_times(game.trace, "show") if held_from_ns <= t < held_to_ns]
+    if len(keys) < 2:
+        fail("%d key events while Down was held: the server did not repeat the key" % len(keys))
+    held_s = (keys[-1] - keys[0]) / 1e9
+    during = sum(1 for t in shows if t <= keys[-1])
+    after = len(shows) - during
+    if during == 0:
+        fail("holding Down turned no page")
+    if after > 1:
+        fail("%d pages after the last key event: the pages ran on after Down was released" % after)
+    beep_s = (MOVE_BEEP[1] + BEEP_GAP_TICKS) * TONE_TICK_S
+    most = 2 + int(held_s / beep_s)  # the press, one a beep after it, and one taken as a beep began
+    if during > most:
+        fail("%d pages in %.2f s of repeats: more than one a beep (%d at most), the beeps fell behind"
+             % (during, held_s, most))
+    if len(keys) <= len(shows):
+        fail("%d key events, %d pages: the repeats came no faster than the game turns pages, so nothing "
+             "here shows the rule" % (len(keys), len(shows)))
+    log("ok: %d key events in %.2f s turned %d pages (%d at most, one a %.0f ms beep), and %d after the last"
+        % (len(keys), held_s, during, most, beep_s * 1000, after))
+
+
 def held_key(args, work, left):
     """Holding Down on the change-log pages for 3 s, with the sound on at half the level."""
     game = Game(args, work, 3, "--volume", "50")
@@ -309,31 +333,17 @@ def held_key(args, work, left):
         still_picture(window)
         press(["Down", "Down", "Down", "Return"], delay_ms=150)
         first_page = still_picture(window)
+        held_from_ns = time.monotonic_ns()  # the clock of the frame trace
         xdotool("keydown", "Down")
         time.sleep(3.0)
         xdotool("keyup", "Down")
-        released = time.monotonic()
-        time.sleep(0.3 - (time.monotonic() - released))
-        soon = capture(window)
-        time.sleep(1.5 - (time.monotonic() - released))
-        later = capture(window)
-        keys = sum(1 for line in open(game.trace) if line.startswith("key "))
-        if keys < 40:
-            fail("only %d key events in 3 s: the server did not repeat the key" % keys)
-        if soon == first_page:
-            fail("holding Down turned no page")
-        if soon != later:
-            fail("the pages ran on after Down was released (%d pixels changed between 0.3 s and 1.5 s)"
-                 % mismatches(soon, later, 0))
-        log("ok: %d key events while held; 0.3 s and 1.5 s after the release the same page" % keys)
-        quiet_until = time.monotonic()
+        last_page = still_picture(window, settle_s=1.0)
+        check_held_key(game, held_from_ns, time.monotonic_ns())
+        if last_page == first_page:
+            fail("holding Down turned no page on the screen")
         press(["Escape"])
         time.sleep(0.3)
         game.end()
-        beeps_after_s = game.last_sound_before(quiet_until) - released
-        if beeps_after_s > 0.3:
-            fail("the beeps went on %.2f s after Down was released" % beeps_after_s)
-        log("ok: the last beep came out %.0f ms after the release (a beep is 101 ms)" % (beeps_after_s * 1000))
         half = TONE_AMPLITUDE / 2
         if not half * 0.99 <= game.peak() <= half * 1.01:
             fail("--volume 50 played at a peak of %.4f, not %.4f" % (game.peak(), half))
