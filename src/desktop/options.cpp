@@ -40,7 +40,8 @@ struct SwitchOption {
 };
 constexpr SwitchOption kSwitchOptions[] = {{"--fullscreen", &Options::fullscreen},
                                            {"--mute", &Options::mute},
-                                           {"--record-overwrite", &Options::record_overwrite}};
+                                           {"--record-overwrite", &Options::record_overwrite},
+                                           {"--describe", &Options::describe}};
 
 CommandLine UsageError(std::string message) {
   CommandLine line;
@@ -129,7 +130,8 @@ namespace {
 
 constexpr const char* kOptionsAndKeys =
     "usage: bumbarabanovka [--fullscreen] [--scale N] [--volume N] [--mute] [--lang en|ru]\n"
-    "                      [--record FILE [--record-overwrite]] [--replay FILE] [--help] [--version]\n"
+    "                      [--record FILE [--record-overwrite]] [--replay FILE] [--describe]\n"
+    "                      [--help] [--version]\n"
     "  --fullscreen  start in desktop fullscreen\n"
     "  --scale N     window of N x 320 by N x 240 pixels (N x 200 with aspect=8:5; 1-16), cut\n"
     "                to what fits the desktop;\n"
@@ -147,6 +149,11 @@ constexpr const char* kOptionsAndKeys =
     "  --replay FILE play the run script FILE in the window at the recording's pace, then hand\n"
     "                the game to the keys; while it plays, Esc twice stops it, Pause, Alt+Enter\n"
     "                and F12 work as ever and the other keys are ignored\n"
+    "  --describe    say what the game shows, in words, on standard output as it changes, one\n"
+    "                line each time, in the game's language: the screen and its selected item,\n"
+    "                in battle the angle, the speed and the shells left, where each shell burst\n"
+    "                against the house; at most one line in half a second while a key is held,\n"
+    "                the last always; for a screen reader that reads the terminal's new lines\n"
     "Keys: cursor keys (keypad 8 2 4 6 too, whatever Num Lock) move and aim, Enter (keypad Enter)\n"
     "  chooses and fires, Esc leaves a screen, F1 is help in battle; F10 opens the port's menu\n"
     "  (language, volume, mute, the picture, pause without the focus, remembered settings, a page\n"

@@ -20,6 +20,7 @@ struct Options {
   bool record_overwrite = false;      // ... even over a file that is there
   std::string replay_path;            // play this run script first
   std::optional<Language> language;   // --lang; unset: the settings file's
+  bool describe = false;              // --describe: the game in words on standard output
 };
 
 /// What the command line asks for.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "battle/battle.h"
 #include "services/numbers.h"
@@ -237,5 +238,27 @@ std::optional<std::string> ScreenDescriber::Next(const GameState& state) {
   last_ = line;
   return line;
 }
+
+SpokenDescriber::Lines SpokenDescriber::AtPoll(const GameState& state, std::int64_t now_ns) {
+  Lines lines;
+  lines.changed = describer_.Next(state);
+  // The game's end says nothing: there is nothing left to show.
+  if (lines.changed && !lines.changed->empty()) waiting_ = lines.changed;
+  lines.said = SayWhenDue(now_ns);
+  return lines;
+}
+
+std::optional<std::string> SpokenDescriber::SayWhenDue(std::int64_t now_ns) {
+  if (!waiting_ || (said_ns_ && now_ns - *said_ns_ < kGapNs)) return std::nullopt;
+  said_ns_ = now_ns;
+  return TakeWaiting();
+}
+
+std::optional<std::int64_t> SpokenDescriber::due_ns() const {
+  if (!waiting_) return std::nullopt;
+  return said_ns_ ? *said_ns_ + kGapNs : 0;
+}
+
+std::optional<std::string> SpokenDescriber::TakeWaiting() { return std::exchange(waiting_, std::nullopt); }
 
 }  // namespace bumba

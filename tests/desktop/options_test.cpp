@@ -28,6 +28,8 @@ TEST(CommandLine, PresentationOptions) {
   EXPECT_FALSE(none.options.language.has_value());  // the settings file's
   EXPECT_EQ(Parse({"--lang", "en"}).options.language, Language::kEnglish);
   EXPECT_EQ(Parse({"--lang=ru"}).options.language, Language::kRussian);
+  EXPECT_FALSE(none.options.describe);
+  EXPECT_TRUE(Parse({"--lang", "en", "--describe"}).options.describe);
 }
 
 TEST(CommandLine, RecordAndReplayTakeAFileEitherWay) {
@@ -65,6 +67,7 @@ TEST(CommandLine, AnythingElseIsAUsageError) {
       {"--volume"}, {"--volumes=3"},           {"--record"},        {"--record="},
       {"--replay"}, {"--recordings", "x"},     {"--lang"},          {"--lang", "de"},
       {"--lang="},  {"--language=en"},         {"--", "--mute"},    {"--mute", "--", "x"},
+      {"--describe=1"},
   };
   for (const auto& args : bad) {
     const CommandLine line = Parse(args);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -142,6 +143,63 @@ TEST(ScreenDescriber, GivesALineOnlyWhenItChangesAndLearnsTheBurstFromTheShellsL
   next();
   state.screen = ScreenId::kAiming;
   EXPECT_EQ(next(), "Battle. Angle: 46, Speed: 300, Shots left: 4 / 5");
+}
+
+// What a front-end says aloud: every change is given, but at most one line is said in half a
+// second; the newest line waiting is said once its time is up, and the last is never lost.
+TEST(SpokenDescriber, SaysAtMostOneLineInHalfASecondAndTheLastAlways) {
+  struct Step {
+    std::int64_t at_ms;
+    float angle;  // the angle the battle shows at this poll; NaN: no poll, only the wait's end
+    const char* changed;
+    const char* said;
+  };
+  constexpr float kWait = NAN;
+  const std::vector<Step> steps = {
+      {0, 1, "1", "1"},            // the first line at once
+      {100, 2, "2", nullptr},      // sooner than half a second: it waits
+      {200, 3, "3", nullptr},      // ... and a newer one takes its place
+      {499, 3, nullptr, nullptr},  // a poll just before its time
+      {500, kWait, nullptr, "3"},  // the wait's end: the newest, not the one that came first
+      {900, kWait, nullptr, nullptr},
+      {1000, 4, "4", "4"},  // half a second after the last said: at once
+      {1000, 4, nullptr, nullptr},
+      {1600, 5, "5", "5"},
+  };
+  GameState state = StateOf({"", ScreenId::kAiming, kEn, 0, {}, ""});
+  SpokenDescriber spoken;
+  const auto angle_of = [](const std::optional<std::string>& line) -> std::string {
+    if (!line) return "(none)";
+    const std::string text = Cp866ToUtf8(*line);
+    const std::size_t at = text.find("Angle: ") + 7;
+    return text.substr(at, text.find(',', at) - at);
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at_ms);
+    const std::int64_t now_ns = step.at_ms * 1'000'000;
+    if (std::isnan(step.angle)) {
+      EXPECT_EQ(angle_of(spoken.SayWhenDue(now_ns)), step.said ? step.said : "(none)");
+      continue;
+    }
+    state.battle.AngleDeg = step.angle;
+    const SpokenDescriber::Lines lines = spoken.AtPoll(state, now_ns);
+    EXPECT_EQ(angle_of(lines.changed), step.changed ? step.changed : "(none)");
+    EXPECT_EQ(angle_of(lines.said), step.said ? step.said : "(none)");
+    if (step.at_ms == 200) {
+      EXPECT_EQ(spoken.due_ns(), 500'000'000);
+    }
+  }
+  EXPECT_EQ(spoken.due_ns(), std::nullopt);
+  // A change just after the last said waits; once the game has ended it is said at once, and the
+  // end itself, which shows nothing, is never said.
+  state.battle.AngleDeg = 6;
+  EXPECT_FALSE(spoken.AtPoll(state, 1'700'000'000).said);
+  state.screen = ScreenId::kEnded;
+  const SpokenDescriber::Lines end = spoken.AtPoll(state, 1'750'000'000);
+  EXPECT_EQ(end.changed, "");
+  EXPECT_FALSE(end.said);
+  EXPECT_EQ(angle_of(spoken.TakeWaiting()), "6");
+  EXPECT_FALSE(spoken.SayWhenDue(5'000'000'000));
 }
 
 // A whole run's lines (run --describe): one each time what the game shows changes, and the

@@ -2,14 +2,17 @@
 // The windowed game: one window, the keyboard or a gamepad, square-wave tones.
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "desktop/described_lines.h"
 #include "desktop/desktop_config.h"
 #include "desktop/desktop_places.h"
 #include "desktop/options.h"
@@ -215,6 +218,7 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
   bumba::sdl::WindowChoices host(
       tone_output, window_platform, window, settings, [&sessions] { return sessions.replaying(); },
       LargestScale());
+  bumba::desktop::DescribedLines described(stdout, stderr);
   // One game over `platform`, from the start.
   const auto play = [&](bumba::Platform& platform) {
     bumba::GameState state = start;
@@ -225,7 +229,10 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
     services.on_explosion = [&window_platform](const bumba::ExplosionRecord& blast) {
       window_platform.NoteExplosion(blast);
     };
+    if (options.describe) window_platform.Describe(&state, &described);
     const int status = bumba::RunGame(services, state);
+    window_platform.FinishDescribing();
+    window_platform.Describe(nullptr, nullptr);
     host.KeepGame(state.settings);
     return status;
   };
@@ -263,6 +270,14 @@ int Play(const bumba::desktop::Options& options, bumba::desktop::WindowSession& 
     SDL_Quit();
     return 2;
   }
+#ifdef _WIN32
+  // The game's words (--describe) reach a console as UTF-8, whatever its own code page.
+  std::optional<bumba::windows::Utf8ConsoleOutput> utf8_console;
+  if (options.describe) utf8_console.emplace();
+#else
+  // A reader of the game's words that goes away (a pipe closed) stops the words, not the game.
+  if (options.describe) std::signal(SIGPIPE, SIG_IGN);
+#endif
   int status = RunInWindow(options, settings, session, *window);
   // Settings that could not be kept make the exit status say so, as a recording does.
   if (!SaveSettings(settings, *window) && status == 0) status = 1;

@@ -97,6 +97,11 @@ Nanoseconds SdlPlatform::Now() {
 }
 
 void SdlPlatform::BeforePoll(const Display& display) {
+  if (described_ != nullptr && described_lines_ != nullptr) {
+    if (const std::optional<std::string> line = describer_.AtPoll(*described_, Now()).said) {
+      described_lines_->Say(*line);
+    }
+  }
   display_ = &display;
   // The window's first events (its focus, the keyboard's and the pointer's state, each asked of
   // the display server) take longer than the main menu needs to show: they are taken after the
@@ -192,8 +197,11 @@ void SdlPlatform::DrainEvents() {
 }
 
 void SdlPlatform::WaitForEvent(Nanoseconds until_ns) {
-  const Nanoseconds repeat_ns = gamepad_.next_repeat_ns();  // a held gamepad direction repeats
+  // A held gamepad direction repeats, and a line waiting to be said is said, in time.
+  SayWhenDue();
+  const Nanoseconds repeat_ns = gamepad_.next_repeat_ns();
   if (repeat_ns >= 0) until_ns = std::min(until_ns, repeat_ns);
+  if (const std::optional<Nanoseconds> said_ns = describer_.due_ns()) until_ns = std::min(until_ns, *said_ns);
   const Nanoseconds remaining = until_ns - Now();
   if (remaining <= 0) {
     DrainEvents();
@@ -203,6 +211,17 @@ void SdlPlatform::WaitForEvent(Nanoseconds until_ns) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) HandleEvent(event);
   DrainEvents();
+  SayWhenDue();
+}
+
+void SdlPlatform::SayWhenDue() {
+  if (described_lines_ == nullptr) return;
+  if (const std::optional<std::string> line = describer_.SayWhenDue(Now())) described_lines_->Say(*line);
+}
+
+void SdlPlatform::FinishDescribing() {
+  if (described_lines_ == nullptr) return;
+  if (const std::optional<std::string> line = describer_.TakeWaiting()) described_lines_->Say(*line);
 }
 
 void SdlPlatform::SleepUntil(Nanoseconds until_ns) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "desktop/described_lines.h"
 #include "desktop/window_status.h"
 #include "frontend/frame.h"
 #include "frontend/pacing.h"
@@ -23,6 +24,8 @@
 #include "services/tone_queue.h"
 #include "session/replay_control.h"
 #include "session/replay_viewer.h"
+#include "shell/describe.h"
+#include "shell/game_state.h"
 
 namespace bumba::sdl {
 
@@ -99,6 +102,14 @@ class SdlPlatform final : public Platform, public ViewerHost {
   void NoteExplosion(const ExplosionRecord& blast) { trace_.NoteExplosion(blast); }
   /// Shows a short notice in the window's title for a while, as a screenshot's.
   void ShowNotice(std::string text) { notice_.Show(std::move(text), Now()); }
+  /// From now on, at every poll, what the game in `state` shows is said in words on `lines` when it
+  /// changes, at the rate a listener follows (--describe); a null `state` says nothing more.
+  void Describe(const GameState* state, desktop::DescribedLines* lines) {
+    described_ = state;
+    described_lines_ = lines;
+  }
+  /// The line still waiting to be said, said now: the game has ended.
+  void FinishDescribing();
 
  private:
   struct PauseSteps;  // what a pause does here, for frontend::PacePause
@@ -119,6 +130,7 @@ class SdlPlatform final : public Platform, public ViewerHost {
   void Show(const Display& display);
   void SaveScreenshot();
   void ThrowIfClosed() const;
+  void SayWhenDue();
 
   Window& window_;
   ToneOutput& tone_output_;
@@ -147,6 +159,9 @@ class SdlPlatform final : public Platform, public ViewerHost {
   desktop::PointerIdle pointer_{};
   ReplayControl* replay_ = nullptr;
   frontend::ReplayStopKeys replay_keys_;
+  const GameState* described_ = nullptr;  // the game said in words, if any
+  desktop::DescribedLines* described_lines_ = nullptr;
+  SpokenDescriber describer_;
 };
 
 }  // namespace bumba::sdl

@@ -56,6 +56,9 @@ mergeInto(LibraryManager.library, {
   BumbaDescribe: function (text, length) {
     bumbaPage.describe(new TextDecoder("ibm866").decode(HEAPU8.subarray(text, text + length)));
   },
+  BumbaSpeak: function (text, length) {
+    bumbaPage.speak(new TextDecoder("ibm866").decode(HEAPU8.subarray(text, text + length)));
+  },
   BumbaGameStarted: function () { bumbaPage.recording.length = 0; bumbaPage.explosions.length = 0; },
   BumbaViewerStatus: function (position, length, num, den, paused) {
     bumbaPage.viewerStatus(position, length, num, den, paused !== 0);

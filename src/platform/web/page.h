@@ -112,8 +112,10 @@ void BumbaUtcDate(char* text, int size);
 void BumbaExplosion(double x, double y, double radius);
 /// The next `length` bytes of the recording of this game, a run script.
 void BumbaRecord(const char* text, int length);
-/// What the game shows now, in words (`length` bytes of code page 866), for the page's live region.
+/// What the game shows now, in words (`length` bytes of code page 866), each time it changes.
 void BumbaDescribe(const char* text, int length);
+/// A line of those to say in the page's live region now, at the rate a listener follows.
+void BumbaSpeak(const char* text, int length);
 /// The game starts (again, for a replay's seek back): its recording and explosions so far are gone.
 void BumbaGameStarted();
 /// Where a viewed replay stands: its position and length in ms, its speed (num / den), whether it

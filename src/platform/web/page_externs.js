@@ -39,6 +39,7 @@ bumbaPage.say;
 bumbaPage.stamp;
 bumbaPage.openDialog;
 bumbaPage.describe;
+bumbaPage.speak;
 // bumbaPage.replay
 bumbaPage.waiting;
 bumbaPage.bytes;

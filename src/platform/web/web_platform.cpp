@@ -84,8 +84,11 @@ WebPlatform::WebPlatform(KeyQueue& keys, ToneQueue& tones)
 }
 
 void WebPlatform::BeforePoll(const Display& display) {
-  const auto line = described_ != nullptr ? describer_.Next(*described_) : std::nullopt;
-  if (line) BumbaDescribe(line->data(), static_cast<int>(line->size()));
+  if (described_ != nullptr) {
+    const SpokenDescriber::Lines lines = describer_.AtPoll(*described_, Now());
+    if (lines.changed) BumbaDescribe(lines.changed->data(), static_cast<int>(lines.changed->size()));
+    if (lines.said) Speak(*lines.said);
+  }
   display_ = &display;
   TakeEvents();
   TellReplaying();
@@ -291,10 +294,12 @@ void WebPlatform::PumpTones() {
 }
 
 void WebPlatform::Nap(Nanoseconds until_ns) {
-  // The tone timer is woken when its next entry falls due, and a held gamepad direction when its
-  // repeat does, whatever the sleep is for.
+  // The tone timer is woken when its next entry falls due, a held gamepad direction when its
+  // repeat does, and the game when a line waits to be said, whatever the sleep is for.
   Nanoseconds wake = until_ns;
   if (pad_.next_repeat_ns() >= 0) wake = std::min(wake, pad_.next_repeat_ns());
+  SpeakWhenDue();
+  if (const std::optional<Nanoseconds> said = describer_.due_ns()) wake = std::min(wake, *said);
   const Nanoseconds tone_due = tone_schedule_.next_due_ns();
   if (tone_due >= 0 && (tones_.size() > 0 || tone_schedule_.busy(ToneClock()))) {
     wake = std::min(wake, Now() + (tone_due - ToneClock()));
@@ -303,6 +308,13 @@ void WebPlatform::Nap(Nanoseconds until_ns) {
   BumbaSleep(static_cast<double>(remaining) / 1e6);
   TakeEvents();
   PumpTones();
+  SpeakWhenDue();
+}
+
+void WebPlatform::Speak(const std::string& line) { BumbaSpeak(line.data(), static_cast<int>(line.size())); }
+
+void WebPlatform::SpeakWhenDue() {
+  if (const std::optional<std::string> line = describer_.SayWhenDue(Now())) Speak(*line);
 }
 
 void WebPlatform::SleepUntil(Nanoseconds until_ns) {

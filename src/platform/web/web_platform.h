@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "frontend/frame.h"
@@ -80,6 +81,8 @@ class WebPlatform final : public Platform, public ViewerHost {
   void PumpTones();
   void SleepUntil(Nanoseconds until_ns);
   void Nap(Nanoseconds until_ns);
+  void Speak(const std::string& line);
+  void SpeakWhenDue();
   void Show(const Display& display);
   void SaveScreenshot();
 
@@ -104,7 +107,7 @@ class WebPlatform final : public Platform, public ViewerHost {
   frontend::ReplayStopKeys replay_keys_;
   bool told_replaying_ = false;  // what the page was last told: a replay plays
   const GameState* described_ = nullptr;
-  ScreenDescriber describer_;
+  SpokenDescriber describer_;
   bool sound_held_ = false;     // the replay's viewer holds the tones back
   ViewerStatus told_status_{};  // ... and where it stands
   bool told_shots_ = false;
