@@ -16,7 +16,8 @@ bool DescribedLines::Say(std::string_view line) {
   if (std::fwrite(text.data(), 1, text.size(), out_) == text.size() && std::fflush(out_) == 0) return true;
   failed_ = true;
   const int error = errno;
-  std::fprintf(errors_, "bumbarabanovka: --describe: cannot write to standard output (%s); the game goes on "
+  std::fprintf(errors_,
+               "bumbarabanovka: --describe: cannot write to standard output (%s); the game goes on "
                "without its words\n",
                error != 0 ? std::strerror(error) : "write failed");
   return false;

@@ -46,8 +46,8 @@ std::vector<std::string> SettingsKeys() {
 
 TEST(Documentation, EveryOptionKeyAndSettingIsDescribedEverywhere) {
   const std::vector<std::string> options = {
-      "--fullscreen",       "--scale",  "--volume", "--mute", "--record",
-      "--record-overwrite", "--replay", "--lang",   "--help", "--version"};
+      "--fullscreen", "--scale", "--volume", "--mute",    "--record",  "--record-overwrite",
+      "--replay",     "--lang",  "--help",   "--version", "--describe"};
   for (const std::string& option : options) {
     const std::vector<std::string_view> args = {option, "1"};
     EXPECT_EQ(desktop::ParseCommandLine(args).error.find("unknown argument: " + option), std::string::npos)

@@ -291,6 +291,22 @@ def headless_run(tool, shots, script):
         fail("headless run failed (%d): %s" % (result.returncode, result.stderr.strip()))
 
 
+def described_lines(tool, script):
+    """The lines `bumbarabanovka-headless run --describe` prints for `script`."""
+    result = subprocess.run([tool, "run", "--describe", "--state", os.devnull, script], capture_output=True,
+                            timeout=60)
+    if result.returncode != 0:
+        fail("headless run --describe failed (%d): %s" % (result.returncode, result.stderr.decode(errors="replace")))
+    return result.stdout.decode("utf-8").splitlines()
+
+
+def said_within(said, given):
+    """Whether the lines a window said (--describe) are lines of `given`, in its order, with its
+    last: what the rate rule lets through of every change."""
+    rest = iter(given)
+    return bool(said) and said[-1] == given[-1] and all(line in rest for line in said)
+
+
 def end_with_a_key(game, what="the game"):
     """A key on the credits: the game must end with status 0 within ten seconds."""
     press(["space"])

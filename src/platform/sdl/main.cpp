@@ -173,6 +173,19 @@ std::optional<bumba::GameSettings> RememberedGame(const Settings& settings,
                              static_cast<float>(config.game.fence), static_cast<float>(config.game.sound)};
 }
 
+/// What the port's menu shows first: the sound as the options and the settings file set it, the
+/// rest as the settings file has it.
+bumba::PortChoices StartChoices(int volume, bool muted, const bumba::desktop::DesktopConfig& config) {
+  bumba::PortChoices choices;
+  choices.volume_percent = volume;
+  choices.muted = muted;
+  choices.pause_when_inactive = config.freeze_when_inactive;
+  choices.remember_settings = config.remember_settings;
+  choices.scaling = config.fit.scaling;
+  choices.aspect = config.fit.aspect;
+  return choices;
+}
+
 /// Plays the game in the open window with its sound; the game's exit status.
 int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
                 bumba::desktop::WindowSession& session, bumba::sdl::Window& window) {
@@ -208,13 +221,7 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
       });
   window_platform.set_replay(sessions.control());
   window_platform.set_language(start.language);
-  bumba::PortChoices choices;
-  choices.volume_percent = volume;
-  choices.muted = muted;
-  choices.pause_when_inactive = settings.loaded.config.freeze_when_inactive;
-  choices.remember_settings = settings.loaded.config.remember_settings;
-  choices.scaling = settings.loaded.config.fit.scaling;
-  choices.aspect = settings.loaded.config.fit.aspect;
+  bumba::PortChoices choices = StartChoices(volume, muted, settings.loaded.config);
   bumba::sdl::WindowChoices host(
       tone_output, window_platform, window, settings, [&sessions] { return sessions.replaying(); },
       LargestScale());
