@@ -10,7 +10,9 @@ played by keys must show the headless battle after its shot; Esc, Esc shows the 
 then ends the game with status 0, and the settings file is then in %APPDATA%\\bumbarabanovka.
 The session is recorded into a file of a Cyrillic name: replayed by the native headless tool it
 ends in the very state the headless game reaches by the same keys, and a second --record to it is
-refused while the file stays as it was. Standard library only. Exit 77 (skipped) when a tool is missing.
+refused while the file stays as it was. Its standard output, sent to a file, holds what the game
+showed in words (--describe), in UTF-8: lines the native tool's run --describe prints for the same
+keys, its last line last. Standard library only. Exit 77 (skipped) when a tool is missing.
 """
 
 import json
@@ -21,8 +23,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import (battle_clock, expect_picture, fail, find_window, fresh_work, headless_run, log, press,  # noqa: E402
-                    read_png_rgb, window_and_tool_main)
+from x_game import (battle_clock, described_lines, expect_picture, fail, find_window, fresh_work,  # noqa: E402
+                    headless_run, log, press, read_png_rgb, said_within, window_and_tool_main)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "wine", "wineserver", "winepath"]
 USER = "Пётр"
@@ -114,11 +116,22 @@ def check_recording(env, args, recording, keys_script):
     log("ok: a second --record over it is refused (status %d) and the file is as it was" % again.returncode)
 
 
+def check_said(args, said, keys):
+    lines = open(said, "rb").read().decode("utf-8").splitlines()
+    given = described_lines(args.headless, keys)
+    if not said_within(lines, given) or not lines[0].startswith("Главное меню"):
+        fail("--describe under Windows said %r, not lines of %r" % (lines, given))
+    log("ok: --describe wrote %d of the native tool's %d lines in UTF-8, the last one last"
+        % (len(lines), len(given)))
+
+
 def play(args, env, work, shots, recording):
     """The session in the window; the headless script of its keys."""
     game_log = os.path.join(work, "game.log")
-    game = subprocess.Popen(["wine", args.game, "--scale", "3", "--record", windows_path(env, recording)],
-                            cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=open(game_log, "w"))
+    said = os.path.join(work, "said.txt")
+    game = subprocess.Popen(["wine", args.game, "--scale", "3", "--describe", "--record",
+                             windows_path(env, recording)],
+                            cwd=work, env=env, stdout=open(said, "wb"), stderr=open(game_log, "w"))
     try:
         window = find_window(game, deadline_s=60)
         expect_picture(window, "menu", shots, work, timeout_s=30)
@@ -143,6 +156,7 @@ def play(args, env, work, shots, recording):
         if status != 0:
             fail("the game ended with status %d after the credits" % status)
         log("ok: a key after the credits ends the game with status 0")
+        check_said(args, said, keys + " char:32")
         return keys + " char:32"
     finally:
         if game.poll() is None:
