@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "cli/whole_number.h"
@@ -22,10 +23,9 @@
 #include "shell/describe.h"
 #include "shell/game.h"
 #include "shell/texts.h"
-#include "tools/headless/gif_option.h"
+#include "tools/headless/movie_option.h"
 #include "tools/headless/run_options.h"
 #include "tools/headless/tool.h"
-#include "tools/headless/video_option.h"
 
 namespace bumba::tool {
 namespace {
@@ -148,12 +148,11 @@ RunFiles OpenRunFiles(const RunOptions& options) {
 /// What the run makes of the game as it goes: its tones, its GIF and its video.
 struct RunRecorders {
   std::FILE* tones = nullptr;  // the tone log, if asked for
-  GifOption& gif;
-  VideoOption& video;
+  std::span<MovieOption> movies;
 };
 
 /// Sets the game's clock and listens to it: each tone it plays to the tone log (if any) and the
-/// video, its time to the GIF and the video, each explosion into `summary`.
+/// movies, its time to the movies, each explosion into `summary`.
 void ListenToGame(HeadlessGame& game, const RunOptions& options, const RunRecorders& recorders,
                   RunSummary& summary) {
   game.platform.SetTimeOfDay(options.clock);
@@ -162,11 +161,10 @@ void ListenToGame(HeadlessGame& game, const RunOptions& options, const RunRecord
       std::fprintf(recorders.tones, "%llu %u %u\n", static_cast<unsigned long long>(tone.start_tick),
                    tone.frequency_hz, tone.ticks);
     }
-    recorders.video.Tone(tone);
+    for (MovieOption& movie : recorders.movies) movie.Tone(tone);
   });
   game.platform.set_time_listener([recorders](std::uint64_t units) {
-    recorders.gif.Show(units);
-    recorders.video.Show(units);
+    for (MovieOption& movie : recorders.movies) movie.Show(units);
   });
   game.services.on_explosion = [&summary](const ExplosionRecord& blast) {
     summary.explosions.push_back(blast);
@@ -213,28 +211,26 @@ bool Kept(const std::unique_ptr<files::OutputFile>& file, const std::string& pat
   return false;
 }
 
-/// Ends the GIF and the video after the run (a video only of a run that ended well: one that
-/// ended in an error is not kept); the run's status after that.
-int FinishMovies(int status, GifOption& gif, VideoOption& video, const Display& display,
-                 RunSummary& summary) {
-  if (const auto problem = gif.Finish(display)) {
-    summary.error = *problem;
-    status = kExitUsage;
-  }
-  if (const auto problem = status == kExitOk ? video.Finish() : std::nullopt) {
-    summary.error = *problem;
-    status = kExitUsage;
+/// Ends the movies after the run, in order: one whose format keeps none of a run that ended in an
+/// error (the video) only while the run, and each movie before it, ended well. The run's status
+/// after that.
+int FinishMovies(int status, std::span<MovieOption> movies, RunSummary& summary) {
+  for (MovieOption& movie : movies) {
+    if (const auto problem = status == kExitOk || movie.after_error() ? movie.Finish() : std::nullopt) {
+      summary.error = *problem;
+      status = kExitUsage;
+    }
   }
   return status;
 }
 
-/// Puts the GIF and the video in their places; false, said on stderr, for one that cannot be.
-bool MoviesKept(GifOption& gif, VideoOption& video) {
+/// Puts the movies in their places; false, said on stderr, for one that cannot be.
+bool MoviesKept(std::span<MovieOption> movies) {
   bool kept = true;
-  for (const auto& [committed, path] :
-       {std::pair{gif.Commit(), &gif.path()}, std::pair{video.Commit(), &video.path()}}) {
+  for (MovieOption& movie : movies) {
+    const bool committed = movie.Commit();
     if (!committed) {
-      std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", EscapedPath(*path).c_str());
+      std::fprintf(stderr, "bumbarabanovka-headless: cannot write %s\n", EscapedPath(movie.path()).c_str());
     }
     kept = kept && committed;
   }
@@ -319,11 +315,12 @@ int RunRun(Arguments arguments) {
   RunSummary summary;
   game->state.language = recorded.value_or(options.language.value_or(Language::kRussian));
   game->state.remembered = ScriptSettings(script.tokens);
-  GifOption gif(options.gif_path, options.gif_size);
-  if (const auto problem = gif.Start(*game)) return UsageError(*problem);
-  VideoOption video(options.video_path, options.video_size);
-  if (const auto problem = video.Start(*game)) return UsageError(*problem);
-  ListenToGame(*game, options, {run_files.tones ? run_files.tones->file() : nullptr, gif, video}, summary);
+  MovieOption movies[] = {{GifFormat(), options.gif_path, options.gif_size},
+                          {VideoFormat(), options.video_path, options.video_size}};
+  for (MovieOption& movie : movies) {
+    if (const auto problem = movie.Start(*game)) return UsageError(*problem);
+  }
+  ListenToGame(*game, options, {run_files.tones ? run_files.tones->file() : nullptr, movies}, summary);
   const std::filesystem::path shots_dir = files::PathFromUtf8(options.shots_dir);
   SettleLimits limits;
   limits.max_run_polls = options.max_polls;
@@ -340,12 +337,12 @@ int RunRun(Arguments arguments) {
 
   int status = Finish(driver.Run(RunGame, game->services, game->state), driver, options, shot_error, summary);
   if (const int signal = files::InterruptSignal(); signal != 0) return Interrupted(signal);
-  status = FinishMovies(status, gif, video, game->services.display, summary);
+  status = FinishMovies(status, movies, summary);
   ReportError(summary, driver);
   WriteState(StateJson(game->state, game->services.display, summary), run_files, options);
   const bool tones_kept = Kept(run_files.tones, options.tones_path);
   const bool state_kept = Kept(run_files.state, options.state_path);
-  const bool movies_kept = MoviesKept(gif, video);
+  const bool movies_kept = MoviesKept(movies);
   return tones_kept && state_kept && movies_kept ? status : kExitUsage;
 }
 
