@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,5 +27,23 @@ std::optional<Option> NextOption(Arguments arguments, std::size_t& i, std::size_
 
 /// The same, and for a name without its value, `error` says so ("--out needs a value").
 std::optional<Option> NextOption(Arguments arguments, std::size_t& i, std::size_t end, std::string& error);
+
+/// Why a command refuses what it was given (the option or argument and the reason, one line), or
+/// nothing when it takes it.
+using Refusal = std::optional<std::string>;
+
+/// How a command takes the arguments of its command line.
+struct ArgumentReader {
+  std::span<const std::string_view> switches;                   // its options that take no value
+  std::function<Refusal(std::string_view name)> on_switch;      // one of them, as written
+  std::function<Refusal(const Option& option)> on_option;       // an option with its value
+  std::function<Refusal(std::string_view operand)> on_operand;  // an argument that is no option
+};
+
+/// Reads `arguments` in order as GNU's getopt_long does: options anywhere among the operands
+/// (`--name value`, `--name=value`, or a switch alone), `--` ending them, so that every argument
+/// after it is an operand, as is `-` or any argument not starting with `--`. Stops at the first
+/// refusal of `reader`, or at an option without its value ("--out needs a value"), and returns it.
+Refusal ReadArguments(Arguments arguments, const ArgumentReader& reader);
 
 }  // namespace bumba::cli

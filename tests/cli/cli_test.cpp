@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,47 @@ TEST(NextOption, NameAndValueEitherWayUpToTheEnd) {
       EXPECT_EQ(option->value, c.expected->value) << first;
     }
     EXPECT_EQ(i, c.next) << first;
+  }
+}
+
+TEST(ReadArguments, OptionsAnywhereAmongTheOperandsAsGetoptLongReadsThem) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::vector<std::string> seen;  // what the reader was handed, in order
+    Refusal refusal;
+  };
+  const Case cases[] = {
+      {{"a", "--x", "--n", "v", "b", "--n=w"},
+       {"operand a", "switch --x", "--n=v", "operand b", "--n=w"},
+       {}},
+      {{"--", "--x", "--n=v", "--"}, {"operand --x", "operand --n=v", "operand --"}, {}},  // all operands
+      {{"-", "-h", "--x=1"}, {"operand -", "operand -h", "--x=1"}, {}},  // a switch written with a value
+      {{"--n=--x", "--n="}, {"--n=--x", "--n="}, {}},
+      {{"a", "--n"}, {"operand a"}, "--n needs a value"},
+      {{"--n", "--x", "b"}, {}, "--n needs a value"},                    // an option is no value of its own
+      {{"a", "stop", "--n"}, {"operand a", "operand stop"}, "no stop"},  // the first refusal ends it
+      {{"--bad", "v", "a"}, {"--bad=v"}, "no --bad"},
+      {{}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> seen;
+    constexpr std::string_view kSwitches[] = {"--x"};
+    const ArgumentReader reader{kSwitches,
+                                [&seen](std::string_view name) {
+                                  seen.push_back("switch " + std::string(name));
+                                  return Refusal();
+                                },
+                                [&seen](const Option& option) {
+                                  seen.push_back(std::string(option.name) + "=" + std::string(option.value));
+                                  return option.name == "--bad" ? Refusal("no --bad") : Refusal();
+                                },
+                                [&seen](std::string_view operand) {
+                                  seen.push_back("operand " + std::string(operand));
+                                  return operand == "stop" ? Refusal("no stop") : Refusal();
+                                }};
+    const std::string first = c.args.empty() ? "" : std::string(c.args.front());
+    EXPECT_EQ(ReadArguments(c.args, reader), c.refusal) << first;
+    EXPECT_EQ(seen, c.seen) << first;
   }
 }
 

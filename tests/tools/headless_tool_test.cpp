@@ -187,6 +187,62 @@ TEST_F(ToolTest, OptionValuesMayFollowAnEqualsSign) {
   EXPECT_EQ(Png("menu.png").pixels.size(), 320U * 200U);
 }
 
+TEST_F(ToolTest, DrawAndPlayTakeTheirOptionsAmongTheirStrings) {
+  const std::string out = (dir_ / "d.png").string();
+  const std::string first = (dir_ / "first.png").string();
+  ASSERT_EQ(Tool({"draw", "--at", "5,5", "--out", first, "C4 R10", "D2"}).status, 0);
+  const std::string refused = "\nTry 'bumbarabanovka-headless --help'.\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status = 0;
+    std::string out;  // standard output; for a refusal, its reason on stderr
+  };
+  const Case cases[] = {
+      {{"draw", "C4 R10", "--out", out, "D2", "--at=5,5"}, 0, "pen 15 7 colour 4\n"},
+      {{"draw", "C4 R10", "--lang", "en", "D2", "--at", "5,5", "--out=" + out}, 0, "pen 15 7 colour 4\n"},
+      {{"draw", "--at", "5,5", "C4 R10", "--out", out, "--", "D2"}, 0, "pen 15 7 colour 4\n"},
+      {{"draw", "C4 R10", "--at"}, 2, "--at needs a value"},
+      {{"draw", "C4 R10", "--at", "5"}, 2, "--at: 5 is not X,Y"},
+      {{"draw", "C4 R10", "--lang", "fr"}, 2, "--lang: fr is not en or ru"},
+      {{"draw", "C4 R10", "--size=3"}, 2, "unknown option --size"},
+      {{"draw", "--out", out, "--"}, 2, "draw needs a shape string"},
+      {{"play", "MB L20N20", "--lang", "en"}, 0, "196 52\n0 7\n"},
+      {{"play", "L8", "--lang=ru", "N20", "--", "N0"}, 0, "196 130\n0 18\n0 150\n"},
+      {{"play", "MB L20N20", "--lang=xx", "L99"}, 2, "--lang: xx is not en or ru"},  // nothing played first
+      {{"play", "MB L20N20", "--bogus", "x"}, 2, "unknown option --bogus"},
+      {{"play", "MB L20N20", "--lang"}, 2, "--lang needs a value"},
+      {{"play", "--lang", "en", "--"}, 2, "play needs a tone string"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& argument : c.arguments) shown += argument + " ";
+    fs::remove(out);
+    const ToolResult result = Tool(c.arguments);
+    EXPECT_EQ(result.status, c.status) << shown << result.err;
+    if (c.status == 0) {
+      EXPECT_EQ(result.out, c.out) << shown;
+      EXPECT_EQ(result.err, "") << shown;
+    } else {
+      EXPECT_EQ(result.out, "") << shown;
+      EXPECT_EQ(result.err, "bumbarabanovka-headless: " + c.out + refused) << shown;
+    }
+    if (c.arguments.front() == "draw" && c.status == 0) {
+      EXPECT_EQ(ReadFileText(out), ReadFileText(first)) << shown;  // the picture of the options first
+    } else {
+      EXPECT_FALSE(fs::exists(out)) << shown;
+    }
+  }
+  // After `--` a string that looks like an option is a string, and a bad one.
+  const ToolResult drawn = Tool({"draw", "C4 R10", "--", "--out", out});
+  EXPECT_EQ(drawn.status, 1);
+  EXPECT_NE(drawn.err.find("in the shape string \"--out\" at character 1"), std::string::npos) << drawn.err;
+  EXPECT_FALSE(fs::exists(out));
+  const ToolResult played = Tool({"play", "MB L20N20", "--", "--lang"});
+  EXPECT_EQ(played.status, 1);
+  EXPECT_EQ(played.out, "196 52\n0 7\n");
+  EXPECT_NE(played.err.find("in the tone string \"--lang\" at character 1"), std::string::npos) << played.err;
+}
+
 TEST_F(ToolTest, ABadStringIsNamedWithTheCharacterOfItsBadCommand) {
   struct Case {
     std::vector<std::string> arguments;

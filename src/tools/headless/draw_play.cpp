@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The draw and play sub-commands: shape strings and tone strings on their own.
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/files.h"
 #include "image/png_writer.h"
@@ -46,39 +49,39 @@ bool OnTheGrid(const Point& point) {
 struct DrawOptions {
   std::optional<Point> at;
   std::string out;
-  Arguments shapes;
+  std::vector<std::string_view> shapes;
 };
 
-std::optional<DrawOptions> ReadDrawOptions(Arguments arguments, OptionError& error) {
-  DrawOptions options;
-  std::size_t i = 0;
-  while (i < arguments.size()) {
-    if (arguments[i] == "--") {
-      ++i;
-      break;
-    }
-    const auto option = NextOption(arguments, i, arguments.size(), error);
-    if (!error.empty()) return std::nullopt;
-    if (!option) break;
-    if (option->name == "--out") {
-      options.out = std::string(option->value);
-      if (options.out.empty()) error = "--out needs a file name";
-    } else if (option->name == "--lang") {
-      if (!ParseLanguage(option->value)) error = "--lang: " + Escaped(option->value) + " is not en or ru";
-    } else if (option->name != "--at") {
-      error = "unknown option " + Escaped(option->name);
-    } else if (!(options.at = ParsePoint(option->value))) {
-      error = "--at: " + Escaped(option->value) + " is not X,Y";
-    } else if (!OnTheGrid(*options.at)) {
-      error =
-          "--at: " + Escaped(option->value) + " is off the grid of coordinates (each from -32768 to 32767)";
-    }
-    if (!error.empty()) return std::nullopt;
+/// Sets what one of draw's options gives; why not, when it is none of them or its value is not
+/// right. --lang is taken, as by run, and unused: the drawing has no texts.
+Refusal ApplyDrawOption(const cli::Option& option, DrawOptions& options) {
+  std::optional<Language> unused;
+  if (option.name == "--lang") return ReadLanguage(option, unused);
+  if (option.name == "--out") {
+    options.out = std::string(option.value);
+    if (options.out.empty()) return std::string("--out needs a file name");
+    return std::nullopt;
   }
-  options.shapes = arguments.subspan(i);
-  if (options.shapes.empty()) error = "draw needs a shape string";
-  if (options.shapes.empty()) return std::nullopt;
-  return options;
+  if (option.name != "--at") return "unknown option " + Escaped(option.name);
+  options.at = ParsePoint(option.value);
+  if (!options.at) return "--at: " + Escaped(option.value) + " is not X,Y";
+  if (!OnTheGrid(*options.at)) {
+    return "--at: " + Escaped(option.value) + " is off the grid of coordinates (each from -32768 to 32767)";
+  }
+  return std::nullopt;
+}
+
+/// The strings of draw or play, in order, each option among them taken by `apply`; why not, when
+/// an option is not right or there is no string (`needs` says what there must be).
+Refusal ReadStrings(Arguments arguments, const std::function<Refusal(const cli::Option&)>& apply,
+                    std::string_view needs, std::vector<std::string_view>& strings) {
+  const cli::ArgumentReader reader{{}, nullptr, apply, [&strings](std::string_view string) {
+                                     strings.push_back(string);
+                                     return Refusal();
+                                   }};
+  if (Refusal refusal = cli::ReadArguments(arguments, reader)) return refusal;
+  if (strings.empty()) return std::string(needs);
+  return std::nullopt;
 }
 
 bool SaveScreen(const Display& display, const std::string& path) {
@@ -93,43 +96,46 @@ bool SaveScreen(const Display& display, const std::string& path) {
 }  // namespace
 
 int RunDraw(Arguments arguments) {
-  OptionError why;
-  const auto options = ReadDrawOptions(arguments, why);
-  if (!options) return UsageError(why);
+  DrawOptions draw;
+  if (const Refusal refusal = ReadStrings(
+          arguments, [&draw](const cli::Option& option) { return ApplyDrawOption(option, draw); },
+          "draw needs a shape string", draw.shapes)) {
+    return UsageError(*refusal);
+  }
   Display display;
   display.EnterGraphicsScreen();
   display.ClearScreen();
   try {
-    if (options->at) display.PlotBackground(options->at->x, options->at->y);
-    for (const std::string_view shape : options->shapes) display.DrawShape(shape);
+    if (draw.at) display.PlotBackground(draw.at->x, draw.at->y);
+    for (const std::string_view shape : draw.shapes) display.DrawShape(shape);
   } catch (const IllegalFunctionCall& error) {
     // What was drawn before the fault stays drawn, and the picture shows it.
-    SaveScreen(display, options->out);
+    SaveScreen(display, draw.out);
     ReportIllegalFunctionCall(error);
     return kExitIllegalFunctionCall;
   }
-  if (!SaveScreen(display, options->out)) return kExitUsage;
+  if (!SaveScreen(display, draw.out)) return kExitUsage;
   const Pen pen = display.pen();
   std::printf("pen %d %d colour %d\n", pen.x, pen.y, display.drawing_colour());
   return kExitOk;
 }
 
 int RunPlay(Arguments arguments) {
-  // --lang is accepted, as by run, and unused: tones have no language.
-  std::size_t first = 0;
-  OptionError why;
-  while (const auto option = NextOption(arguments, first, arguments.size(), why)) {
-    if (option->name != "--lang" || !ParseLanguage(option->value)) {
-      return UsageError(option->name == "--lang" ? "--lang: " + Escaped(option->value) + " is not en or ru"
-                                                 : "unknown option " + Escaped(option->name));
-    }
+  // --lang is taken, as by run, and unused: tones have no language.
+  std::optional<Language> unused;
+  std::vector<std::string_view> tone_strings;
+  if (const Refusal refusal = ReadStrings(
+          arguments,
+          [&unused](const cli::Option& option) {
+            if (option.name != "--lang") return Refusal("unknown option " + Escaped(option.name));
+            return ReadLanguage(option, unused);
+          },
+          "play needs a tone string", tone_strings)) {
+    return UsageError(*refusal);
   }
-  if (!why.empty()) return UsageError(why);
-  arguments = arguments.subspan(first);
-  if (arguments.empty()) return UsageError("play needs a tone string");
   ToneState state;
   try {
-    for (const std::string_view tones : arguments) {
+    for (const std::string_view tones : tone_strings) {
       InterpretTones(tones, state,
                      [](ToneEntry entry) { std::printf("%u %u\n", entry.frequency_hz, entry.ticks); });
     }

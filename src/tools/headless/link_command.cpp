@@ -16,31 +16,26 @@ namespace bumba::tool {
 
 namespace {
 
-/// The script argument and --base of link, read as GNU's getopt_long reads them (options before
-/// or after the script, `--` ends them); why not, when they are not right.
+/// The script argument and --base of link, options before or after the script; why not, when
+/// they are not right.
 std::optional<std::string> ReadLinkOptions(Arguments arguments, std::string_view& base,
                                            std::optional<std::string_view>& script) {
-  bool options_ended = false;
-  std::size_t i = 0;
-  while (i < arguments.size()) {
-    const std::string_view argument = arguments[i];
-    if (options_ended || !argument.starts_with("--")) {
-      if (script) return "unexpected argument " + Escaped(argument) + " (link makes one link of one script)";
-      script = argument;
-      ++i;
-      continue;
-    }
-    if (argument == "--") {
-      options_ended = true;
-      ++i;
-      continue;
-    }
-    OptionError error;
-    const auto option = NextOption(arguments, i, arguments.size(), error);
-    if (!option) return error;
-    if (option->name != "--base") return "unknown option " + Escaped(option->name);
-    base = option->value;
-  }
+  const cli::ArgumentReader reader{
+      {},
+      nullptr,
+      [&base](const cli::Option& option) {
+        if (option.name != "--base") return Refusal("unknown option " + Escaped(option.name));
+        base = option.value;
+        return Refusal();
+      },
+      [&script](std::string_view argument) {
+        if (script) {
+          return Refusal("unexpected argument " + Escaped(argument) + " (link makes one link of one script)");
+        }
+        script = argument;
+        return Refusal();
+      }};
+  if (Refusal refusal = cli::ReadArguments(arguments, reader)) return refusal;
   if (!script) return std::string("link needs a script");
   return std::nullopt;
 }

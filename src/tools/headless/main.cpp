@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: bumbarabanovka-headless draw [--at X,Y] [--out FILE.png] [--lang en|ru] [--] STRING...\n"
-    "       bumbarabanovka-headless play [--lang en|ru] STRING...\n"
+    "       bumbarabanovka-headless play [--lang en|ru] [--] STRING...\n"
     "       bumbarabanovka-headless run [--lang en|ru] [--clock HH:MM:SS.CC] [--shots DIR] [--tones FILE]\n"
     "                                   [--state FILE] [--max-polls N] [--describe]\n"
     "                                   [--gif FILE.gif [--gif-scale N]\n"
@@ -74,9 +74,10 @@ constexpr const char* kHelp =
     "        browsers take in an address (Chromium's limit, 2 MB) is printed with a warning.\n"
     "\n"
     "An option takes its value as the next argument or after '=': --out=FILE.png; a next\n"
-    "argument that starts with -- is no value (--state=--x is one). The options of run and\n"
-    "link come before or after the script, in any order; -- ends them (what follows is the\n"
-    "script). A refusal says what it refused in one line, then points here.\n"
+    "argument that starts with -- is no value (--state=--x is one). The options of every\n"
+    "command come before or after its strings or its script, in any order; -- ends them (what\n"
+    "follows is strings, or the script). A refusal says what it refused in one line, then\n"
+    "points here.\n"
     "\n"
     "Script tokens, separated by blanks; '#' starts a comment to the end of the line; any case:\n"
     "  up down left right enter esc f1  a key, typed once the game has settled (waits for a key)\n"

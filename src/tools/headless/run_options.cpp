@@ -66,68 +66,58 @@ std::optional<std::string> ApplyRunOption(const cli::Option& option, RunOptions&
     options.max_polls = *polls;
     return std::nullopt;
   }
-  if (option.name == "--lang") {
-    options.language = ParseLanguage(option.value);
-    if (!options.language) return "--lang: " + Escaped(option.value) + " is not en or ru";
-    return std::nullopt;
-  }
+  if (option.name == "--lang") return ReadLanguage(option, options.language);
   if (!ApplyPathOption(option, options)) return "unknown option " + Escaped(option.name);
   if (option.value.empty()) return std::string(option.name) + " needs a file name";
   return std::nullopt;
 }
 
-/// Where the reading of run's arguments stands.
-struct ArgumentsRead {
-  bool script_given = false;
-  bool options_ended = false;  // after `--`, every argument is the script
-};
+/// The options of run that take no value.
+constexpr std::string_view kRunSwitches[] = {"--describe", "--gif-aspect", "--video-aspect"};
 
-/// Reads the argument at `i` (and an option's value), moving `i` past it: the script (the text,
-/// @FILE or -), `--`, an option; why not, when it is not right.
-std::optional<std::string> ReadRunArgument(Arguments arguments, std::size_t& i, ArgumentsRead& read,
-                                           RunOptions& options) {
-  const std::string_view argument = arguments[i];
-  if (!read.options_ended && argument == "--describe") {  // a switch, without a value
-    ++i;
+/// Sets what the switch `name` turns on.
+void ApplyRunSwitch(std::string_view name, RunOptions& options) {
+  if (name == "--describe") {
     options.describe = true;
-    return std::nullopt;
+    return;
   }
-  const bool flag = argument == "--" || argument == "--gif-aspect" || argument == "--video-aspect";
-  if (!read.options_ended && flag) {  // the options without a value
-    ++i;
-    const bool gif = argument == "--gif-aspect";
-    read.options_ended = argument == "--";
-    if (!read.options_ended) (gif ? options.gif_size : options.video_size).aspect = true;
-    if (!read.options_ended) (gif ? options.gif_shaped : options.video_shaped) = true;
-    return std::nullopt;
-  }
-  const std::string one_script = "unexpected argument " + Escaped(argument) + " (one script a run)";
-  if (read.options_ended || !argument.starts_with("--")) {
-    ++i;
-    options.script = argument;
-    const bool twice = read.script_given || options.link;
-    read.script_given = true;
-    return twice ? std::optional<std::string>(one_script) : std::nullopt;
-  }
-  OptionError error;
-  const auto option = NextOption(arguments, i, arguments.size(), error);
-  if (!option) return error;
-  if (option->name != "--link") return ApplyRunOption(*option, options);
-  options.link = option->value;
-  if (!read.script_given) return std::nullopt;
-  return std::string("--link stands for the script, and a run plays one");
+  const bool gif = name == "--gif-aspect";
+  (gif ? options.gif_size : options.video_size).aspect = true;
+  (gif ? options.gif_shaped : options.video_shaped) = true;
 }
 
 }  // namespace
 
+Refusal ReadLanguage(const cli::Option& option, std::optional<Language>& language) {
+  language = ParseLanguage(option.value);
+  if (!language) return "--lang: " + Escaped(option.value) + " is not en or ru";
+  return std::nullopt;
+}
+
 std::optional<std::string> ReadRunOptions(Arguments arguments, RunOptions& options) {
-  // As GNU's getopt_long reads them: options anywhere around the script, `--` ends them.
-  ArgumentsRead read;
-  std::size_t i = 0;
-  while (i < arguments.size()) {
-    if (auto problem = ReadRunArgument(arguments, i, read, options)) return problem;
-  }
-  if (!read.script_given && !options.link) return std::string("run needs a script, or --link LINK");
+  // Options anywhere around the script (the text, @FILE or -); after `--`, every argument is it.
+  bool script_given = false;
+  const cli::ArgumentReader reader{
+      kRunSwitches,
+      [&options](std::string_view name) {
+        ApplyRunSwitch(name, options);
+        return Refusal();
+      },
+      [&options, &script_given](const cli::Option& option) {
+        if (option.name != "--link") return ApplyRunOption(option, options);
+        options.link = option.value;
+        if (!script_given) return Refusal();
+        return Refusal("--link stands for the script, and a run plays one");
+      },
+      [&options, &script_given](std::string_view script) {
+        options.script = script;
+        const bool twice = script_given || options.link;
+        script_given = true;
+        if (!twice) return Refusal();
+        return Refusal("unexpected argument " + Escaped(script) + " (one script a run)");
+      }};
+  if (Refusal refusal = cli::ReadArguments(arguments, reader)) return refusal;
+  if (!script_given && !options.link) return std::string("run needs a script, or --link LINK");
   if (options.gif_shaped && options.gif_path.empty()) {
     return "--gif-scale, --gif-aspect and --gif-min-delay do nothing without --gif";
   }

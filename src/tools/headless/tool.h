@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "files/files.h"
 #include "services/errors.h"
+#include "shell/texts.h"
 
 namespace bumba::tool {
 
@@ -19,10 +20,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitDidNotSettle = 3;
 
 using cli::Arguments;
-using cli::NextOption;
-
-/// Why an option could not be read ("--out needs a value"); empty when there was no option.
-using OptionError = std::string;
+using cli::Refusal;
 
 /// `draw [--at X,Y] [--out FILE.png] STRING...`: shape strings onto a cleared graphics screen.
 int RunDraw(Arguments arguments);
@@ -41,6 +39,9 @@ files::ReadResult ArgumentText(std::string_view argument, std::size_t max_bytes)
 /// Where an argument's text came from, as "cannot read the script ..." names it: the file
 /// (escaped), "from standard input", or "from the command line".
 std::string ArgumentSource(std::string_view argument);
+
+/// Reads --lang's value (en or ru, in any case) into `language`; why not, when it is neither.
+Refusal ReadLanguage(const cli::Option& option, std::optional<Language>& language);
 
 /// Prints what was refused (a reason; without one, that no command was given) and a pointer to
 /// --help on stderr; returns kExitUsage.
