@@ -48,13 +48,18 @@ std::optional<std::string_view> AfterPrefix(std::string_view token, std::string_
   return token.substr(prefix.size());
 }
 
+/// Why a token cannot be read: `what`, the token quoted (escaped), then `more`.
+ScriptError TokenError(std::string_view what, std::string_view token, std::string_view more = {}) {
+  return ScriptError(std::string(what).append(" '").append(Escaped(token)).append("'").append(more));
+}
+
 std::uint64_t NumberOrThrow(std::string_view token, std::string_view digits, std::uint64_t min,
                             std::uint64_t max) {
   const auto value = ParseWhole(digits, max);
   if (!value || *value < min) {
-    std::string message = "bad number in script token '";
-    message.append(Escaped(token)).append("' (").append(std::to_string(min)).append("-");
-    throw ScriptError(message.append(std::to_string(max)).append(")"));
+    const std::string range =
+        std::string(" (").append(std::to_string(min)).append("-").append(std::to_string(max)).append(")");
+    throw TokenError("bad number in script token", token, range);
   }
   return *value;
 }
@@ -66,7 +71,7 @@ GameSettings SettingsOrThrow(std::string_view token, std::string_view values) {
   for (std::size_t i = 0; i < read.size(); ++i) {
     const std::size_t comma = values.find(',');
     if ((comma == std::string_view::npos) != (i + 1 == read.size())) {
-      throw ScriptError(std::string("settings token '").append(Escaped(token)).append("' needs four values"));
+      throw TokenError("settings token", token, " needs four values");
     }
     read.at(i) = static_cast<float>(NumberOrThrow(token, values.substr(0, comma), 1, kLargest.at(i)));
     values.remove_prefix(comma == std::string_view::npos ? values.size() : comma + 1);
@@ -95,7 +100,7 @@ ScriptToken ReadKey(std::string_view original, std::string_view lowered) {
     token.key = KeyCode::Scan(static_cast<std::uint8_t>(NumberOrThrow(original, *digits, 0, 255)));
     return token;
   }
-  throw ScriptError(std::string("unknown script token '").append(Escaped(original)).append("'"));
+  throw TokenError("unknown script token", original);
 }
 
 ScriptToken ReadToken(std::string_view original) {
@@ -111,16 +116,14 @@ ScriptToken ReadToken(std::string_view original) {
     token.action = ScriptAction::kClock;
     const auto parsed = ParseTimeOfDay(*time);
     if (!parsed) {
-      throw ScriptError(
-          std::string("bad time of day in script token '").append(Escaped(original)).append("'"));
+      throw TokenError("bad time of day in script token", original);
     }
     token.time = *parsed;
   } else if (const auto code = AfterPrefix(lowered, "lang:")) {
     token.action = ScriptAction::kLanguage;
     const auto language = ParseLanguage(*code);
     if (!language) {
-      throw ScriptError(
-          std::string("unknown language in script token '").append(Escaped(original)).append("' (en or ru)"));
+      throw TokenError("unknown language in script token", original, " (en or ru)");
     }
     token.language = *language;
   } else if (const auto values = AfterPrefix(lowered, "settings:")) {
@@ -130,7 +133,7 @@ ScriptToken ReadToken(std::string_view original) {
     token.action = ScriptAction::kShot;
     token.name = std::string(original.substr(5));  // the name keeps its case
     if (!IsSafeShotName(token.name)) {
-      throw ScriptError(std::string("bad shot name in script token '").append(Escaped(original)).append("'"));
+      throw TokenError("bad shot name in script token", original);
     }
   } else {
     token = ReadKey(original, lowered);

@@ -104,6 +104,17 @@ void PutString(Bytes& out, std::uint32_t id, std::string_view value) {
   PutBinary(out, id, std::span(reinterpret_cast<const std::uint8_t*>(value.data()), value.size()));
 }
 
+/// What every track entry starts with: its number (its id too), its type, no lacing, its codec.
+Bytes TrackEntry(std::uint64_t number, std::uint64_t type, std::string_view codec) {
+  Bytes entry;
+  PutUint(entry, kTrackNumber, number);
+  PutUint(entry, kTrackUid, number);
+  PutUint(entry, kTrackType, type);
+  PutUint(entry, kFlagLacing, 0);
+  PutString(entry, kCodecId, codec);
+  return entry;
+}
+
 Bytes PictureTrack(const WebmTracks& tracks) {
   Bytes colour;  // as the coder stores it: BT.601's matrix, primaries and curve, studio range
   PutUint(colour, kMatrixCoefficients, 6);
@@ -114,12 +125,7 @@ Bytes PictureTrack(const WebmTracks& tracks) {
   PutUint(video, kPixelWidth, static_cast<std::uint64_t>(tracks.width));
   PutUint(video, kPixelHeight, static_cast<std::uint64_t>(tracks.height));
   PutBinary(video, kColour, colour);
-  Bytes entry;
-  PutUint(entry, kTrackNumber, WebmWriter::kPictureTrack);
-  PutUint(entry, kTrackUid, WebmWriter::kPictureTrack);
-  PutUint(entry, kTrackType, 1);
-  PutUint(entry, kFlagLacing, 0);
-  PutString(entry, kCodecId, "V_VP9");
+  Bytes entry = TrackEntry(WebmWriter::kPictureTrack, 1, "V_VP9");
   PutBinary(entry, kVideo, video);
   return entry;
 }
@@ -128,12 +134,7 @@ Bytes SoundTrack(const WebmTracks& tracks) {
   Bytes audio;
   PutFloat(audio, kSamplingFrequency, tracks.audio_rate_hz);
   PutUint(audio, kChannels, 1);
-  Bytes entry;
-  PutUint(entry, kTrackNumber, WebmWriter::kSoundTrack);
-  PutUint(entry, kTrackUid, WebmWriter::kSoundTrack);
-  PutUint(entry, kTrackType, 2);
-  PutUint(entry, kFlagLacing, 0);
-  PutString(entry, kCodecId, "A_OPUS");
+  Bytes entry = TrackEntry(WebmWriter::kSoundTrack, 2, "A_OPUS");
   PutBinary(entry, kCodecPrivate, tracks.audio_private);
   PutUint(entry, kCodecDelay, tracks.audio_delay_ns);
   PutUint(entry, kSeekPreRoll, tracks.audio_preroll_ns);
