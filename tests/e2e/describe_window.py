@@ -9,7 +9,8 @@ output must be exactly the lines `bumbarabanovka-headless run --describe` prints
 (the battle's clock read from the frame trace), and the menu's lines must be there while the game
 still plays, as a screen reader needs them. Then a key held in battle (twelve presses in a third of
 a second) is said at most three times, the last value last, every line one of the headless ones.
-Standard library only.
+And a reader that goes away (the pipe it read closed after one line) stops the lines, said once on
+stderr, but not the game, which plays on to the end with exit status 0. Standard library only.
 """
 
 import os
@@ -126,12 +127,35 @@ def held_key(args, work):
         % (sum(line.startswith("Бой.") for line in given), len(in_battle)))
 
 
+def reader_gone(args, work):
+    os.makedirs(work, exist_ok=True)
+    errors = os.path.join(work, "game.log")
+    game = subprocess.Popen([args.game, "--describe", "--scale", "2"], cwd=work, env=game_env(work, audio="dummy"),
+                            stdout=subprocess.PIPE, stderr=open(errors, "w"))
+    try:
+        first = game.stdout.readline().decode("utf-8")
+        game.stdout.close()  # the reader leaves
+        find_window(game)
+        press(["Down", "Down", "Up", "Escape"], delay_ms=GAP_MS)
+        time.sleep(GAP_MS / 1000)
+        end_with_a_key(game, "a game whose reader left")
+    finally:
+        if game.poll() is None:
+            game.kill()
+            game.wait()
+    said = open(errors).read()
+    if first != "Главное меню, выбрано: Начать\n" or said.count("--describe: cannot write to standard output") != 1:
+        fail("a reader that went away: it read %r, the game said %r" % (first, said))
+    log("ok: a reader that went away after one line: said once on stderr, the game played on to its end")
+
+
 def session(args):
     work = args.work
     fresh_work(work)
     for language in ("ru", "en"):
         whole_walk(args, os.path.join(work, language), language)
     held_key(args, os.path.join(work, "held"))
+    reader_gone(args, os.path.join(work, "gone"))
 
 
 if __name__ == "__main__":
