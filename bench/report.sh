@@ -142,7 +142,7 @@ rows = [
     ("resident memory, now / peak (window)", sdl_value("resident memory"),
      "peak of a headless five-shot battle", "%.1f MiB" % headless_peak_mib),
     ("page weight, gzip -9: index.html + .js + .wasm", "%.1f KB (%s)" % (sum(web["weight_kb"]), " + ".join("%.1f" % k for k in web["weight_kb"])),
-     "the page's budget (tests/web/page_site.mjs)", "78 KB"),
+     "the page's budget (tests/web/page_site.mjs)", "77 KB"),
     ("navigation → the main menu's first frame (page, median of %d loads)" % web["loads"], "%.1f ms" % web["first_frame_ms"],
      "start-up to the main menu on screen (window)", sdl.get("start-up to the main menu on screen", "n/a")),
     ("main thread, main menu waiting for a key (page)", "%.2f %%" % web["idle_percent"],

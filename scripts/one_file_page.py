@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 """Writes the single-file page as one HTML file: the index.html of a single-file build (whose
 script carries the WebAssembly inside it) with that script put inline in place of its <script src>,
-and after it the recorder of Save video (video.js), which a served page fetches when asked, and
-the tab's icon inline in place of the empty one the page starts with.
+and after it what a served page fetches when first asked (the recording's dialog with the replay's
+timeline, later.js, and the recorder of Save video, video.js), and the tab's icon inline in place
+of the empty one the page starts with.
     scripts/one_file_page.py WEB-SINGLE-FOLDER OUT.html"""
 
 import base64
@@ -20,10 +21,10 @@ def main():
     folder, out = sys.argv[1], sys.argv[2]
     page = open(os.path.join(folder, "index.html"), encoding="utf-8").read()
     script = open(os.path.join(folder, "bumbarabanovka.js"), encoding="utf-8").read()
-    video = open(os.path.join(folder, "video.js"), encoding="utf-8").read()
+    later = [open(os.path.join(folder, name), encoding="utf-8").read() for name in ("later.js", "video.js")]
     if page.count(TAG) != 1:
         sys.exit("one_file_page.py: index.html does not load its script by %s once" % TAG)
-    if "</script" in (script + video).lower():
+    if any("</script" in text.lower() for text in [script] + later):
         sys.exit("one_file_page.py: a script holds </script and cannot stand inline")
     if page.count(ICON) != 1:
         sys.exit("one_file_page.py: index.html does not start with the empty icon %s once" % ICON)
@@ -33,7 +34,8 @@ def main():
     temporary = out + ".part"
     with open(temporary, "w", encoding="utf-8") as file:
         page = page.replace(ICON, ICON.replace("data:,", "data:image/png;base64," + icon))
-        file.write(page.replace(TAG, "<script>\n" + script + "\n</script>\n<script>\n" + video + "\n</script>"))
+        inline = "".join("<script>\n" + text + "\n</script>\n" for text in [script] + later)
+        file.write(page.replace(TAG, inline.rstrip("\n")))
     os.replace(temporary, out)
 
 

@@ -897,7 +897,7 @@ async function deviceScaleCheck(browser, url, ratio, exact) {
 // Installable and offline: Chromium finds nothing against installing it, the manifest's icons and
 // the favicon are there, the page's three files and a first visit weigh no more than their budgets
 // (page_site.mjs), and after it the page reloads and plays with the network gone and the server
-// stopped.
+// stopped, and what it fetches only at a press comes from the worker's cache.
 async function offlineSession(browser, dir) {
   const site = await serve(dir);
   const page = await browser.newPage();
@@ -929,10 +929,12 @@ async function offlineSession(browser, dir) {
   const purposes = icons.all.map((icon) => icon.purpose).filter(Boolean);
   if (!purposes.includes('maskable') || !icons.all.some((icon) => icon.sizes === '192x192')) fail('no maskable or no 192 px icon');
   log(`ok: Chromium finds nothing against installing "${icons.name}" (${icons.display}); ${icons.all.length} icons load`);
-  // Every file kept for offline play: the worker has cached them all.
+  // Every file kept for offline play, what the page fetches only when asked among them.
   await page.waitForFunction(async () => {
     const names = (await caches.keys()).filter((name) => name.startsWith('bumbarabanovka-'));
-    return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= 9;
+    if (names.length !== 1) return false;
+    const kept = (await (await caches.open(names[0])).keys()).map((request) => new URL(request.url).pathname);
+    return kept.length >= 11 && ['/later.js', '/video.js'].every((file) => kept.includes(file));
   }, { timeout: 10000, polling: 100 });
   const firstVisit = site.served.reduce((sum, file) => sum + file.gzip, 0) / 1024;
   if (firstVisit > FIRST_VISIT_BUDGET_KB) fail(`a first visit fetches ${firstVisit.toFixed(1)} KB (gzip): ${JSON.stringify(site.served)}`);
@@ -951,6 +953,10 @@ async function offlineSession(browser, dir) {
   await expectPicture(page, 'menu reloaded offline', expected.picture('menu'));
   await page.keyboard.press('ArrowDown');
   await expectPicture(page, 'menu played offline', expected.picture('moved'));
+  // What the page fetches only at a press comes from the worker's cache too.
+  await page.click('#share');
+  await page.waitForFunction(() => bumbaPage.lastLink !== null, { timeout: 5000 });
+  log('ok: offline, the page reloads and plays, and Share fetches its dialog\'s code from the cache');
   await page.close();
 }
 

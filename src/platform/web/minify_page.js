@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The page as it is served: index.html with its inline script and style stripped of comments and
-// layout, so a first visit fetches less. The source stays the readable one. The script is written
-// by the closure compiler in its simple mode where the build has it (its local names shortened,
-// nothing the page or its tests reach renamed); else it is printed again by the toolchain's own
-// parser (acorn) and printer (terser).
+// The page as it is served: index.html without its comments, its inline script and style stripped
+// of comments and layout, so a first visit fetches less, and the scripts the page fetches later
+// likewise. The
+// sources stay the readable ones. A script is written by the closure compiler in its simple mode
+// where the build has it (its local names shortened, nothing the page or its tests reach renamed);
+// else it is printed again by the toolchain's own parser (acorn) and printer (terser).
 // The single-file page (--single-file) carries its WebAssembly inside its script: it goes without
-// the hint to fetch the .wasm early, which it has not beside it.
-// node minify_page.js EMSCRIPTEN_ROOT IN OUT --site|--single-file [CLOSURE-COMPILER]
+// the hint to fetch the .wasm early, which it has not beside it. --script writes its sources, one
+// after the other, as one script.
+// node minify_page.js EMSCRIPTEN_ROOT --site|--single-file|--script OUT IN... [--closure COMPILER]
 "use strict";
 const fs = require("fs");
 const path = require("path");
 const { execFileSync } = require("child_process");
-const [root, input, output, kind, closure] = process.argv.slice(2);
+const args = process.argv.slice(2);
+const at = args.indexOf("--closure");
+const closure = at >= 0 ? args.splice(at, 2)[1] : null;
+const [root, kind, output, ...inputs] = args;
 
 function minifyScript(text) {
   if (closure) {
@@ -38,9 +43,16 @@ function minifyStyle(text) {
     .replace(/([{;][\w-]+): /g, "$1:").replace(/;}/g, "}").trim();
 }
 
-let page = fs.readFileSync(input, "utf8");
-if (kind === "--single-file") page = page.replace(/<link rel="preload" href="bumbarabanovka\.wasm"[^>]*>\n/, "");
-page = page
-  .replace(/<script>([\s\S]*?)<\/script>/g, (_, body) => "<script>" + minifyScript(body) + "</script>")
-  .replace(/<style>([\s\S]*?)<\/style>/g, (_, body) => "<style>" + minifyStyle(body) + "</style>");
-fs.writeFileSync(output, page);
+// The page without its comments but the licence's, its script and style minified.
+function minifyPage(page) {
+  if (kind === "--single-file") page = page.replace(/<link rel="preload" href="bumbarabanovka\.wasm"[^>]*>\n/, "");
+  return page.replace(/<!--(?! SPDX)[\s\S]*?-->\n?/g, "")
+    .replace(/<script>([\s\S]*?)<\/script>/g, (_, body) => "<script>" + minifyScript(body) + "</script>")
+    .replace(/<style>([\s\S]*?)<\/style>/g, (_, body) => "<style>" + minifyStyle(body) + "</style>");
+}
+
+const sources = inputs.map((file) => fs.readFileSync(file, "utf8"));
+const written = kind === "--script" ? minifyScript(sources.join("\n")) + "\n" : minifyPage(sources[0]);
+// Through a temporary beside it: a build stopped half-way leaves no half-written file.
+fs.writeFileSync(output + ".part", written);
+fs.renameSync(output + ".part", output);

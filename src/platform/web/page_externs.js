@@ -2,7 +2,7 @@
 // What the game's script shares with index.html, named here so that the optimizer that writes
 // bumbarabanovka.js keeps these names: window.bumbaPage, which index.html defines, with what the
 // game's imports (library.js) call on it and what recordings.js reads and adds; and the recording
-// it holds. The page and its tests read them by these names.
+// it holds. The page, what it fetches later (later.js) and its tests read them by these names.
 /** @externs */
 var bumbaPage;
 bumbaPage.canvas;
@@ -33,6 +33,8 @@ bumbaPage.lastLink;
 bumbaPage.lastSaved;
 bumbaPage.replay;
 bumbaPage.replayRefused;
+bumbaPage.replayMark;
+bumbaPage.maxScriptBytes;
 bumbaPage.replayPlaying;
 bumbaPage.word;
 bumbaPage.say;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The timeline of a replay under the picture: where it stands and how long it is, its speed, the
+// The timeline of a replay under the picture, fetched with the recording's dialog (later.js) when
+// the game first says where its replay stands: where it stands and how long it is, its speed, the
 // shots as marks; a tap or a drag on it seeks there (the game runs to that moment unseen and plays
 // on). The viewer's keys (Space, the cursor keys, Page Up and Down, Home) go to the game as ever.
 (function (page) {
   "use strict";
-  // landings: the polls where seeks landed; onLanded, if set, is told of each as it is shown.
-  var viewer = page.viewer = { positionMs: 0, lengthMs: 0, speed: "1x", paused: false, shots: [], landings: [],
-                               onLanded: null };
+  var viewer = page.viewer;  // the page's (index.html), which the game tells of its landings
+  page.addWords({ ru: { timeline: "Место в записи" }, en: { timeline: "Place in the recording" } });
   var bar = null, range = null, time = null, marks = null;
   var SEEK = 7;  // the event that seeks (page.h)
 
@@ -45,7 +45,7 @@
   }
   function show() {
     if (!bar) build();
-    bar.hidden = false;
+    bar.hidden = page.replay.ended;  // a status told before the replay ended, shown after it
     var text = clock(viewer.positionMs) + " / " + clock(viewer.lengthMs) + " · " + (viewer.paused ? page.word("paused") : viewer.speed);
     time.textContent = text;
     range.max = String(viewer.lengthMs);
