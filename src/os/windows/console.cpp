@@ -38,13 +38,14 @@ void WriteToParentConsole() {
   freopen_s(&reopened, "CONOUT$", "w", stderr);
 }
 
-Utf8ConsoleOutput::Utf8ConsoleOutput() {
+Utf8ConsoleOutput::Utf8ConsoleOutput(Buffered buffered) {
   bool console = false;
   for (const auto& [stream, handle] :
        {std::pair{stdout, STD_OUTPUT_HANDLE}, std::pair{stderr, STD_ERROR_HANDLE}}) {
     if (!IsConsole(handle)) continue;
-    std::setvbuf(stream, nullptr, _IOFBF, kConsoleBufferBytes);
     console = true;
+    if (stream == stderr && buffered == Buffered::kOutputOnly) continue;
+    std::setvbuf(stream, nullptr, _IOFBF, kConsoleBufferBytes);
   }
   const UINT current = GetConsoleOutputCP();
   if (console && current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8) != 0) previous_ = current;

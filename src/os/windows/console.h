@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+
 namespace bumba::windows {
 
 /// Standard input, output and error in binary mode: what a program writes there is the bytes it
@@ -19,7 +21,11 @@ void WriteToParentConsole();
 /// unbuffered stream) would be lost.
 class Utf8ConsoleOutput {
  public:
-  Utf8ConsoleOutput();
+  /// Which streams are made to write whole: both, or standard output alone, for a program whose
+  /// messages on stderr must come as they happen while it writes whole lines of its own on stdout.
+  enum class Buffered : std::uint8_t { kOutputAndErrors, kOutputOnly };
+
+  explicit Utf8ConsoleOutput(Buffered buffered = Buffered::kOutputAndErrors);
   ~Utf8ConsoleOutput();
   Utf8ConsoleOutput(const Utf8ConsoleOutput&) = delete;
   Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;

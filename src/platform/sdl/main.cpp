@@ -278,9 +278,10 @@ int Play(const bumba::desktop::Options& options, bumba::desktop::WindowSession& 
     return 2;
   }
 #ifdef _WIN32
-  // The game's words (--describe) reach a console as UTF-8, whatever its own code page.
+  // The game's words (--describe) reach a console as UTF-8, whatever its own code page, each line
+  // whole; its messages on stderr still come as they happen.
   std::optional<bumba::windows::Utf8ConsoleOutput> utf8_console;
-  if (options.describe) utf8_console.emplace();
+  if (options.describe) utf8_console.emplace(bumba::windows::Utf8ConsoleOutput::Buffered::kOutputOnly);
 #else
   // A reader of the game's words that goes away (a pipe closed) stops the words, not the game.
   if (options.describe) std::signal(SIGPIPE, SIG_IGN);
