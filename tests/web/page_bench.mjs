@@ -4,7 +4,7 @@
 // its tasks take while the menu waits and during a flight (Chrome DevTools Protocol task time).
 // With --before DIR (an earlier build of the page) the first frame is measured side by side with it
 // and with a bare page that draws one canvas frame on load, the loads interleaved; each page's
-// median, and when its .wasm request started.
+// median, when its .wasm request started, and the page's median as a multiple of the other two.
 //   node page_bench.mjs --site DIR [--before DIR] [--loads N] [--chromium PATH]   (the figures as JSON)
 import fs from 'node:fs';
 import os from 'node:os';
@@ -96,5 +96,8 @@ const figures = { weight_kb: weightKb, first_frame_ms: median(frames.page.first)
 if (args.before) {
   Object.assign(figures, { before_weight_kb: pageWeightKb(args.before), before_first_frame_ms: median(frames.before.first),
     before_wasm_request_ms: median(frames.before.wasm), bare_first_frame_ms: median(frames.bare.first) });
+  // The page's first frame as a multiple of each, the medians' ratio.
+  figures.times_before = figures.first_frame_ms / figures.before_first_frame_ms;
+  figures.times_bare = figures.first_frame_ms / figures.bare_first_frame_ms;
 }
 console.log(JSON.stringify(figures));
