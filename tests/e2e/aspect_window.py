@@ -8,7 +8,8 @@ below the 4:3 window's smallest), as the port's menu sizes it; scaling=whole or 
 exact blocks of the headless picture, with no black; fullscreen=1 fills the screen with whole
 4 x 4 blocks between black bands, and F11 then leaves for the window of the remembered aspect;
 aspect=4:3 keeps its 240 rows a scale and its black bands under whole multiples. The menu's
-aspect switched at scale 1 makes the window 320 x 200, then 320 x 240 again. Standard library
+aspect switched at scale 1 makes the window 320 x 200, then 320 x 240 again; switched in
+fullscreen, it shapes the window that F11 then leaves fullscreen for. Standard library
 only. Exit 77 (skipped) when a tool is missing.
 """
 
@@ -134,6 +135,16 @@ def session(args):
             expect_window(game.window, (SCREEN_W, SCREEN_H), (0, 112, 4, 4), menu, "fullscreen, 8:5, whole")
             press(["F11"])
             expect_window(game.window, (640, 400), (0, 0, 2, 2), menu, "out of fullscreen, --scale 2, 8:5")
+        finally:
+            game.close()
+        # The menu's aspect chosen in fullscreen shapes the window it leaves fullscreen for.
+        game = Game(args, work, len(CASES) + 3, "aspect=4:3\nscaling=whole\nfullscreen=1\n", ["--scale", "2"])
+        try:
+            expect_window(game.window, (SCREEN_W, SCREEN_H), (0, 12, 4, 5), menu, "fullscreen, 4:3, whole")
+            press(ASPECT_KEYS)
+            expect_window(game.window, (SCREEN_W, SCREEN_H), (0, 112, 4, 4), menu, "the menu's 8:5 in fullscreen")
+            press(["F11"])
+            expect_window(game.window, (640, 400), (0, 0, 2, 2), menu, "out of fullscreen after the menu's 8:5")
         finally:
             game.close()
     finally:

@@ -220,8 +220,17 @@ void Window::SetFullscreen(bool fullscreen_wanted) {
 }
 
 void Window::SetScale(int scale, PortAspect aspect) {
-  if (fullscreen() || scale < 1) return;
-  SDL_SetWindowSize(window_, scale * frontend::kAspectWidth, scale * frontend::AspectHeight(aspect));
+  if (scale < 1) return;
+  const int w = scale * frontend::kAspectWidth;
+  const int h = scale * frontend::AspectHeight(aspect);
+  if (fullscreen()) {
+    // The window manager brings back the size the window had: this one is set once it has.
+    windowed_.w = w;
+    windowed_.h = h;
+    size_owed_ = true;
+    return;
+  }
+  SDL_SetWindowSize(window_, w, h);
   NoteGeometry();
 }
 
@@ -241,6 +250,10 @@ void Window::NoteGeometry() {
   if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
                 SDL_WINDOW_MINIMIZED)) != 0) {
     return;
+  }
+  if (size_owed_) {  // out of fullscreen, at last: the size chosen while it lasted
+    size_owed_ = false;
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
   }
   SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
   SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);

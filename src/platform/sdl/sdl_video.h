@@ -42,7 +42,8 @@ class Window {
   void ToggleFullscreen();
   /// Fullscreen, or a window.
   void SetFullscreen(bool fullscreen);
-  /// Makes the window `scale` times 320 x 240 (320 x 200 with square pixels), where it is a window.
+  /// Makes the window `scale` times 320 x 240 (320 x 200 with square pixels); in fullscreen, the
+  /// window that it leaves fullscreen for.
   void SetScale(int scale, PortAspect aspect);
   /// How the picture fills the window from now on; it is drawn again at once.
   void SetFit(const frontend::PictureFit& fit);
@@ -100,6 +101,7 @@ class Window {
   std::unique_ptr<PixelBuffer> indices_ = std::make_unique<PixelBuffer>();
   Nanoseconds refresh_ns_ = 16'666'667;
   bool presented_ = false;  // a frame has been shown
+  bool size_owed_ = false;  // a size chosen in fullscreen, for the window when it leaves it
 };
 
 }  // namespace bumba::sdl
