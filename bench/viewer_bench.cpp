@@ -66,7 +66,7 @@ class BenchHost final : public ViewerHost {
  public:
   std::int64_t ViewerNowMs() override { return now_ms; }
   void ViewerWaitUntilMs(std::int64_t until_ms) override { now_ms = std::max(now_ms, until_ms); }
-  void ViewerShow(const Display& /*display*/, std::uint64_t /*poll*/) override { ++landings; }
+  void ViewerShow(const Display& /*display*/, const ViewerLanding& /*landing*/) override { ++landings; }
   void ViewerStandStill(const Display& /*display*/) override { stand_still(); }
   void ViewerHoldSound(bool /*hold*/) override {}
 

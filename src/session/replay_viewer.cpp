@@ -62,7 +62,8 @@ void ReplayViewer::Arrive(const Display& display) {
   target_poll_ = 0;
   Anchor(static_cast<std::int64_t>(timeline_.MsAtPoll(poll_)));
   host_.ViewerHoldSound(paused_);
-  host_.ViewerShow(display, poll_);
+  landing_.poll = poll_;
+  host_.ViewerShow(display, landing_);
 }
 
 void ReplayViewer::ActOnAsked(const Display& display) {
@@ -176,6 +177,12 @@ void ReplayViewer::Command(ViewerCommand command) {
     }
     case ViewerCommand::kRestart: SeekToPoll(1); break;
   }
+}
+
+void ReplayViewer::SeekToPoll(std::uint64_t poll) {
+  landing_.from_poll = BasePoll();
+  landing_.from_ms = timeline_.MsAtPoll(landing_.from_poll);
+  seek_poll_ = std::clamp<std::uint64_t>(poll, 1, timeline_.end_poll());
 }
 
 void ReplayViewer::SeekToMs(std::uint64_t ms) {

@@ -19,6 +19,14 @@
 
 namespace bumba {
 
+/// Where a seek landed, and where the viewer stood when it was asked for: the poll and moment it
+/// reckoned the seek from (a shot before or after it, five seconds either side).
+struct ViewerLanding {
+  std::uint64_t poll = 0;
+  std::uint64_t from_poll = 0;
+  std::uint64_t from_ms = 0;
+};
+
 /// What a viewer needs of the front-end it plays in, besides its platform calls.
 class ViewerHost {
  public:
@@ -32,8 +40,8 @@ class ViewerHost {
   /// Waits, taking events, until that clock reads `until_ms`, or less long once the replay asks
   /// something (ReplayControl::asked) or has ended.
   virtual void ViewerWaitUntilMs(std::int64_t until_ms) = 0;
-  /// Shows `display` at once: where a seek landed, at `poll` of the game.
-  virtual void ViewerShow(const Display& display, std::uint64_t poll) = 0;
+  /// Shows `display` at once: where a seek landed (`landing.poll` of the game).
+  virtual void ViewerShow(const Display& display, const ViewerLanding& landing) = 0;
   /// Shows `display` if it is not on the screen and waits for an event (at most a moment): the
   /// viewer stands still.
   virtual void ViewerStandStill(const Display& display) = 0;
@@ -109,10 +117,8 @@ class ReplayViewer final : public ForwardingPlatform, public ViewedReplay {
   void Anchor(std::int64_t replay_ms);
   /// Acts on a seek that was asked for, and stands still while paused.
   void ActOnAsked(const Display& display);
-  /// Asks for a seek to `poll`.
-  void SeekToPoll(std::uint64_t poll) {
-    seek_poll_ = std::clamp<std::uint64_t>(poll, 1, timeline_.end_poll());
-  }
+  /// Asks for a seek to `poll`, reckoned from where the viewer stands.
+  void SeekToPoll(std::uint64_t poll);
   /// The poll a seek asked for goes to, else the one of now.
   [[nodiscard]] std::uint64_t BasePoll() const { return seek_poll_.value_or(fast() ? target_poll_ : poll_); }
   /// The poll of the shot before the base, or the start.
@@ -137,6 +143,7 @@ class ReplayViewer final : public ForwardingPlatform, public ViewedReplay {
   std::uint64_t poll_ = 0;
   std::uint64_t target_poll_ = 0;           // while not 0: a seek runs quietly to this poll
   std::optional<std::uint64_t> seek_poll_;  // a seek asked for, not yet begun
+  ViewerLanding landing_;                   // the last seek asked for: where from, and where to
   bool stopped_ = false;                    // Esc twice: the keys play
   bool paused_ = false;
   std::size_t speed_index_ = 2;

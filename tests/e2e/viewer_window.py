@@ -60,22 +60,29 @@ class Viewer:
         self.window = find_window(self.game)
         self.seen = 0
 
-    def landings(self):
+    def trace_lines(self, kind):
         if not os.path.exists(self.trace):
             return []
-        return [int(line.split()[1]) for line in open(self.trace) if line.startswith("landing ")]
+        return [[int(word) for word in line.split()[1:] if word != "from"]
+                for line in open(self.trace) if line.startswith(kind + " ")]
+
+    def shot_ms(self):
+        """The moments of the recording's shots, as the viewer counts them."""
+        return self.trace_lines("shots")[0]
 
     def seek(self, key):
-        """Presses `key` and waits for its landing: (its poll, its picture)."""
+        """Presses `key` and waits for its landing: its poll, the poll and moment it was reckoned
+        from (where the replay stood when the key came), and its picture."""
         press([key])
         end = time.monotonic() + 10
         while time.monotonic() < end:
-            polls = self.landings()
+            landings = self.trace_lines("landing")
             picture = "%s.landing-%d.png" % (self.trace, self.seen + 1)
-            if len(polls) > self.seen and os.path.exists(picture):
+            if len(landings) > self.seen and os.path.exists(picture):
                 self.seen += 1
                 time.sleep(0.05)  # the file is written whole before the picture is shown
-                return polls[self.seen - 1], read_png_rgb(picture)[2]
+                poll, from_poll, from_ms = landings[self.seen - 1]
+                return poll, from_poll, from_ms, read_png_rgb(picture)[2]
             time.sleep(0.02)
         fail("%s: no landing within 10 s" % key)
 
@@ -118,22 +125,22 @@ def standing_still(args, work, pictures, speed, steps):
         names = ["shot%d" % k for k in range(6)]
         polls = {}
         for name in names + ["end"]:
-            poll, picture = viewer.seek("Next")
+            poll, _, _, picture = viewer.seek("Next")
             expect_equal(picture, pictures[name], "%s: Page Down to %s" % (speed, name), work)
             expect_on_screen(viewer.window, pictures[name], "%s: %s" % (speed, name), work)
             polls[name] = poll
         if polls["shot0"] >= polls["shot5"] or polls["shot5"] >= polls["end"]:
             fail("the landings are not in order: %s" % polls)
         for name in reversed(names):
-            poll, picture = viewer.seek("Prior")
+            poll, _, _, picture = viewer.seek("Prior")
             if poll != polls[name]:
                 fail("%s: Page Up landed at poll %d, not %s's %d" % (speed, poll, name, polls[name]))
             expect_equal(picture, pictures[name], "%s: Page Up to %s" % (speed, name), work)
-        poll, _ = viewer.seek("Home")
+        poll, _, _, _ = viewer.seek("Home")
         if poll != 1:
             fail("Home landed at poll %d" % poll)
         for _ in range(8):  # five seconds at a time, past the end: the last picture
-            poll, picture = viewer.seek("Right")
+            poll, _, _, picture = viewer.seek("Right")
         if poll != polls["end"]:
             fail("Right past the end landed at poll %d, not the end's %d" % (poll, polls["end"]))
         expect_equal(picture, pictures["end"], "%s: Right to the end" % speed, work)
@@ -146,9 +153,28 @@ def standing_still(args, work, pictures, speed, steps):
     return polls
 
 
+SHOT_GRACE_MS = 500  # Page Up within this of a shot goes to the one before it
+
+
+def next_shot(shots, end, from_poll):
+    """Page Down from `from_poll`: the first shot after it, else the end."""
+    return next((poll for poll in shots if poll > from_poll), end)
+
+
+def previous_shot(shots, shot_ms, from_poll, from_ms):
+    """Page Up from `from_poll` at `from_ms`: the last shot before it, unless that one was fired
+    less than half a second before, then the one before that; the start (poll 1) before them."""
+    earlier = [poll for poll, ms in zip(shots, shot_ms) if poll < from_poll and ms + SHOT_GRACE_MS <= from_ms]
+    return earlier[-1] if earlier else 1
+
+
 def playing(args, work, pictures, polls, speed, steps):
-    """Playing at `speed`: each seek lands on a shot's poll (which one depends on how far the game
-    played on meanwhile: Page Down always later, Page Up never later), with its picture."""
+    """Playing at `speed`: how far the game plays on before a key comes is the machine's, so each
+    landing is checked against where the replay stood when its key came (the trace says): Page Down
+    lands on the first shot after it, Page Up on the one before it (or the one before that within
+    half a second of a shot), with the shot's picture, and the replay never goes back meanwhile."""
+    names = ["shot%d" % k for k in range(6)]
+    shots = [polls[name] for name in names]
     by_poll = {poll: name for name, poll in polls.items()}
     viewer = Viewer(args, work, "playing-" + speed.replace("/", "-"))
     try:
@@ -160,28 +186,40 @@ def playing(args, work, pictures, polls, speed, steps):
         if speed not in title(viewer.window):
             fail("the title says %r, not the speed %s" % (title(viewer.window), speed))
         landed = []
-        last = 0
+        last = 1
 
-        def land(key, later):
+        def land(key):
             nonlocal last
-            poll, picture = viewer.seek(key)
-            if poll not in by_poll or (poll <= last if later else poll > last):
-                fail("%s: %s landed at poll %d after %d, not at a shot %s" % (speed, key, poll, last, polls))
+            poll, from_poll, from_ms, picture = viewer.seek(key)
+            shot_ms = viewer.shot_ms()
+            if len(shot_ms) != len(shots):
+                fail("the trace names %d shots, not %d" % (len(shot_ms), len(shots)))
+            if from_poll < last:
+                fail("%s: %s reckoned from poll %d, before the last landing's %d" % (speed, key, from_poll, last))
+            expected = (next_shot(shots, polls["end"], from_poll) if key == "Next"
+                        else previous_shot(shots, shot_ms, from_poll, from_ms))
+            if poll != expected or poll not in by_poll:
+                fail("%s: %s from poll %d (%d ms) landed at poll %d, not %d at a shot (shots at %s, %s ms)"
+                     % (speed, key, from_poll, from_ms, poll, expected, shots, shot_ms))
             expect_equal(picture, pictures[by_poll[poll]], "%s playing: %s" % (speed, by_poll[poll]), work)
-            landed.append(by_poll[poll])
+            landed.append("%s from %d" % (by_poll[poll], from_poll))
             last = poll
+            return by_poll[poll]
 
-        # Back well before the end: once the recording has played out, the keys are the game's.
-        while not landed or landed[-1] not in ("shot3", "shot4", "shot5"):
-            land("Next", True)
+        # Back well before the end: once the recording has played out, the keys are the game's. At
+        # 8x the replay may play past the last shot before a key comes: its end, and nothing more.
+        shot = land("Next")
+        while shot not in ("shot3", "shot4", "shot5", "end"):
+            shot = land("Next")
         for _ in range(2):
-            land("Prior", False)
-        # On to the last shot (or past it to the end); at 8x the rest plays out before a key comes.
-        while landed[-1] not in ("shot5", "end"):
-            land("Next", True)
+            if shot != "end":
+                shot = land("Prior")
+        while shot not in ("shot5", "end"):
+            shot = land("Next")
     finally:
         viewer.end()
-    log("ok: %s playing: the landings %s are the headless pictures" % (speed, " ".join(landed)))
+    log("ok: %s playing: the landings %s are the shots after or before where the replay stood, with their "
+        "headless pictures" % (speed, ", ".join(landed)))
 
 
 def session(args):

@@ -69,9 +69,9 @@ class TestHost final : public ViewerHost {
  public:
   std::int64_t ViewerNowMs() override { return now_ms; }
   void ViewerWaitUntilMs(std::int64_t until_ms) override { now_ms = std::max(now_ms, until_ms); }
-  void ViewerShow(const Display& display, std::uint64_t poll) override {
-    EXPECT_EQ(poll, viewer->poll());
-    landings.push_back({poll, {}});
+  void ViewerShow(const Display& display, const ViewerLanding& landing) override {
+    EXPECT_EQ(landing.poll, viewer->poll());
+    landings.push_back({landing.poll, landing.from_poll, landing.from_ms, {}});
     display.ShownIndices(landings.back().picture);
   }
   void ViewerStandStill(const Display& /*display*/) override {
@@ -83,6 +83,8 @@ class TestHost final : public ViewerHost {
 
   struct Landing {
     std::uint64_t poll = 0;
+    std::uint64_t from_poll = 0;  // where the viewer stood when the seek was asked for
+    std::uint64_t from_ms = 0;
     PixelBuffer picture{};
   };
   ReplayViewer* viewer = nullptr;
@@ -186,8 +188,11 @@ TEST_F(ReplayViewerTest, EverySeekLandsOnTheStraightReplaysPicture) {
                    << (paused ? ", standing still" : ", playing"));
       ViewedBattle battle(script_);
       std::size_t next = 0;
+      std::vector<std::uint64_t> asked_at;  // the poll the viewer stood at when each seek was asked for
       const auto give_next = [&] {
-        if (next < plan.size()) battle.viewer.Command(plan[next++]);
+        if (next == plan.size()) return;
+        asked_at.push_back(battle.viewer.poll());
+        battle.viewer.Command(plan[next++]);
       };
       bool set_up = false;
       std::uint64_t landed_at = 0;
@@ -223,6 +228,9 @@ TEST_F(ReplayViewerTest, EverySeekLandsOnTheStraightReplaysPicture) {
         SCOPED_TRACE(testing::Message() << "seek " << i);
         const TestHost::Landing& landing = battle.host.landings[i];
         EXPECT_EQ(landing.poll, expected[i]);
+        // Reckoned from where it stood (playing, two polls on from the last landing).
+        EXPECT_EQ(landing.from_poll, asked_at[i]);
+        EXPECT_EQ(landing.from_ms, timeline_->MsAtPoll(asked_at[i]));
         if (landing.poll == timeline_->end_poll()) {
           EXPECT_TRUE(landing.picture == straight_->settled) << "not the last picture";
         } else if (landing.poll != 1) {

@@ -66,9 +66,17 @@ void FrameTrace::NoteExplosion(const ExplosionRecord& blast) {
   std::fflush(file_);
 }
 
-void FrameTrace::NoteLanding(const Display& display, std::uint64_t poll) {
+void FrameTrace::NoteLanding(const Display& display, const ViewerLanding& landing,
+                             const std::vector<std::uint64_t>* shot_ms) {
   if (file_ == nullptr) return;
-  std::fprintf(file_, "landing %llu\n", static_cast<unsigned long long>(poll));
+  if (landings_ == 0 && shot_ms != nullptr) {
+    std::fputs("shots", file_);
+    for (const std::uint64_t ms : *shot_ms) std::fprintf(file_, " %llu", static_cast<unsigned long long>(ms));
+    std::fputc('\n', file_);
+  }
+  std::fprintf(file_, "landing %llu from %llu %llu\n", static_cast<unsigned long long>(landing.poll),
+               static_cast<unsigned long long>(landing.from_poll),
+               static_cast<unsigned long long>(landing.from_ms));
   std::fflush(file_);
   const std::string picture = path_ + ".landing-" + std::to_string(++landings_) + ".png";
   if (std::FILE* out = std::fopen(picture.c_str(), "wb")) {
@@ -403,9 +411,10 @@ void SdlPlatform::HandleReplayKey(const SDL_KeyboardEvent& event) {
   std::fputs("bumbarabanovka: replay stopped\n", stderr);
 }
 
-void SdlPlatform::ViewerShow(const Display& display, std::uint64_t poll) {
+void SdlPlatform::ViewerShow(const Display& display, const ViewerLanding& landing) {
   display_ = &display;
-  trace_.NoteLanding(display, poll);
+  const std::optional<ViewerStatus> status = replay_->status();
+  trace_.NoteLanding(display, landing, status ? status->shot_ms : nullptr);
   Show(display);
   UpdateStatus();
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/described_lines.h"
 #include "desktop/window_status.h"
@@ -48,9 +49,12 @@ class FrameTrace {
   void NoteClock(const TimeOfDay& time);
   /// Writes an explosion of the game ("explosion X Y RADIUS"), if tracing.
   void NoteExplosion(const ExplosionRecord& blast);
-  /// Writes where a replay's seek landed ("landing POLL") and, beside the trace, the picture it
-  /// showed there as TRACE.landing-N.png (N counting the landings from 1), if tracing.
-  void NoteLanding(const Display& display, std::uint64_t poll);
+  /// Writes where a replay's seek landed and where it was reckoned from ("landing POLL from POLL
+  /// MS") and, beside the trace, the picture it showed there as TRACE.landing-N.png (N counting the
+  /// landings from 1), if tracing; before the first, the moments of the replay's shots
+  /// ("shots MS..."), which Page Up's half second counts from.
+  void NoteLanding(const Display& display, const ViewerLanding& landing,
+                   const std::vector<std::uint64_t>* shot_ms);
 
  private:
   std::FILE* file_ = nullptr;
@@ -95,7 +99,7 @@ class SdlPlatform final : public Platform, public ViewerHost {
   // The viewer's calls, as session/replay_viewer.h documents them.
   std::int64_t ViewerNowMs() override { return Now() / 1'000'000; }
   void ViewerWaitUntilMs(std::int64_t until_ms) override { WaitUntilMs(until_ms); }
-  void ViewerShow(const Display& display, std::uint64_t poll) override;
+  void ViewerShow(const Display& display, const ViewerLanding& landing) override;
   void ViewerStandStill(const Display& display) override;
   void ViewerHoldSound(bool hold) override;
   /// Notes an explosion of the game in the frame trace.

@@ -245,10 +245,10 @@ void WebPlatform::WaitUntilMs(std::int64_t until_ms) {
 
 std::int64_t WebPlatform::ViewerNowMs() { return Now() / kMillisecond; }
 
-void WebPlatform::ViewerShow(const Display& display, std::uint64_t poll) {
+void WebPlatform::ViewerShow(const Display& display, const ViewerLanding& landing) {
   display_ = &display;
   Show(display);
-  BumbaViewerLanded(static_cast<double>(poll));
+  BumbaViewerLanded(static_cast<double>(landing.poll));
   TellViewer();
 }
 

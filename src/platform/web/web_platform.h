@@ -64,7 +64,7 @@ class WebPlatform final : public Platform, public ViewerHost {
   // The viewer's calls, as session/replay_viewer.h documents them.
   std::int64_t ViewerNowMs() override;
   void ViewerWaitUntilMs(std::int64_t until_ms) override { WaitUntilMs(until_ms); }
-  void ViewerShow(const Display& display, std::uint64_t poll) override;
+  void ViewerShow(const Display& display, const ViewerLanding& landing) override;
   void ViewerStandStill(const Display& display) override;
   void ViewerHoldSound(bool hold) override { sound_held_ = hold; }
 
