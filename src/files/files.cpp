@@ -195,27 +195,54 @@ OutputFile::OutputFile(const fs::path& path) {
   }
 }
 
+namespace {
+
+/// Whether `name` is one of OutputFile's temporaries (".NAME.part-" and eight hex digits), of the
+/// file `place` names, or of any file when `place` is empty.
+bool IsTemporaryName(const fs::path::string_type& name, const fs::path& place) {
+  const fs::path::string_type part = fs::path(".part-").native();
+  constexpr std::size_t kDigits = 8;
+  if (name.size() < 1 + part.size() + kDigits || name.front() != '.') return false;
+  const std::size_t at = name.size() - kDigits - part.size();
+  if (name.compare(at, part.size(), part) != 0) return false;
+  if (!place.empty() && name.compare(1, at - 1, place.filename().native()) != 0) return false;
+  if (place.empty() && at < 2) return false;  // a name before ".part-"
+  return std::all_of(name.end() - static_cast<std::ptrdiff_t>(kDigits), name.end(),
+                     [](auto c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+fs::path FolderOf(const fs::path& place) {
+  return place.parent_path().empty() ? fs::path(".") : place.parent_path();
+}
+
+}  // namespace
+
 int RemoveLeftTemporaries(const fs::path& place) {
-  const fs::path folder = place.parent_path().empty() ? fs::path(".") : place.parent_path();
-  fs::path prefix(".");
-  prefix += place.filename();
-  prefix += ".part-";
-  const fs::path::string_type start = prefix.native();
+  int removed = 0;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(place), error)) {
+    std::error_code gone;
+    if (IsTemporaryName(entry.path().filename().native(), place.filename()) && entry.is_regular_file(gone) &&
+        fs::remove(entry.path(), gone)) {
+      ++removed;
+    }
+  }
+  return removed;
+}
+
+int RemoveDeadTemporaries(const fs::path& folder) {
   int removed = 0;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const fs::path::string_type name = entry.path().filename().native();
-    const bool ours = name.size() == start.size() + 8 && name.compare(0, start.size(), start) == 0 &&
-                      std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start.size()), name.end(),
-                                  [](auto c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-    std::error_code gone;
-    if (ours && entry.is_regular_file(gone) && fs::remove(entry.path(), gone)) ++removed;
+    const bool ours = IsTemporaryName(entry.path().filename().native(), {});
+    if (ours && calls::RemoveIfUnheld(entry.path())) ++removed;
   }
   return removed;
 }
 
 void OutputFile::OpenTemporary(const fs::path& place) {
-  const fs::path folder = place.parent_path().empty() ? fs::path(".") : place.parent_path();
+  const fs::path folder = FolderOf(place);
+  RemoveDeadTemporaries(folder);
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
     // Put together as a path: Windows would not read a name made of narrow text as UTF-8, and a
     // Cyrillic one would come out as another name.
@@ -224,7 +251,7 @@ void OutputFile::OpenTemporary(const fs::path& place) {
     name += ".part-";
     name += Hex8(calls::Unpredictable());
     bool exists = false;
-    const calls::Handle handle = calls::CreateNew(folder / name, exists, error_);
+    const calls::Handle handle = calls::CreateLocked(folder / name, exists, error_);
     if (exists) continue;  // someone else's: another name
     if (handle == calls::kNone) return;
     temporary_ = folder / name;
@@ -256,10 +283,14 @@ bool OutputFile::Commit() {
     return written;
   }
   const bool synced = written && (temporary_.empty() || calls::Sync(file_));
+  std::error_code error;
+  // Named while its lock is still held where the system lets an open file be renamed: a sweep in
+  // the folder never mistakes it for a dead writer's in between.
+  const bool early = synced && !temporary_.empty() && calls::RenamesOpenFiles();
+  if (early) fs::rename(temporary_, place_, error);
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  std::error_code error;
-  if (written && synced && closed && !temporary_.empty()) fs::rename(temporary_, place_, error);
+  if (written && synced && closed && !early && !temporary_.empty()) fs::rename(temporary_, place_, error);
   if (!written || !synced || !closed || error) {
     error_ = error ? error.message() : std::string(std::strerror(errno));
     Discard();
@@ -301,14 +332,13 @@ NewFile WriteNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, 
   // the name is free: nobody sees half a file, and nothing is ever written over.
   std::error_code status_error;
   if (fs::exists(fs::symlink_status(path, status_error))) return NewFile::kTaken;
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   fs::path name(".");
   name += path.filename();
   name += ".part-";
   name += Hex8(calls::Unpredictable());
-  const fs::path temporary = folder / name;
+  const fs::path temporary = FolderOf(path) / name;
   bool exists = false;
-  const calls::Handle handle = calls::CreateNew(temporary, exists, error);
+  const calls::Handle handle = calls::CreateLocked(temporary, exists, error);
   if (handle == calls::kNone) return NewFile::kFailed;
   std::FILE* file = calls::StreamOf(handle);
   if (file == nullptr) calls::Close(handle);

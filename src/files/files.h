@@ -58,7 +58,8 @@ std::string NotRegularReason(const std::filesystem::path& path);
 /// complete, keeping the old file's mode; the place holds what it held before or the whole new
 /// file. A FIFO, a character device and "-" (standard output) are written to directly. A link is
 /// followed. The temporary goes when the file is dropped without Commit, and on SIGINT or
-/// SIGTERM once InterruptCleanup is installed.
+/// SIGTERM once InterruptCleanup is installed; its lock is held while it is written, so that the
+/// next OutputFile in its folder removes it only if its writer was killed (RemoveDeadTemporaries).
 class OutputFile {
  public:
   /// Opens the file for `path`; file() is null (and error() says why) if it cannot be.
@@ -91,6 +92,12 @@ class OutputFile {
 /// writing it (".NAME.part-XXXXXXXX"); the number removed. Only while holding the lock that every
 /// writer of that file holds: then no temporary there is still being written.
 int RemoveLeftTemporaries(const std::filesystem::path& place);
+
+/// Removes from `folder` the temporaries of OutputFile and WriteNewFile (".NAME.part-XXXXXXXX",
+/// any NAME) whose writer is gone: each writer holds its temporary's lock while it writes, so one
+/// whose lock can be taken was left by a process that was killed. Every OutputFile does this in
+/// its folder before it writes; the number removed.
+int RemoveDeadTemporaries(const std::filesystem::path& folder);
 
 /// Writes bytes to a file whole or not at all (OutputFile); false and `error` if it could not.
 bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);

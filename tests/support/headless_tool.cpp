@@ -6,8 +6,14 @@
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <cstdlib>
@@ -57,15 +63,24 @@ std::string CommandLineQuoted(const std::string& argument) {
   return quoted + "\"";
 }
 
+// The tool's command line, each argument quoted, and the pointers to them that _spawnv takes.
+struct ToolCommand {
+  std::vector<std::string> quoted;
+  std::vector<const char*> argv;
+
+  explicit ToolCommand(const std::vector<std::string>& arguments)
+      : quoted{CommandLineQuoted(BUMBA_HEADLESS_TOOL)} {
+    for (const std::string& argument : arguments) quoted.push_back(CommandLineQuoted(argument));
+    argv.reserve(quoted.size() + 1);
+    for (const std::string& argument : quoted) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+  }
+};
+
 // Runs the tool straight (no shell: cmd.exe would read quotes and carets of its own) with its
 // standard streams on these files, in `folder` when one is given; its exit status.
 int SpawnTool(const std::vector<std::string>& arguments, const fs::path& io, const fs::path& folder) {
-  std::vector<std::string> quoted = {CommandLineQuoted(BUMBA_HEADLESS_TOOL)};
-  for (const std::string& argument : arguments) quoted.push_back(CommandLineQuoted(argument));
-  std::vector<const char*> argv;
-  argv.reserve(quoted.size() + 1);
-  for (const std::string& argument : quoted) argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
+  const ToolCommand command(arguments);
   const int streams[3] = {
       _wopen((io / "stdin").c_str(), _O_RDONLY | _O_BINARY),
       _wopen((io / "stdout").c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE),
@@ -78,7 +93,7 @@ int SpawnTool(const std::vector<std::string>& arguments, const fs::path& io, con
   }
   const fs::path here = fs::current_path();
   if (!folder.empty()) fs::current_path(folder);
-  const auto status = _spawnv(_P_WAIT, BUMBA_HEADLESS_TOOL, argv.data());
+  const auto status = _spawnv(_P_WAIT, BUMBA_HEADLESS_TOOL, command.argv.data());
   if (!folder.empty()) fs::current_path(here);
   for (int fd = 0; fd < 3; ++fd) {
     _dup2(saved[fd], fd);
@@ -91,6 +106,22 @@ int SpawnTool(const std::vector<std::string>& arguments, const fs::path& io, con
 }  // namespace
 
 std::string ShellQuoted(const std::string& argument) { return CommandLineQuoted(argument); }
+
+RunningTool::RunningTool(const std::vector<std::string>& arguments) {
+  const ToolCommand command(arguments);
+  std::fflush(nullptr);
+  process_ = _spawnv(_P_NOWAIT, BUMBA_HEADLESS_TOOL, command.argv.data());
+  if (process_ == -1) throw std::runtime_error("cannot start the tool");
+}
+
+void RunningTool::Kill() {
+  if (process_ == -1) return;
+  const auto process = reinterpret_cast<HANDLE>(process_);  // NOLINT(performance-no-int-to-ptr)
+  TerminateProcess(process, 137);
+  WaitForSingleObject(process, INFINITE);
+  CloseHandle(process);
+  process_ = -1;
+}
 
 ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input,
                            const std::string& shell_prefix, const fs::path& folder) {
@@ -108,6 +139,32 @@ std::string ShellQuoted(const std::string& argument) {
   std::string quoted = "'";
   for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
+}
+
+RunningTool::RunningTool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {BUMBA_HEADLESS_TOOL};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const int fd : {0, 1, 2}) {
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  }
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, BUMBA_HEADLESS_TOOL, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start the tool");
+  process_ = pid;
+}
+
+void RunningTool::Kill() {
+  if (process_ == -1) return;
+  ::kill(static_cast<pid_t>(process_), SIGKILL);
+  ::waitpid(static_cast<pid_t>(process_), nullptr, 0);
+  process_ = -1;
 }
 
 ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input,
@@ -130,6 +187,8 @@ ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std:
   return result;
 }
 #endif
+
+RunningTool::~RunningTool() { Kill(); }
 
 std::string ReadFileText(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

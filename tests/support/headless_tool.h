@@ -46,6 +46,23 @@ class ScratchDir {
 ToolResult RunHeadlessTool(const std::vector<std::string>& arguments, const std::string& input = "",
                            const std::string& shell_prefix = "", const std::filesystem::path& folder = {});
 
+/// The tool started with these arguments and left running, its standard streams on the null
+/// device, until Kill or the object's end ends it at once, as `kill -9` (on Windows
+/// TerminateProcess) does: nothing of its own clean-up runs.
+class RunningTool {
+ public:
+  explicit RunningTool(const std::vector<std::string>& arguments);
+  ~RunningTool();
+  RunningTool(const RunningTool&) = delete;
+  RunningTool& operator=(const RunningTool&) = delete;
+
+  /// Ends it at once and waits until it is gone.
+  void Kill();
+
+ private:
+  long long process_ = -1;  // the process id, on Windows the process's handle
+};
+
 /// One argument for the shell, single-quoted, any quote inside kept literally (on Windows: for a
 /// command line, as its C library splits it).
 std::string ShellQuoted(const std::string& argument);

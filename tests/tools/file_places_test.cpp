@@ -292,5 +292,69 @@ TEST_F(FilePlaces, LongWaitsOfAnIdleGameEndAtOnce) {
   EXPECT_NE(result.out.find("\"screen\": \"aiming\""), std::string::npos) << result.out;
 }
 
+/// The names in `folder` that start with `start`, sorted.
+std::vector<std::string> NamesStarting(const fs::path& folder, const std::string& start) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(start)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// The temporaries a running tool writes into `folder` for `outputs`, once each has one.
+std::vector<std::string> TemporariesOnceOpen(const fs::path& folder,
+                                             const std::vector<std::string>& outputs) {
+  std::vector<std::string> names;
+  for (int tries = 0; tries < 600 && names.size() < outputs.size(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    names.clear();
+    for (const std::string& output : outputs) {
+      const std::vector<std::string> found =
+          NamesStarting(folder, std::string(".").append(output).append(".part-"));
+      names.insert(names.end(), found.begin(), found.end());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(LeftTemporaries, AKilledWritersGoAtTheNextWriteALiveWritersAndLookAlikesStay) {
+  const testing::ScratchDir scratch("left-temporaries");
+  const testing::ScratchDir elsewhere("long-script");
+  {  // a run of some seconds: its files stay open while it plays
+    std::ofstream keys(elsewhere / "keys.script");
+    for (int i = 0; i < 1'000'000; ++i) keys << "up\n";
+  }
+  const std::string long_run = std::string("@").append((elsewhere / "keys.script").string());
+  const auto out = [&](const std::string& name) { return (scratch / name).string(); };
+  // A person's files that only look like ours: other digits, no leading dot, no name, a folder.
+  const std::vector<std::string> look_alikes = {".notes.part-1234abc", ".notes.part-DEADBEEF",
+                                                ".notes.part-deadbeef~", ".part-deadbeef",
+                                                "notes.part-deadbeef"};
+  for (const std::string& name : look_alikes) std::ofstream(scratch / name) << "mine";
+  fs::create_directory(scratch / ".old.part-deadbeef");
+
+  testing::RunningTool live({"run", "--state", out("live.json"), "--gif", out("live.gif"), long_run});
+  const std::vector<std::string> live_ones = TemporariesOnceOpen(scratch.path(), {"live.json", "live.gif"});
+  ASSERT_EQ(live_ones.size(), 2U);
+  testing::RunningTool killed({"run", "--state", out("killed.json"), "--gif", out("killed.gif"), long_run});
+  ASSERT_EQ(TemporariesOnceOpen(scratch.path(), {"killed.json", "killed.gif"}).size(), 2U);
+  killed.Kill();
+
+  const ToolResult drawn = RunHeadlessTool({"draw", "--out", out("tank.png"), "C4 R10 D2"});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_EQ(NamesStarting(scratch.path(), ".killed."), std::vector<std::string>{});
+  EXPECT_EQ(NamesStarting(scratch.path(), ".live."), live_ones);
+  for (const std::string& name : look_alikes) EXPECT_EQ(ReadFileText(scratch / name), "mine") << name;
+  EXPECT_TRUE(fs::is_directory(scratch / ".old.part-deadbeef"));
+
+  live.Kill();  // its temporaries are a dead writer's now, and go at the next write
+  ASSERT_EQ(RunHeadlessTool({"draw", "--out", out("tank2.png"), "C4"}).status, 0);
+  EXPECT_EQ(NamesStarting(scratch.path(), ".live."), std::vector<std::string>{});
+  EXPECT_EQ(NamesStarting(scratch.path(), ".notes.").size(), 3U);
+}
+
 }  // namespace
 }  // namespace bumba

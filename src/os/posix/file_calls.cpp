@@ -127,6 +127,43 @@ LockResult LockExclusive(Handle handle, bool wait, std::string& error) {
   return LockResult::kFailed;
 }
 
+Handle CreateLocked(const std::filesystem::path& path, bool& exists, std::string& error) {
+  const int fd = CreateNew(path, exists, error);
+  if (fd < 0) return kNone;
+  // Between the create and the lock a sweep may have locked and unlinked it: then another name.
+  struct stat info {};
+  const bool taken = LockExclusive(fd, false, error) == LockResult::kBusy;
+  if (taken || (::fstat(fd, &info) == 0 && info.st_nlink == 0)) {
+    ::close(fd);
+    exists = true;
+    return kNone;
+  }
+  return fd;
+}
+
+bool RemoveIfUnheld(const std::filesystem::path& path) {
+#ifdef __EMSCRIPTEN__
+  // Its flock answers yes to everyone: a lock that any writer may hold cannot be told here.
+  (void)path;
+  return false;
+#else
+  std::string error;
+  const int fd = OpenRegular(path, O_RDONLY, error);
+  if (fd < 0) return false;
+  struct stat locked {};
+  struct stat named {};
+  // Unlinked while the lock is held, and only the file that was locked: a writer that creates
+  // the name meanwhile sees its file gone before it writes (CreateLocked).
+  const bool removed = LockExclusive(fd, false, error) == LockResult::kHeld && ::fstat(fd, &locked) == 0 &&
+                       ::lstat(path.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
+                       locked.st_ino == named.st_ino && ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
+#endif
+}
+
+bool RenamesOpenFiles() { return true; }
+
 bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error) {
   while (!bytes.empty()) {
     const ssize_t wrote = ::write(handle, bytes.data(), bytes.size());

@@ -138,6 +138,32 @@ LockResult LockExclusive(Handle handle, bool wait, std::string& error) {
   return LockResult::kFailed;
 }
 
+Handle CreateLocked(const std::filesystem::path& path, bool& exists, std::string& error) {
+  const Handle fd = CreateNew(path, exists, error);
+  if (fd == kNone) return kNone;
+  // Opened without sharing its deletion, it cannot go while it is open: only a sweep that holds
+  // its lock this moment keeps it from being ours.
+  if (LockExclusive(fd, false, error) == LockResult::kBusy) {
+    _close(fd);
+    exists = true;
+    return kNone;
+  }
+  return fd;
+}
+
+bool RemoveIfUnheld(const std::filesystem::path& path) {
+  std::string error;
+  const Handle fd = OpenRegular(path, _O_RDONLY, error);
+  if (fd == kNone) return false;
+  const bool unheld = LockExclusive(fd, false, error) == LockResult::kHeld;
+  // Closed first: a file open here cannot be deleted. A writer that has it open meanwhile keeps
+  // the deletion from happening.
+  _close(fd);
+  return unheld && _wunlink(path.c_str()) == 0;
+}
+
+bool RenamesOpenFiles() { return false; }
+
 bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error) {
   while (!bytes.empty()) {
     const unsigned int want = bytes.size() < kMaxChunk ? static_cast<unsigned int>(bytes.size()) : kMaxChunk;
