@@ -12,6 +12,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import zlib
 
@@ -292,9 +293,11 @@ def headless_run(tool, shots, script):
 
 
 def described_lines(tool, script):
-    """The lines `bumbarabanovka-headless run --describe` prints for `script`."""
-    result = subprocess.run([tool, "run", "--describe", "--state", os.devnull, script], capture_output=True,
-                            timeout=60)
+    """The lines `bumbarabanovka-headless run --describe` prints for `script` (its shots, if it
+    has any, into a folder that goes with the run, never the caller's)."""
+    with tempfile.TemporaryDirectory(prefix="bumba-described-") as shots:
+        result = subprocess.run([tool, "run", "--describe", "--shots", shots, "--state", os.devnull, script],
+                                capture_output=True, timeout=60)
     if result.returncode != 0:
         fail("headless run --describe failed (%d): %s" % (result.returncode, result.stderr.decode(errors="replace")))
     return result.stdout.decode("utf-8").splitlines()
