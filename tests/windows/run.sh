@@ -5,9 +5,10 @@
 # pictures, animated GIF, tone log and state report for every regression battle, and its draw and
 # play output, byte for byte the native tool's, and the same with every path in a Cyrillic folder;
 # its Cyrillic on a console (tests/windows/wine_console.py); the game in a window under a virtual X
-# server (tests/windows/wine_window.py); the installer's silent install, the installed game and the
-# silent uninstall (tests/windows/wine_installer.py). Wine runs in prefixes of its own under the
-# build folder, and their servers are ended at the end.
+# server (tests/windows/wine_window.py) and its F10 menu (tests/windows/wine_menu.py); the
+# installer's silent install, the installed game and the silent uninstall
+# (tests/windows/wine_installer.py). Wine runs in prefixes of its own under the build folder, and
+# their servers are ended at the end.
 #   tests/windows/run.sh NATIVE-HEADLESS-TOOL WINDOWS-BUILD-FOLDER
 set -euo pipefail
 native=$(realpath "$1")
@@ -21,7 +22,7 @@ tool=$(built bumbarabanovka-headless.exe)
 game=$(built bumbarabanovka.exe)
 work=$build/wine-tests
 # The prefix the toolchain file gives CTest's runs, and the one of these checks.
-prefixes=("$build/wine" "$work/prefix" "$work/window/prefix" "$work/installer/prefix")
+prefixes=("$build/wine" "$work/prefix" "$work/window/prefix" "$work/menu/prefix" "$work/installer/prefix")
 end_wine() {
   local prefix
   for prefix in "${prefixes[@]}"; do
@@ -124,6 +125,13 @@ python3 "$top/tests/windows/wine_console.py" --tool "$tool" --work "$work/consol
 
 say "the game in a window under Wine"
 python3 "$top/tests/windows/wine_window.py" --game "$game" --headless "$native" --work "$work/window"
+
+say "the port's menu (F10) in the window under Wine: its pictures, the language, kept for the next start"
+# As the unit tests: Wine now and then does not start a process at all, so a failed session gets
+# one more start, with its first run's output kept above it.
+python3 "$top/tests/windows/wine_menu.py" --game "$game" --headless "$native" --work "$work/menu" ||
+  { say "the menu's session failed; once more"; python3 "$top/tests/windows/wine_menu.py" --game "$game" \
+    --headless "$native" --work "$work/menu"; }
 
 say "the installer under Wine: silent install, the installed game, silent uninstall"
 python3 "$top/tests/windows/wine_installer.py" --game "$(built '*-setup.exe')" --headless "$native" \

@@ -15,6 +15,7 @@ showed in words (--describe), in UTF-8: lines the native tool's run --describe p
 keys, its last line last. Standard library only. Exit 77 (skipped) when a tool is missing.
 """
 
+import contextlib
 import json
 import os
 import re
@@ -164,7 +165,10 @@ def play(args, env, work, shots, recording):
             game.wait()
 
 
-def session(args):
+@contextlib.contextmanager
+def wine_session(args):
+    """A fresh work folder and Wine prefix (wine_env) for a session of the game: yields the folder,
+    the environment and the folder of the headless pictures; the prefix's server ends with it."""
     work = os.path.abspath(args.work)
     args.game = os.path.abspath(args.game)
     args.headless = os.path.abspath(args.headless)
@@ -173,13 +177,18 @@ def session(args):
     env = wine_env(work)
     try:
         subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=120)
+        yield work, env, shots
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
+
+
+def session(args):
+    with wine_session(args) as (work, env, shots):
         headless_run(args.headless, shots, "shot:menu")
         recording = os.path.join(work, "запись.script")
         keys = play(args, env, work, shots, recording)
         check_settings(env)
         check_recording(env, args, recording, keys)
-    finally:
-        subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
 
 
 if __name__ == "__main__":
