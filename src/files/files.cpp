@@ -344,9 +344,13 @@ NewFile WriteNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, 
   if (file == nullptr) calls::Close(handle);
   const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
                        std::fflush(file) == 0 && calls::Sync(file);
-  const bool closed = file != nullptr && std::fclose(file) == 0;
   bool taken = false;
-  const bool named = written && closed && calls::NameNew(temporary, path, taken, error);
+  // Named while its lock is held where an open file can be (as OutputFile::Commit).
+  const bool early = written && calls::RenamesOpenFiles();
+  const bool named_open = early && calls::NameNew(temporary, path, taken, error);
+  const bool closed = file != nullptr && std::fclose(file) == 0;
+  const bool named =
+      named_open || (written && closed && !early && calls::NameNew(temporary, path, taken, error));
   std::error_code ignored;
   fs::remove(temporary, ignored);  // the name it had while it was written (moved on Windows)
   if (named) return NewFile::kWritten;
