@@ -618,6 +618,118 @@ async function menuSession(browser, url) {
   await page.close();
 }
 
+// The page hidden or left (the browser's events, as another tab or window would cause them), with
+// "pause on focus loss" on in the game's menu: the game and its sound stand still in a shell's
+// flight and go on from there when the player is back, the shot and every tone the headless one;
+// the choice is kept for the next visit, a freeze of the player's own outlasts the return, and
+// with the choice off the page plays on.
+async function leave(page, how, away) {
+  await page.evaluate((how, away) => {
+    if (how === 'hidden') {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => away });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (away ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    } else {
+      window.dispatchEvent(new FocusEvent(away ? 'blur' : 'focus'));
+    }
+  }, how, away);
+}
+
+// The game goes on once the sound does (a moment after the freeze ends): keys before are lost.
+async function goneOn(page) {
+  await page.waitForFunction(() => document.getElementById('message').textContent === '', { timeout: 5000 });
+}
+
+async function standsStill(page, name) {
+  const before = await capture(page);
+  const heard = await page.evaluate(() => window.capturedAudio.length);
+  await press(page, ['ArrowUp', 'Enter'], 200);  // lost while frozen, as in the window
+  await sleep(600);
+  const state = await page.evaluate(() => [bumbaPage.audio.state, window.capturedAudio.length,
+    document.getElementById('message').textContent]);
+  if (!before.equals(await capture(page))) fail(`${name}: the game moved on while frozen`);
+  if (state[0] === 'running' || state[1] !== heard) fail(`${name}: the sound ran on while frozen (${state[0]})`);
+  if (state[2] !== 'Пауза') fail(`${name}: the page says "${state[2]}", not that it is paused`);
+  return before;
+}
+
+async function focusSession(browser, url) {
+  const page = await openPage(browser, url);
+  await page.mouse.click(5, 5);
+  await page.waitForFunction(() => bumbaPage.audio && bumbaPage.audio.state === 'running', { timeout: 5000 });
+  await press(page, ['F10', ...repeat('ArrowDown', 4), 'Enter', 'Escape']);
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('bumbarabanovka-choices') || '{}').pause === true,
+    { timeout: 5000 });
+  await sleep(300);
+  await press(page, ['Enter']);
+  await page.waitForFunction(() => bumbaPage.clocks.length > 0, { timeout: 5000 });
+  const clock = await page.evaluate(() => bumbaPage.clocks[0]);
+  const aim = [...repeat('up', 45), ...repeat('right', 30)].join(' ');
+  const aimed = `f10 down down down down enter esc wait:1000 clock:${clock} enter ${aim} wait:1000`;
+  const before = headless('focus-aimed', aimed).tones.length;
+  const battle = headless('focus-battle', `${aimed} enter wait:4000 shot:shot1 down down enter wait:4000 shot:shot2`);
+  await sleep(300);
+  await press(page, [...repeat('ArrowUp', 45), ...repeat('ArrowRight', 30)], 25);
+  await sleep(1000);
+  await tapAudio(page);  // the shots' sounds from here on
+  for (const [shot, how] of [['shot1', 'hidden'], ['shot2', 'blur']]) {
+    if (shot === 'shot2') await press(page, ['ArrowDown', 'ArrowDown'], 60);
+    await press(page, ['Enter'], 0);
+    await sleep(400);
+    await leave(page, how, true);
+    const frozenAt = await standsStill(page, `${how} in a flight`);
+    if (differences(frozenAt, battle.picture(shot)) === 0) fail(`${how}: the shell had landed before the freeze`);
+    await leave(page, how, false);
+    await expectPicture(page, `${shot} after the page was ${how} in its flight`, battle.picture(shot));
+  }
+  await sleep(2500);
+  sameExplosions('the shots frozen in their flights', await page.evaluate(() => bumbaPage.explosions), battle.explosions);
+  checkBeeps('the shots frozen in their flights', await heardSounds(page), battle.tones.slice(before));
+  const tones = await page.evaluate(() => bumbaPage.tones);
+  if (JSON.stringify(tones) !== JSON.stringify(battle.tones)) {
+    fail(`the page played ${JSON.stringify(tones)}, the headless game ${JSON.stringify(battle.tones)}`);
+  }
+  log('ok: hidden or left in a flight, the game and its sound stand still and go on to the headless shot');
+
+  // The next visit keeps the choice; the player's own freeze stays over a return; off, it plays on.
+  await page.reload();
+  await page.waitForFunction(() => bumbaPage.firstFrameMs !== null, { timeout: 10000 });
+  await page.mouse.click(5, 5);
+  await page.waitForFunction(() => bumbaPage.audio && bumbaPage.audio.state === 'running', { timeout: 5000 });
+  await tapAudio(page);
+  const menu = headless('focus-menu', 'down shot:down down shot:twice f10 down down down down enter esc down shot:off');
+  await leave(page, 'hidden', true);
+  await standsStill(page, 'hidden on the next visit');
+  await leave(page, 'hidden', false);
+  await goneOn(page);
+  await press(page, ['ArrowDown']);
+  await expectPicture(page, 'the menu after the return', menu.picture('down'));
+  await press(page, ['Pause']);
+  await leave(page, 'blur', true);
+  await leave(page, 'blur', false);
+  await standsStill(page, 'frozen by the player, back');
+  await press(page, ['Pause']);
+  await goneOn(page);
+  await press(page, ['ArrowDown']);
+  await expectPicture(page, 'the menu after Pause again', menu.picture('twice'));
+  // Frozen and unfrozen under the game's menu, which holds the sound while it is open.
+  await press(page, ['F10', ...repeat('ArrowDown', 4), 'Enter', 'Pause', 'Pause']);
+  await goneOn(page);
+  await sleep(300);
+  const underMenu = await page.evaluate(() => bumbaPage.audio.state);
+  if (underMenu === 'running') fail('unfrozen under the game\'s menu, the sound runs on while the menu is open');
+  await press(page, ['Escape']);
+  await leave(page, 'hidden', true);
+  await press(page, ['ArrowDown']);
+  await expectPicture(page, 'the menu played on hidden with the choice off', menu.picture('off'));
+  await leave(page, 'hidden', false);
+  if (await page.evaluate(() => JSON.parse(localStorage.getItem('bumbarabanovka-choices')).pause) !== false) {
+    fail('the choice turned off is not kept');
+  }
+  log('ok: the choice is kept for the next visit, the player\'s own freeze outlasts a return, and off the page plays on');
+  await page.close();
+}
+
 // A phone's screen, upright or on its side: the picture as large as the issue's sizes ask, nothing
 // to scroll, the pad of seven keys whole on the screen, every button at least 48 x 48 (on its side
 // the pad's keys grow taller into the room beside the picture), and no element of the page over the
@@ -1524,6 +1636,7 @@ await runChecks('web page', async () => {
   await fresh(browser, url, () => liveRegionSession(browser, url));
   await fresh(browser, url, () => languageSession(browser, url));
   await fresh(browser, url, () => menuSession(browser, url));
+  await fresh(browser, url, () => focusSession(browser, url));
   await fresh(browser, url, () => heldKeySession(browser, url));
   await fresh(browser, url, () => gamepadSession(browser, url));
   await fresh(browser, url, () => failureSession(browser, args.site));

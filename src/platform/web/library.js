@@ -32,12 +32,14 @@ mergeInto(LibraryManager.library, {
   BumbaKeyRepeat: function (delayMs, periodMs) { bumbaPage.keyRepeat(delayMs, periodMs); },
   BumbaFreeze: function () { bumbaPage.freeze(); },
   BumbaHold: function (held) { bumbaPage.hold(held !== 0); },
+  BumbaFrozenMs: function () { return bumbaPage.frozenMs(); },
   BumbaChoices: function (fields) {
     var choices = bumbaPage.choices();
     for (var i = 0; i < choices.length; i++) HEAP32[(fields >> 2) + i] = choices[i];
   },
-  BumbaChoose: function (volume, muted, remember, english, fullscreen, scaling, aspect) {
-    bumbaPage.choose(volume, muted !== 0, remember !== 0, english !== 0, fullscreen !== 0, scaling, aspect);
+  BumbaChoose: function (volume, muted, remember, english, fullscreen, scaling, aspect, pause) {
+    bumbaPage.choose(volume, muted !== 0, remember !== 0, english !== 0, fullscreen !== 0, scaling, aspect,
+                     pause !== 0);
   },
   BumbaKeepSettings: function (tank, shell, fence, sound) { bumbaPage.keepSettings([tank, shell, fence, sound]); },
   BumbaEnded: function (status) { bumbaPage.ended(status); },

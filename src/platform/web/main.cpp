@@ -66,6 +66,7 @@ bumba::PortChoices KeptChoices(const std::array<int, bumba::web::kChoiceFields>&
   choices.scaling =
       static_cast<bumba::PortScaling>(Kept(fields[bumba::web::kChoiceScaling], 0, 2).value_or(0));
   choices.aspect = static_cast<bumba::PortAspect>(Kept(fields[bumba::web::kChoiceAspect], 0, 1).value_or(0));
+  choices.pause_when_inactive = fields[bumba::web::kChoicePauseWhenInactive] == 1;
   return choices;
 }
 
@@ -95,7 +96,8 @@ class PageChoices final : public bumba::PortHost {
     }
     BumbaChoose(choices.volume_percent, choices.muted ? 1 : 0, choices.remember_settings ? 1 : 0,
                 language == bumba::Language::kEnglish ? 1 : 0, choices.fullscreen ? 1 : 0,
-                static_cast<int>(choices.scaling), static_cast<int>(choices.aspect));
+                static_cast<int>(choices.scaling), static_cast<int>(choices.aspect),
+                choices.pause_when_inactive ? 1 : 0);
   }
 
   // The sound button and the full-screen keys change these behind the menu's back.

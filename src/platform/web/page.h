@@ -31,6 +31,7 @@ enum ChoiceField : int {
   kChoiceFullscreen,  // 1 while the page is in full screen
   kChoiceScaling,     // PortScaling
   kChoiceAspect,      // PortAspect
+  kChoicePauseWhenInactive,
   kChoiceFields,
 };
 
@@ -78,15 +79,19 @@ void BumbaKeyRepeat(int delay_ms, int period_ms);
 void BumbaFreeze();
 /// The game's own menu opened (1) or closed (0): the page holds the sound where it stands meanwhile.
 void BumbaHold(int held);
+/// How long the player has kept the game frozen so far, in milliseconds of the page's clock.
+double BumbaFrozenMs();
 /// What the page kept of the game's menu and Settings screen, into `fields` (kChoiceFields ints):
 /// volume, muted, remember the settings, then tank, shell, fence and sound (0 for none kept), full
-/// screen, the picture's scaling and aspect; a value the page could not read is -1. The game
-/// checks them.
+/// screen, the picture's scaling and aspect, whether the game freezes while the page is hidden or
+/// without the focus; a value the page could not read is -1. The game checks them.
 void BumbaChoices(int* fields);
 /// A choice was made in the game's menu: the page plays at `volume` (0-100) unless `muted`, goes
-/// into or out of full screen, and keeps them, with whether the settings are remembered, the
-/// language and the picture's scaling and aspect, for the next visit.
-void BumbaChoose(int volume, int muted, int remember, int english, int fullscreen, int scaling, int aspect);
+/// into or out of full screen, freezes the game while it is hidden or without the focus when
+/// `freeze_inactive`, and keeps them, with whether the settings are remembered, the language and
+/// the picture's scaling and aspect, for the next visit.
+void BumbaChoose(int volume, int muted, int remember, int english, int fullscreen, int scaling, int aspect,
+                 int freeze_inactive);
 /// The Settings screen's choices to keep for the next visit.
 void BumbaKeepSettings(int tank, int shell, int fence, int sound);
 /// The game has ended with `status`.

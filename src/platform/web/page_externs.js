@@ -17,6 +17,7 @@ bumbaPage.language;
 bumbaPage.keyRepeat;
 bumbaPage.freeze;
 bumbaPage.hold;
+bumbaPage.frozenMs;
 bumbaPage.choices;
 bumbaPage.choose;
 bumbaPage.keepSettings;

@@ -30,6 +30,8 @@ constexpr Nanoseconds kToneMargin = 40 * kMillisecond;
 constexpr frontend::ChannelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
 
 Nanoseconds Now() { return static_cast<Nanoseconds>(emscripten_get_now() * 1e6); }
+// How long the player has kept the game frozen so far: the page keeps it asleep meanwhile.
+Nanoseconds FrozenSoFar() { return static_cast<Nanoseconds>(BumbaFrozenMs() * 1e6); }
 Nanoseconds ToneClock() { return static_cast<Nanoseconds>(BumbaToneClockMs() * 1e6); }
 
 // One code point as UTF-8, for the key map's text routing.
@@ -113,8 +115,7 @@ void WebPlatform::BeforePoll(const Display& display) {
 }
 
 /// A pause's steps in the page (frontend::PacePause). The page freezes the game by keeping it
-/// asleep and tells no frozen time: a pause it froze in ends late, and the pause clock forgives
-/// what is past its bound.
+/// asleep, and tells how long: a pause it froze in goes on for what was left of it.
 struct WebPlatform::PauseSteps {
   WebPlatform& page;
   const Display& display;
@@ -127,7 +128,7 @@ struct WebPlatform::PauseSteps {
   [[nodiscard]] bool DiffersFromShown() const { return page.redraw_ || !page.shown_->Matches(display); }
   void SleepUntil(Nanoseconds until_ns) const { page.SleepUntil(until_ns); }
   void Present() const { page.Show(display); }
-  static Nanoseconds FrozenNs() { return 0; }
+  static Nanoseconds FrozenNs() { return FrozenSoFar(); }
 };
 
 void WebPlatform::Pause(std::uint32_t counts, const Display& display) {
@@ -318,7 +319,9 @@ void WebPlatform::SpeakWhenDue() {
 }
 
 void WebPlatform::SleepUntil(Nanoseconds until_ns) {
-  while (Now() < until_ns) Nap(until_ns);
+  // A freeze of the player's in between moves the end on by as long as it lasted.
+  const Nanoseconds frozen_at_start = FrozenSoFar();
+  for (Nanoseconds end = until_ns; Now() < end; end = until_ns + FrozenSoFar() - frozen_at_start) Nap(end);
 }
 
 void WebPlatform::Show(const Display& display) {
