@@ -1195,8 +1195,9 @@ async function settledPicture(page, timeoutMs = 20000) {
   fail('the page never stood still');
 }
 
-async function openPage(browser, url) {
+async function openPage(browser, url, beforeLoad = async () => {}) {
   const page = await browser.newPage();
+  await beforeLoad(page);
   await page.setViewport({ width: 1024, height: 768 });
   page.on('pageerror', (error) => log('page error: ' + error.message));
   await page.goto(url);
@@ -1538,29 +1539,30 @@ async function checkRefused(page, name, reason, menuDown) {
   await expectPicture(page, `${name} refused ("${line.slice(25, 90)}"), then the menu under the keys`, menuDown);
 }
 
-// The video Save video last downloaded, written to the work folder: its name and its streams as
-// ffprobe reads them.
-async function savedVideo(page) {
-  const [name, bytes] = await page.evaluate(async () =>
-    [bumbaPage.video.name, Array.from(new Uint8Array(await bumbaPage.video.last.arrayBuffer()))]);
-  if (!/^bumbarabanovka-\d{8}-\d{6}\.webm$/.test(name)) fail(`the video is named ${name}`);
+// The video Save video last downloaded, written to the work folder: its name, its container
+// (`kind`: webm, or mp4 where the browser records no WebM) and its streams as ffprobe reads them.
+async function savedVideo(page, kind = 'webm') {
+  const [name, type, bytes] = await page.evaluate(async () => [bumbaPage.video.name, bumbaPage.video.last.type,
+    Array.from(new Uint8Array(await bumbaPage.video.last.arrayBuffer()))]);
+  if (!new RegExp(`^bumbarabanovka-\\d{8}-\\d{6}\\.${kind}$`).test(name)) fail(`the video is named ${name}, not .${kind}`);
+  if (type !== `video/${kind}`) fail(`the video ${name} is given as ${type}`);
   const file = path.join(work, name);
   fs.writeFileSync(file, Buffer.from(bytes));
-  const streams = JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-show_streams', '-of', 'json', file])).streams;
+  const probed = JSON.parse(execFileSync('ffprobe', ['-v', 'error', '-show_streams', '-show_format', '-of', 'json', file]));
+  if (!probed.format.format_name.split(',').includes(kind)) fail(`${name} is a ${probed.format.format_name} file`);
+  const streams = probed.streams;
   const picture = streams.find((s) => s.codec_type === 'video');
   if (!picture || picture.width !== 640 || picture.height !== 480) {
     fail(`the video's picture track is ${picture ? `${picture.width} x ${picture.height}` : 'missing'}, not 640 x 480`);
   }
   if (!streams.some((s) => s.codec_type === 'audio')) fail('the video has no sound track');
-  return { name, file, size: bytes.length };
+  return { name, file, size: bytes.length, codecs: streams.map((s) => s.codec_name).join(' + ') };
 }
 
-// Save video (its recorder fetched at the first press): the page's picture and sound recorded by
-// the browser, downloaded with its date and time; ffmpeg decodes it to a 640 x 480 picture track
-// that ends on the menu the keys left, and a sound track that holds the menu's beeps. Pressed while
-// a link plays, it stops by itself when the recording ends.
-async function videoSession(browser, url) {
-  const page = await openPage(browser, url);
+// Save video pressed, three moves of the menu's cursor, pressed again: ffmpeg decodes the video to
+// a 640 x 480 picture track that ends on the menu the keys left, and a sound track that holds the
+// menu's beeps.
+async function recordMenu(page, kind) {
   const expected = headless('video', 'down up down shot:moved');
   await page.click('#more');  // the button waits behind "more", whose dialog closes at its press
   await page.click('#video');
@@ -1572,7 +1574,7 @@ async function videoSession(browser, url) {
   await page.click('#more');
   await page.click('#video');
   await page.waitForFunction(() => bumbaPage.video && bumbaPage.video.last, { timeout: 10000 });
-  const video = await savedVideo(page);
+  const video = await savedVideo(page, kind);
   const decode = (...how) => execFileSync('ffmpeg', ['-v', 'error', '-i', video.file, ...how, '-'], { maxBuffer: 1 << 28 });
   const sound = decode('-map', '0:a', '-f', 'f32le', '-ac', '1', '-ar', '48000');
   let loudest = 0;
@@ -1591,8 +1593,36 @@ async function videoSession(browser, url) {
     }
   }
   if (off > 320) fail(`the video's last frame is not the menu the keys left (${off} of 64000 game pixels off)`);
-  log(`ok: Save video gives ${video.name}, ${video.size} bytes: 640 x 480 with sound (loudest ${loudest.toFixed(2)}), ending on the menu`);
+  log(`ok: Save video gives ${video.name}, ${video.size} bytes (${video.codecs}): 640 x 480 with sound (loudest ${loudest.toFixed(2)}), ending on the menu`);
+}
+
+// Save video (its recorder fetched at the first press): the page's picture and sound recorded by
+// the browser, downloaded with its date and time, as WebM, or as MP4 in a browser that records no
+// WebM (Safari; here a browser told to say so); a browser that records neither says so. Pressed
+// while a link plays, it stops by itself when the recording ends.
+async function videoSession(browser, url) {
+  const page = await openPage(browser, url);
+  await recordMenu(page, 'webm');
   await page.close();
+  const mp4 = await openPage(browser, url, (opened) => opened.evaluateOnNewDocument(() => {
+    const supported = MediaRecorder.isTypeSupported.bind(MediaRecorder);
+    MediaRecorder.isTypeSupported = (type) => !/webm/i.test(type) && supported(type);
+  }));
+  await recordMenu(mp4, 'mp4');
+  await mp4.close();
+  // A browser that records neither says so under the picture, and the game plays on.
+  const none = await openPage(browser, url, (opened) => opened.evaluateOnNewDocument(() => {
+    MediaRecorder.isTypeSupported = () => false;
+  }));
+  await none.click('#more');
+  await none.click('#video');
+  await none.waitForFunction(() => /records no video/.test(document.getElementById('message').textContent), { timeout: 10000 });
+  if (await none.evaluate(() => document.getElementById('video').getAttribute('aria-pressed')) !== 'false') {
+    fail('Save video in a browser that records no video shows that it records');
+  }
+  await press(none, ['ArrowDown']);
+  await expectPicture(none, 'the menu after Save video found no way to record', headless('no-video', 'down shot:moved').picture('moved'));
+  await none.close();
 
   const link = execFileSync(args.tool, ['link', '--base', url, 'polls:3 +down # at 0.400 s\npolls:3 +down # at 1.200 s\npolls:3 +up # at 2.000 s\n'],
     { encoding: 'utf8' }).trim();
