@@ -30,7 +30,7 @@ export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build/web-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/web-bench -j "$(nproc)" --target bumbarabanovka >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-node tests/web/page_bench.mjs --site build/web-bench/web --loads 9 >"$work/web.json"
+node tests/web/page_bench.mjs --site build/web-bench/web --loads 9 --tool "$build/bumbarabanovka-headless" >"$work/web.json"
 
 echo '{}' >"$work/wine.json"
 if command -v wine >/dev/null; then
@@ -149,6 +149,10 @@ rows = [
      "CPU, main menu waiting for a key, sound on (window)", sdl.get("CPU, main menu waiting for a key", "n/a")),
     ("main thread, during a flight (page)", "%.1f %%" % web["flight_percent"],
      "CPU, during a flight (window)", sdl_value("CPU, during the flight")),
+    ("memory, the page given the same 16 MiB script as a link: WebAssembly / JS heap, read; watched to its end",
+     "%.1f / %.1f MiB; %.1f / %.1f MiB" % (web["longest_script"]["read"]["wasm_mib"], web["longest_script"]["read"]["heap_mib"],
+                                         web["longest_script"]["ended"]["wasm_mib"], web["longest_script"]["ended"]["heap_mib"]),
+     "peak memory, the tool reading it (`run @FILE`)", "%.1f MiB" % longest_peak_mib),
 ]
 if wine:
     rows.append(("start-up to the main menu on screen (Windows game under Wine, median of %d)" % len(wine["runs"]["game"]),

@@ -5,7 +5,13 @@
 // With --before DIR (an earlier build of the page) the first frame is measured side by side with it
 // and with a bare page that draws one canvas frame on load, the loads interleaved; each page's
 // median, when its .wasm request started, and the page's median as a multiple of the other two.
-//   node page_bench.mjs --site DIR [--before DIR] [--loads N] [--chromium PATH]   (the figures as JSON)
+// With --tool (the headless tool, which makes the link) also the page's memory for the longest
+// script, 16 MiB of one key a line, as the tool's own figure is taken: its WebAssembly memory and
+// its JavaScript heap once the game has read it, and once it has been watched to its end (a few
+// minutes: every key is played through).
+//   node page_bench.mjs --site DIR [--before DIR] [--loads N] [--tool PATH] [--chromium PATH]
+//   (the figures as JSON)
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -86,13 +92,52 @@ await sleep(500);
 await page.keyboard.press('Enter');
 const flight = await mainThreadShare(page, 2500);  // a 270-step flight lasts 2.7 s
 const failure = await page.evaluate(() => bumbaPage.failure);
+const memory = args.tool ? await longestScriptMemory() : null;
 await browser.close();
 for (const each of servers) each.close();
 fs.rmSync(bareDir, { recursive: true, force: true });
 if (failure) throw new Error('the page failed: ' + failure);
 
+// The page's WebAssembly memory (the module's own, caught as it is made) and its JavaScript heap
+// after a collection, in MiB, given the longest script as a link: once the game has read it, and
+// once the replay has been watched to its end (Page Down with no shots).
+async function longestScriptMemory() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'bumba-longest-'));
+  const file = path.join(dir, 'longest.script');
+  fs.writeFileSync(file, 'up\n'.repeat(Math.floor((16 << 20) / 3)));
+  const script_mib = fs.statSync(file).size / (1 << 20);
+  const link = execFileSync(args.tool, ['link', '--base', url, '@' + file], { encoding: 'utf8' }).trim();
+  fs.rmSync(dir, { recursive: true, force: true });
+  const watched = await browser.newPage();
+  await watched.evaluateOnNewDocument(() => {
+    const keep = (made) => {
+      window.benchMemory = Object.values((made.instance || made).exports).find((e) => e instanceof WebAssembly.Memory);
+      return made;
+    };
+    const streaming = WebAssembly.instantiateStreaming, plain = WebAssembly.instantiate;
+    WebAssembly.instantiateStreaming = (...given) => streaming(...given).then(keep);
+    WebAssembly.instantiate = (...given) => plain(...given).then(keep);
+  });
+  const client = await watched.createCDPSession();
+  const measure = async () => {
+    await client.send('HeapProfiler.collectGarbage');
+    const heap = await client.send('Runtime.getHeapUsage');
+    const wasm = await watched.evaluate(() => window.benchMemory.buffer.byteLength);
+    return { wasm_mib: wasm / (1 << 20), heap_mib: heap.usedSize / (1 << 20) };
+  };
+  await watched.goto(link);
+  await watched.waitForFunction(() => bumbaPage.replay.playing, { timeout: 600000, polling: 1000 });
+  const read = await measure();
+  await watched.keyboard.press('PageDown');
+  await watched.waitForFunction(() => bumbaPage.replay.ended, { timeout: 600000, polling: 1000 });
+  const ended = await measure();
+  const kept = await watched.evaluate(() => bumbaPage.recordingText().length / (1 << 20));
+  await watched.close();
+  return { script_mib, read, ended, recording_mib: kept };
+}
+
 const figures = { weight_kb: weightKb, first_frame_ms: median(frames.page.first), loads,
-  wasm_request_ms: median(frames.page.wasm), idle_percent: idle, flight_percent: flight };
+  wasm_request_ms: median(frames.page.wasm), idle_percent: idle, flight_percent: flight, longest_script: memory };
 if (args.before) {
   Object.assign(figures, { before_weight_kb: pageWeightKb(args.before), before_first_frame_ms: median(frames.before.first),
     before_wasm_request_ms: median(frames.before.wasm), bare_first_frame_ms: median(frames.bare.first) });

@@ -1639,6 +1639,41 @@ async function videoSession(browser, url) {
   await watched.close();
 }
 
+// The recording the page keeps ends at the longest script the game reads, on a whole line, and
+// the page says so: 700 000 keys of a link (2.1 MB of script, a small link), watched to their end,
+// are more than 16 MiB recorded again, with their polls and times. What is kept plays headless.
+async function longRecordingSession(browser, url) {
+  const file = path.join(work, 'long.script');
+  fs.writeFileSync(file, 'up\n'.repeat(700000));
+  const link = execFileSync(args.tool, ['link', '--base', url, '@' + file], { encoding: 'utf8' }).trim();
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.saidLines = [];  // what the line under the picture said, each in turn
+    addEventListener('DOMContentLoaded', () => new MutationObserver(() => {
+      window.saidLines.push(document.getElementById('message').textContent);
+    }).observe(document.getElementById('message'), { childList: true, characterData: true, subtree: true }));
+  });
+  const opened = Date.now();
+  await page.goto(link);
+  await page.waitForFunction(() => bumbaPage.replay.playing, { timeout: 120000, polling: 500 });
+  log(`the long recording plays ${Date.now() - opened} ms after the page was opened`);
+  await page.keyboard.press('PageDown');  // no shots: to the end
+  await page.waitForFunction(() => bumbaPage.replay.ended, { timeout: 240000, polling: 500 });
+  log(`... and has been watched to its end ${Date.now() - opened} ms after`);
+  const kept = await page.evaluate(() => ({ text: bumbaPage.recordingText(), said: window.saidLines }));
+  const bound = 16 << 20;
+  if (kept.text.length > bound || kept.text.length < bound - 100 || !kept.text.endsWith('\n')) {
+    fail(`the page kept ${kept.text.length} characters of the recording, ending ${JSON.stringify(kept.text.slice(-30))}`);
+  }
+  const full = 'Запись полна (16 МиБ): дальше не пишется';
+  if (kept.said.filter((line) => line === full).length !== 1) fail(`the page said ${JSON.stringify(kept.said)}`);
+  const saved = path.join(work, 'long-kept.script');
+  fs.writeFileSync(saved, kept.text);
+  execFileSync(args.tool, ['run', '@' + saved]);
+  log(`ok: a recording is kept to ${kept.text.length} characters, said once, and what is kept plays headless`);
+  await page.close();
+}
+
 // The page keeps the menu's choices and the Settings screen's for the next visit: each session
 // starts from a page that kept nothing, as a first visit does. A page left open by a session could
 // keep its own again: every one is closed first; then a page that has started its game (and kept
@@ -1697,6 +1732,7 @@ await runChecks('web page', async () => {
     await updateSession(browser, args.site);
     for (const ratio of [1.25, 1.5, 2, 3]) await deviceScaleSession(url, ratio);
     await videoSession(browser, url);
+    await longRecordingSession(browser, url);
   }
 }, async () => {
   await browser.close();

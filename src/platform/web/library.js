@@ -46,7 +46,10 @@ mergeInto(LibraryManager.library, {
   BumbaFailed: function (message) { bumbaPage.failed(UTF8ToString(message)); },
   BumbaReplayWaiting: function () { return bumbaPage.replay.waiting ? 1 : 0; },
   BumbaReplaySize: function () { return bumbaPage.replay.bytes ? bumbaPage.replay.bytes.length : 0; },
-  BumbaReplayCopy: function (text) { HEAPU8.set(bumbaPage.replay.bytes, text); },
+  BumbaReplayCopy: function (text) {
+    HEAPU8.set(bumbaPage.replay.bytes, text);
+    bumbaPage.replay.bytes = null;  // the game has its own copy now
+  },
   BumbaReplayRefused: function (reason) { bumbaPage.replayRefused(UTF8ToString(reason)); },
   BumbaReplayLength: function (length) { bumbaPage.replay.length = UTF8ToString(length); },
   BumbaReplayPlaying: function (playing) { bumbaPage.replayPlaying(playing !== 0); },
@@ -61,7 +64,7 @@ mergeInto(LibraryManager.library, {
   BumbaSpeak: function (text, length) {
     bumbaPage.speak(new TextDecoder("ibm866").decode(HEAPU8.subarray(text, text + length)));
   },
-  BumbaGameStarted: function () { bumbaPage.recording.length = 0; bumbaPage.explosions.length = 0; },
+  BumbaGameStarted: function () { bumbaPage.recordingStarted(); bumbaPage.explosions.length = 0; },
   BumbaViewerStatus: function (position, length, num, den, paused) {
     bumbaPage.viewerStatus(position, length, num, den, paused !== 0);
   },

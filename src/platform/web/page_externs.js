@@ -30,6 +30,7 @@ bumbaPage.download;
 bumbaPage.record;
 bumbaPage.recording;
 bumbaPage.recordingText;
+bumbaPage.recordingStarted;
 bumbaPage.lastLink;
 bumbaPage.lastSaved;
 bumbaPage.replay;

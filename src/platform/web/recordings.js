@@ -11,10 +11,26 @@
   var MARK = page.replayMark = "#replay=";
   page.maxScriptBytes = MAX_BYTES;
   var replay = page.replay = { waiting: true, bytes: null, refusal: null, playing: false, ended: false, length: "" };
-  page.recording = [];  // the run script of this game so far, in the pieces the game wrote
+  // The run script of this game so far: its lines joined in pieces of a few thousand, so that a
+  // long game holds its text rather than millions of small strings. It is kept up to the longest
+  // script the game reads, which a longer one could not be played again as; past that the page
+  // keeps no more of it, and says so.
+  var PIECE_LINES = 4096;
+  var lines = [], kept = 0;
+  page.recording = [];
   page.lastLink = page.lastSaved = null;
-  page.record = function (text) { page.recording.push(text); };
-  page.recordingText = function () { return page.recording.join(""); };
+  page.record = function (text) {
+    if (kept + text.length > MAX_BYTES) {
+      if (kept <= MAX_BYTES) page.say(page.word("recordingFull"));
+      kept = MAX_BYTES + 1;
+      return;
+    }
+    kept += text.length;
+    lines.push(text);
+    if (lines.length >= PIECE_LINES) { page.recording.push(lines.join("")); lines = []; }
+  };
+  page.recordingText = function () { return page.recording.join("") + lines.join(""); };
+  page.recordingStarted = function () { page.recording.length = 0; lines = []; kept = 0; };
 
   function element(id) { return document.getElementById(id); }
   function showLine(text, kind) {
