@@ -28,10 +28,12 @@ export const PAGE_FILES = ['index.html', 'bumbarabanovka.js', 'bumbarabanovka.wa
 // leaner code took about 8.5 KB back: 79.4 KB, and a leaner WebAssembly 1.8 KB more: 77.6 KB; the
 // recording's dialog, the replay's timeline and the gamepads fetched at their first use (later.js)
 // and the page's comments left out took 1.4 KB more: 76.2 KB. A first visit adds the manifest, the
-// icons, the service worker and what it keeps, later.js and the video recorder: 82.4 KB. Each
-// budget leaves about half a kilobyte to the measure; a feature that needs more says so here.
-export const PAGE_BUDGET_KB = 77;
-export const FIRST_VISIT_BUDGET_KB = 83;
+// icons, the service worker and what it keeps, later.js and the video recorder: 82.4 KB. The
+// freeze while the page is hidden or left (the game told how long it stood) and the recording kept
+// to 16 MiB took 0.5 KB more. Each budget leaves about half a kilobyte to the measure; a feature
+// that needs more says so here.
+export const PAGE_BUDGET_KB = 77.5;
+export const FIRST_VISIT_BUDGET_KB = 83.5;
 export function pageWeightKb(dir) {
   return PAGE_FILES.map((name) => zlib.gzipSync(fs.readFileSync(path.join(dir, name)), { level: 9 }).length / 1024);
 }
