@@ -28,6 +28,13 @@ AIM = ["Up"] * 5 + ["Right"] * 3
 AIM_TOKENS = "up up up up up right right right"
 
 
+def window_title(window):
+    """The window's title as the window manager reads it (_NET_WM_NAME, UTF-8)."""
+    result = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True, text=True,
+                            timeout=10, env=dict(os.environ, LC_ALL="C.UTF-8"))
+    return result.stdout.strip()
+
+
 class Game:
     """One run of the window, its sound kept whole through a pipe (the disk driver starts its file
     afresh each time the device opens)."""
@@ -45,9 +52,7 @@ class Game:
         self.window = find_window(self.process)
 
     def title(self):
-        result = subprocess.run(["xprop", "-id", self.window, "_NET_WM_NAME"], capture_output=True, text=True,
-                                timeout=10, env=dict(os.environ, LC_ALL="C.UTF-8"))
-        return result.stdout.strip()
+        return window_title(self.window)
 
     def close(self):
         if self.process.poll() is None:

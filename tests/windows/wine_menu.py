@@ -3,12 +3,13 @@
 """The port's own menu (F10) of the Windows game under Wine, beside the native headless tool.
 
 In a prefix of its own whose user is "Пётр" (as tests/windows/wine_window.py): F10 over the main
-menu shows the very menu picture the headless tool draws; its language switched there redraws it
-in English, and the main menu and the Settings screen after it are the headless English ones.
-The choice is in %APPDATA%\\bumbarabanovka\\bumbarabanovka.ini the moment it is made, and the
-game started again without --lang opens in English. What Wine cannot show honestly (the sound
-heard, the pixels of a scaled window past the sharp 4:3 picture) is tested in the Linux window.
-Standard library only. Exit 77 (skipped) when a tool is missing.
+menu shows the very menu picture the headless tool draws; scaled by whole multiples there, every
+game pixel is an exact 2 x 2 block; the language switched in it redraws it in English, the title
+follows, and the main menu and the Settings screen after it are the headless English ones. The
+choices are in %APPDATA%\\bumbarabanovka\\bumbarabanovka.ini the moment they are made, and the
+game started again without --lang opens in English, its battle that of the tank chosen on the
+Settings screen. Its sound is not listened to here: the Linux window's test hears it. Standard
+library only. Exit 77 (skipped) when a tool is missing.
 """
 
 import os
@@ -17,10 +18,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_game import expect_picture, fail, find_window, headless_run, log, press, window_and_tool_main  # noqa: E402
+from x_game import (battle_clock, expect_picture, fail, find_window, headless_run, log, press,  # noqa: E402
+                    read_png_rgb, window_and_tool_main)
 from wine_window import USER, unix_path, wine_session  # noqa: E402
 
-TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "wine", "wineserver", "winepath"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from menu_window import whole_multiples, window_title  # noqa: E402
+
+TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "xprop", "wine", "wineserver", "winepath"]
 SETTINGS = "C:\\users\\%s\\AppData\\Roaming\\bumbarabanovka\\bumbarabanovka.ini" % USER
 
 
@@ -66,6 +71,8 @@ def switch_language(args, env, work, shots):
     game = WineGame(args, env, work, 1)
     try:
         expect_picture(game.window, "menu", shots, work, timeout_s=30)
+        game.trace = os.path.join(work, "trace.txt")
+        whole_multiples(game, shots)
         press(["F10"])
         expect_picture(game.window, "options", shots, work)
         press(["Return"])
@@ -77,9 +84,14 @@ def switch_language(args, env, work, shots):
         log("ok: the choice is in %s at once" % SETTINGS)
         press(["Escape"])
         expect_picture(game.window, "menu-en", shots, work)
+        if "Bumbarabanovka ||" not in window_title(game.window):
+            fail("the title does not follow the language: %s" % window_title(game.window))
+        log("ok: the title follows the language: %s" % window_title(game.window))
         press(["Down", "Return"])
         expect_picture(game.window, "settings-en", shots, work)
         log("ok: the main menu and the Settings screen after it are the headless English ones")
+        press(["Return"])  # the next tank
+        expect_picture(game.window, "settings-tank2", shots, work)
         press(["Escape"])
         expect_picture(game.window, "menu-en", shots, work)
         game.end()
@@ -94,18 +106,27 @@ def started_again(args, env, work, shots):
         log("ok: started again without --lang, the game opens in English, as the settings file says")
         press(["F10"])
         expect_picture(game.window, "started-options-en", shots, work)
-        press(["Escape"])
-        expect_picture(game.window, "started-en", shots, work)
+        press(["Escape", "Return"])
+        clock = battle_clock(env["BUMBA_TRACE_FRAMES"])
+        headless_run(args.headless, shots, "lang:en clock:%s enter shot:tank1" % clock)
+        headless_run(args.headless, shots, "lang:en settings:2,1,1,1 clock:%s enter shot:tank2" % clock)
+        if read_png_rgb(os.path.join(shots, "tank1.png")) == read_png_rgb(os.path.join(shots, "tank2.png")):
+            fail("the headless battles of tank 1 and tank 2 look the same: the tank kept cannot be told")
+        expect_picture(game.window, "tank2", shots, work)
+        log("ok: its battle is the headless one of the tank chosen in the first game")
         game.end()
     finally:
         game.close()
-    settings_lines(env, timeout_s=1)  # still English after the second game saved its window
+    lines = settings_lines(env, timeout_s=1)  # still English after the second game saved its window
+    if "tank=2" not in lines:
+        fail("the settings file does not keep the tank chosen: %r" % lines)
 
 
 def session(args):
     with wine_session(args) as (work, env, shots):
         headless_run(args.headless, shots,
-                     "shot:menu f10 shot:options enter shot:options-en esc shot:menu-en down enter shot:settings-en")
+                     "shot:menu f10 shot:options enter shot:options-en esc shot:menu-en down enter shot:settings-en"
+                     " enter shot:settings-tank2")
         headless_run(args.headless, shots, "lang:en shot:started-en f10 shot:started-options-en")
         switch_language(args, env, work, shots)
         started_again(args, env, work, shots)
