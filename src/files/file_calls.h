@@ -42,16 +42,14 @@ Handle CreateNew(const std::filesystem::path& path, bool& exists, std::string& e
 /// Creates a new file as CreateNew does and takes its lock (LockExclusive, without waiting), held
 /// until it is closed: the mark of a temporary still being written. kNone and `exists` true when
 /// the name is taken, or when a sweep (RemoveIfUnheld) took the file before its lock was held.
-/// Where the system cannot lock the file at all it is returned unlocked: no sweep removes it.
+/// Where the system cannot lock the file at all it is returned unlocked: no sweep removes it. It
+/// can be renamed while it is open (on Windows too).
 Handle CreateLocked(const std::filesystem::path& path, bool& exists, std::string& error);
 
 /// Removes the regular file at `path` if nobody holds its lock (its writer ended, or was killed,
 /// without removing it); false when it is held, is no regular file, cannot be locked here or
 /// cannot be removed.
 bool RemoveIfUnheld(const std::filesystem::path& path);
-
-/// True where an open file can be renamed (POSIX; Windows refuses while it is open).
-bool RenamesOpenFiles();
 
 /// Opens a FIFO or character device for writing without waiting for a reader (a FIFO nobody
 /// reads is an error, never a hang); once open, writes wait as usual.

@@ -284,13 +284,11 @@ bool OutputFile::Commit() {
   }
   const bool synced = written && (temporary_.empty() || calls::Sync(file_));
   std::error_code error;
-  // Named while its lock is still held where the system lets an open file be renamed: a sweep in
-  // the folder never mistakes it for a dead writer's in between.
-  const bool early = synced && !temporary_.empty() && calls::RenamesOpenFiles();
-  if (early) fs::rename(temporary_, place_, error);
+  // Named while its lock is still held: a sweep in the folder never mistakes it for a dead
+  // writer's in between.
+  if (synced && !temporary_.empty()) fs::rename(temporary_, place_, error);
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
-  if (written && synced && closed && !early && !temporary_.empty()) fs::rename(temporary_, place_, error);
   if (!written || !synced || !closed || error) {
     error_ = error ? error.message() : std::string(std::strerror(errno));
     Discard();
@@ -345,12 +343,8 @@ NewFile WriteNewFile(const fs::path& path, std::span<const std::uint8_t> bytes, 
   const bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
                        std::fflush(file) == 0 && calls::Sync(file);
   bool taken = false;
-  // Named while its lock is held where an open file can be (as OutputFile::Commit).
-  const bool early = written && calls::RenamesOpenFiles();
-  const bool named_open = early && calls::NameNew(temporary, path, taken, error);
+  const bool named = written && calls::NameNew(temporary, path, taken, error);  // locked, as in Commit
   const bool closed = file != nullptr && std::fclose(file) == 0;
-  const bool named =
-      named_open || (written && closed && !early && calls::NameNew(temporary, path, taken, error));
   std::error_code ignored;
   fs::remove(temporary, ignored);  // the name it had while it was written (moved on Windows)
   if (named) return NewFile::kWritten;

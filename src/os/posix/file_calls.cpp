@@ -162,8 +162,6 @@ bool RemoveIfUnheld(const std::filesystem::path& path) {
 #endif
 }
 
-bool RenamesOpenFiles() { return true; }
-
 bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error) {
   while (!bytes.empty()) {
     const ssize_t wrote = ::write(handle, bytes.data(), bytes.size());

@@ -138,16 +138,42 @@ LockResult LockExclusive(Handle handle, bool wait, std::string& error) {
   return LockResult::kFailed;
 }
 
+namespace {
+
+/// What a failed call of the system means, in the C library's words where it has them, so that
+/// a message reads as it does for the same fault on POSIX.
+std::string SystemReason(DWORD why) {
+  switch (why) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return Reason(ENOENT);
+    case ERROR_ACCESS_DENIED: return Reason(EACCES);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return Reason(ENOSPC);
+    default: return std::system_category().message(static_cast<int>(why));
+  }
+}
+
+}  // namespace
+
 Handle CreateLocked(const std::filesystem::path& path, bool& exists, std::string& error) {
-  const Handle fd = CreateNew(path, exists, error);
-  if (fd == kNone) return kNone;
-  // Opened without sharing its deletion, it cannot go while it is open: only a sweep that holds
-  // its lock this moment keeps it from being ours.
-  if (LockExclusive(fd, false, error) == LockResult::kBusy) {
-    _close(fd);
-    exists = true;
+  // Shared only for deletion: no other process opens it while it is written (a sweep cannot take
+  // it even before its lock is held), and it can be given its name while still open and locked.
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD why = GetLastError();
+    exists = why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS;
+    error = SystemReason(why);
     return kNone;
   }
+  exists = false;
+  const Handle fd = _open_osfhandle(std::bit_cast<intptr_t>(file), _O_APPEND | _O_BINARY);
+  if (fd == kNone) {
+    CloseHandle(file);
+    error = Reason(errno);
+    return kNone;
+  }
+  LockExclusive(fd, false, error);
   return fd;
 }
 
@@ -156,13 +182,12 @@ bool RemoveIfUnheld(const std::filesystem::path& path) {
   const Handle fd = OpenRegular(path, _O_RDONLY, error);
   if (fd == kNone) return false;
   const bool unheld = LockExclusive(fd, false, error) == LockResult::kHeld;
-  // Closed first: a file open here cannot be deleted. A writer that has it open meanwhile keeps
-  // the deletion from happening.
+  // A live writer's temporary does not even open (CreateLocked shares it with nobody). Closed
+  // before it is deleted, as a file open here cannot be; nobody opens it meanwhile, since writers
+  // only ever make new names.
   _close(fd);
   return unheld && _wunlink(path.c_str()) == 0;
 }
-
-bool RenamesOpenFiles() { return false; }
 
 bool WriteAll(Handle handle, std::span<const char> bytes, std::string& error) {
   while (!bytes.empty()) {
