@@ -71,16 +71,17 @@ void SharpScaler::Layout(int width, int height) {
   box_ = PictureBox(width, height, fit_);
   column_taps_ = AxisTaps(kScreenWidth, box_.w);
   row_taps_ = AxisTaps(kScreenHeight, box_.h);
-  expanded_.assign(static_cast<std::size_t>(box_.w) * kScreenHeight, 0);
+  // Not filled: a new layout draws everything, each row expanded before it is read.
+  expanded_.reset(new std::uint32_t[static_cast<std::size_t>(std::max(box_.w, 0)) * kScreenHeight]);
 }
 
 const std::uint32_t* SharpScaler::ExpandedRow(int row) const {
-  return expanded_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(box_.w);
+  return expanded_.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(box_.w);
 }
 
 void SharpScaler::ExpandRow(const PixelBuffer& indices, int row) {
   const std::uint8_t* source = indices.data() + static_cast<std::ptrdiff_t>(row) * kScreenWidth;
-  std::uint32_t* out = expanded_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(box_.w);
+  std::uint32_t* out = expanded_.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(box_.w);
   for (const Tap& tap : column_taps_) {
     const std::uint32_t left = colours_[source[tap.source]];
     *out++ = tap.weight == kFullWeight ? left : MixPixels(left, colours_[source[tap.source + 1]], tap.weight);
@@ -92,7 +93,8 @@ void SharpScaler::DrawRow(int output_row, const ScaleTarget& target) const {
   std::uint32_t* out =
       target.pixels + static_cast<std::ptrdiff_t>(box_.y + output_row) * target.pitch_px + box_.x;
   const std::uint32_t* upper = ExpandedRow(tap.source);
-  if (tap.weight == kFullWeight) {
+  // Between two rows alike, the mix is either of them.
+  if (tap.weight == kFullWeight || same_as_above_[static_cast<std::size_t>(tap.source) + 1]) {
     std::memcpy(out, upper, static_cast<std::size_t>(box_.w) * sizeof *out);
     return;
   }
@@ -132,11 +134,23 @@ std::vector<PixelRect> SharpScaler::Scale(const PixelBuffer& indices, const Host
 
 SharpScaler::RowFlags SharpScaler::ExpandChangedRows(const PixelBuffer& indices, bool everything) {
   RowFlags changed{};
+  const auto width = static_cast<std::size_t>(std::max(box_.w, 0));
   for (int row = 0; row < kScreenHeight; ++row) {
-    const std::size_t at = static_cast<std::size_t>(row) * kScreenWidth;
-    changed[static_cast<std::size_t>(row)] =
-        everything || std::memcmp(indices.data() + at, drawn_indices_->data() + at, kScreenWidth) != 0;
-    if (changed[static_cast<std::size_t>(row)] && box_.w > 0) ExpandRow(indices, row);
+    const auto r = static_cast<std::size_t>(row);
+    const std::uint8_t* line = indices.data() + r * kScreenWidth;
+    changed[r] =
+        everything || std::memcmp(line, drawn_indices_->data() + r * kScreenWidth, kScreenWidth) != 0;
+    // Whether it is like the one above can change with either of the two.
+    if (row > 0 && (changed[r] || changed[r - 1])) {
+      same_as_above_[r] = std::memcmp(line, line - kScreenWidth, kScreenWidth) == 0;
+    }
+    if (!changed[r] || width == 0) continue;
+    if (same_as_above_[r]) {
+      std::memcpy(expanded_.get() + r * width, expanded_.get() + (r - 1) * width,
+                  width * sizeof(std::uint32_t));
+    } else {
+      ExpandRow(indices, row);
+    }
   }
   *drawn_indices_ = indices;
   drawn_ = true;

@@ -80,7 +80,8 @@ class SharpScaler {
 
   void Layout(int width, int height);
   /// Expands the rows of `indices` that differ from the picture drawn last (all of them with
-  /// `everything`) and keeps `indices` as the one drawn; which rows those were.
+  /// `everything`) and keeps `indices` as the one drawn; which rows those were. A row like the one
+  /// above it (a plain background, most of a picture's rows) is that row's copy.
   RowFlags ExpandChangedRows(const PixelBuffer& indices, bool everything);
   /// Paints the bars around the picture's box.
   void FillBars(const ScaleTarget& target, std::uint32_t black) const;
@@ -94,7 +95,8 @@ class SharpScaler {
   PixelRect box_{};
   std::vector<Tap> column_taps_;
   std::vector<Tap> row_taps_;
-  std::vector<std::uint32_t> expanded_;  // each source row stretched across the box, 200 of them
+  std::unique_ptr<std::uint32_t[]> expanded_;  // each source row stretched across the box, 200 of them
+  RowFlags same_as_above_{};                   // a source row drawn last like the one above it
   bool drawn_ = false;
   HostColours colours_{};
   std::unique_ptr<PixelBuffer> drawn_indices_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -253,6 +254,52 @@ TEST(SharpScaler, DrawsEverythingWhenTheTargetOrTheColoursAreNew) {
   EXPECT_EQ(larger.At(5, 31), kBlack);
   EXPECT_EQ(larger.At(5, 32), fixture.Source(1, 0));
   EXPECT_EQ(larger.At(1279, 1023), kBlack);
+}
+
+// Every pixel of the box as the taps make it, each output pixel mixed from its source pixels anew.
+void ExpectStretched(const Picture& picture, const PixelRect& box, const Fixture& fixture, const char* when) {
+  const std::vector<Tap> columns = AxisTaps(kScreenWidth, box.w);
+  const std::vector<Tap> rows = AxisTaps(kScreenHeight, box.h);
+  const auto across = [&](int row, int x) {
+    const Tap& tap = columns[static_cast<std::size_t>(x)];
+    const std::uint32_t left = fixture.Source(tap.source, row);
+    return tap.weight == kFullWeight ? left
+                                     : MixPixels(left, fixture.Source(tap.source + 1, row), tap.weight);
+  };
+  for (int y = 0; y < box.h; ++y) {
+    const Tap& tap = rows[static_cast<std::size_t>(y)];
+    for (int x = 0; x < box.w; ++x) {
+      const std::uint32_t upper = across(tap.source, x);
+      const std::uint32_t expected =
+          tap.weight == kFullWeight ? upper : MixPixels(upper, across(tap.source + 1, x), tap.weight);
+      ASSERT_EQ(picture.At(box.x + x, box.y + y), expected) << when << ": " << x << "," << y;
+    }
+  }
+}
+
+TEST(SharpScaler, RowsLikeTheOneAboveComeOutAsIfEachWereStretchedAlone) {
+  // Runs of rows alike (a plain background), in a box stretched by no whole factor either way.
+  Fixture fixture;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      (*fixture.indices)[y * kScreenWidth + x] = static_cast<std::uint8_t>(x * 7 + (y / 5) * 3);
+    }
+  }
+  Picture picture(777, 555);
+  SharpScaler scaler;
+  scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows);
+  ExpectStretched(picture, scaler.box(), fixture, "first drawn");
+  // Then a row of a run made unlike the one above (and so the one below unlike it), and a row
+  // unlike the one above made like it, drawn again where they changed.
+  (*fixture.indices)[12 * kScreenWidth + 40] ^= 0x55;
+  constexpr std::ptrdiff_t kRow = kScreenWidth;
+  std::copy_n(fixture.indices->begin() + 99 * kRow, kScreenWidth, fixture.indices->begin() + 100 * kRow);
+  scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows);
+  ExpectStretched(picture, scaler.box(), fixture, "rows changed");
+  // And back again.
+  (*fixture.indices)[12 * kScreenWidth + 40] ^= 0x55;
+  scaler.Scale(*fixture.indices, fixture.colours, kBlack, picture.Target(), Redraw::kChangedRows);
+  ExpectStretched(picture, scaler.box(), fixture, "the row changed back");
 }
 
 TEST(SharpScaler, AWindowTooSmallForThePictureStillGetsAllOfIt) {
