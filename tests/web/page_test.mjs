@@ -728,6 +728,26 @@ async function focusSession(browser, url) {
   }
   log('ok: the choice is kept for the next visit, the player\'s own freeze outlasts a return, and off the page plays on');
   await page.close();
+
+  // A replay frozen goes on from where it stood, not from where it would be by then.
+  const link = execFileSync(args.tool, ['link', '--base', url, '@' + path.join(here, 'window_battle.script')],
+    { encoding: 'utf8' }).trim();
+  const watched = await openPage(browser, link);
+  await watched.waitForFunction(() => bumbaPage.replay.playing && bumbaPage.viewer.lengthMs > 0, { timeout: 10000 });
+  await sleep(1500);
+  const position = () => watched.evaluate(() => bumbaPage.viewer.positionMs);
+  await press(watched, ['Pause']);
+  await sleep(300);
+  const frozenAt = await position();
+  await sleep(2500);
+  if (await position() !== frozenAt) fail('a frozen replay moved on');
+  await press(watched, ['Pause']);
+  await goneOn(watched);
+  await sleep(300);
+  const goneOnAt = await position();
+  if (goneOnAt - frozenAt > 1500) fail(`a replay frozen at ${frozenAt} ms went on at ${goneOnAt} ms`);
+  log(`ok: a replay frozen at ${frozenAt} ms for 2.5 s goes on from there (${goneOnAt} ms)`);
+  await watched.close();
 }
 
 // A phone's screen, upright or on its side: the picture as large as the issue's sizes ask, nothing

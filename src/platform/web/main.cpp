@@ -27,7 +27,9 @@ namespace {
 
 constexpr double kReadingWaitMs = 1000;  // the page wakes the game as soon as it has read it
 
-std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
+// The game's own time in ms: the page's clock less what the player kept the game frozen, as the
+// replay's waits and the viewer count it.
+std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now() - BumbaFrozenMs()); }
 
 /// The recording the page was given to play, read; none when there is none, or when it cannot
 /// be played (the page then says why).

@@ -32,6 +32,8 @@ constexpr frontend::ChannelLayout kCanvasLayout{0, 8, 16, 0xFF000000U};
 Nanoseconds Now() { return static_cast<Nanoseconds>(emscripten_get_now() * 1e6); }
 // How long the player has kept the game frozen so far: the page keeps it asleep meanwhile.
 Nanoseconds FrozenSoFar() { return static_cast<Nanoseconds>(BumbaFrozenMs() * 1e6); }
+// The game's own time, which stands still while the player keeps it frozen.
+Nanoseconds GameNow() { return Now() - FrozenSoFar(); }
 Nanoseconds ToneClock() { return static_cast<Nanoseconds>(BumbaToneClockMs() * 1e6); }
 
 // One code point as UTF-8, for the key map's text routing.
@@ -237,14 +239,16 @@ void WebPlatform::PumpPadRepeat() {
 }
 
 void WebPlatform::WaitUntilMs(std::int64_t until_ms) {
-  const Nanoseconds until_ns = until_ms * kMillisecond;
-  while (Replaying() && !replay_->asked() && Now() < until_ns) {
-    Nap(std::min(until_ns, Now() + frontend::kIdleWaitNs / 2));  // the timeline moves on meanwhile
+  const Nanoseconds until_ns = until_ms * kMillisecond;  // of the game's own time
+  while (Replaying() && !replay_->asked() && GameNow() < until_ns) {
+    // The timeline moves on meanwhile.
+    Nap(Now() + std::min(until_ns - GameNow(), frontend::kIdleWaitNs / 2));
     TellViewer();
   }
 }
 
-std::int64_t WebPlatform::ViewerNowMs() { return Now() / kMillisecond; }
+// A replay goes on after a freeze from where it stood.
+std::int64_t WebPlatform::ViewerNowMs() { return GameNow() / kMillisecond; }
 
 void WebPlatform::ViewerShow(const Display& display, const ViewerLanding& landing) {
   display_ = &display;

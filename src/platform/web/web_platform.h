@@ -55,8 +55,9 @@ class WebPlatform final : public Platform, public ViewerHost {
   /// work as ever), a poll with nothing to do waits only a refresh, and the page is told when it
   /// begins and ends and where it stands.
   void set_replay(ReplayControl* replay) { replay_ = replay; }
-  /// Waits, taking the page's events, until the page's clock reads `until_ms`, or less long if the
-  /// replay is stopped or asks something.
+  /// Waits, taking the page's events, until the game's own time (the page's clock less what the
+  /// player kept the game frozen) reads `until_ms`, or less long if the replay is stopped or asks
+  /// something.
   void WaitUntilMs(std::int64_t until_ms);
   /// At every poll the page is told in words what the game in `state` shows, when that changed.
   void set_described(const GameState* state) { described_ = state; }
