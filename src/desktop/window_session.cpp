@@ -36,7 +36,7 @@ std::string ReadReplay(const std::string& path, WindowSession& session) {
   } catch (const ScriptError& error) {
     return Shown(path) + ": " + error.what();
   }
-  session.replay_length = RecordingLength(*session.replay);
+  session.replay_length = RecordingLength(*session.replay, Language::kEnglish);  // the window speaks English
   return "";
 }
 

@@ -352,7 +352,44 @@ std::optional<Language> ScriptLanguage(const Script& script) {
   return script.front().language;
 }
 
-std::string RecordingLength(const Script& script) {
+namespace {
+
+/// The units a recording's length is said in, in one language.
+struct LengthUnits {
+  std::string_view hours, minutes, seconds;
+  /// The word after a count of keys, then after a count of polls.
+  std::string_view (*keys)(std::uint64_t count);
+  std::string_view (*polls)(std::uint64_t count);
+};
+
+/// Which of a Russian noun's three forms follows `count`: 1, 21, 101 take the first ("клавиша");
+/// 2-4, 22-24 the second ("клавиши"); 5-20, 25-30 and every 11-14 the third ("клавиш").
+std::string_view RussianForm(std::uint64_t count, std::string_view one, std::string_view few,
+                             std::string_view many) {
+  constexpr std::uint64_t kTen = 10;
+  constexpr std::uint64_t kHundred = 100;
+  const std::uint64_t last = count % kTen;
+  const std::uint64_t teens = count % kHundred / kTen;
+  if (teens == 1) return many;
+  if (last == 1) return one;
+  if (last >= 2 && last <= 4) return few;
+  return many;
+}
+
+constexpr LengthUnits kEnglishUnits{
+    " h ", " min ", " s",
+    [](std::uint64_t count) -> std::string_view { return count == 1 ? " key, " : " keys, "; },
+    [](std::uint64_t count) -> std::string_view { return count == 1 ? " poll" : " polls"; }};
+
+constexpr LengthUnits kRussianUnits{
+    " ч ", " мин ", " с",
+    [](std::uint64_t count) { return RussianForm(count, " клавиша, ", " клавиши, ", " клавиш, "); },
+    [](std::uint64_t count) { return RussianForm(count, " опрос", " опроса", " опросов"); }};
+
+}  // namespace
+
+std::string RecordingLength(const Script& script, Language language) {
+  const LengthUnits& units = language == Language::kEnglish ? kEnglishUnits : kRussianUnits;
   std::optional<std::uint64_t> last_ms;
   std::uint64_t keys = 0;
   std::uint64_t polls = 0;
@@ -362,22 +399,16 @@ std::string RecordingLength(const Script& script) {
     if (token.action == ScriptAction::kPolls) polls += token.amount;
   }
   ShortText text;
-  if (!last_ms) {
-    return text.Number(keys)
-        .Add(keys == 1 ? " key, " : " keys, ")
-        .Number(polls)
-        .Add(polls == 1 ? " poll" : " polls")
-        .str();
-  }
+  if (!last_ms) return text.Number(keys).Add(units.keys(keys)).Number(polls).Add(units.polls(polls)).str();
   constexpr std::uint64_t kMsPerSecond = 1000;
   constexpr std::uint64_t kSecondsPerMinute = 60;
   constexpr std::uint64_t kSecondsPerHour = 3600;
   const std::uint64_t seconds = (*last_ms + kMsPerSecond / 2) / kMsPerSecond;
   const std::uint64_t hours = seconds / kSecondsPerHour;
   const std::uint64_t minutes = seconds % kSecondsPerHour / kSecondsPerMinute;
-  if (hours > 0) text.Number(hours).Add(" h ").Number(minutes, 2).Add(" min ");
-  if (hours == 0 && minutes > 0) text.Number(minutes).Add(" min ");
-  return text.Number(seconds % kSecondsPerMinute, hours > 0 || minutes > 0 ? 2 : 1).Add(" s").str();
+  if (hours > 0) text.Number(hours).Add(units.hours).Number(minutes, 2).Add(units.minutes);
+  if (hours == 0 && minutes > 0) text.Number(minutes).Add(units.minutes);
+  return text.Number(seconds % kSecondsPerMinute, hours > 0 || minutes > 0 ? 2 : 1).Add(units.seconds).str();
 }
 
 std::string LanguageToken(Language language) { return std::string("lang:").append(LanguageCode(language)); }

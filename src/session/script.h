@@ -122,10 +122,10 @@ Script ReadScript(std::string_view text);
 /// The language a script names with its first token (`lang:en`), if it names one.
 std::optional<Language> ScriptLanguage(const Script& script);
 
-/// How long a recording plays, for a person to read before it plays: the time mark of its last
-/// key ("3 min 07 s", "1 h 02 min 07 s", "12 s"), or without time marks its keys and polls
-/// ("48 keys, 5,210 polls").
-std::string RecordingLength(const Script& script);
+/// How long a recording plays, for a person to read before it plays, in `language`: the time mark
+/// of its last key ("3 min 07 s", "1 h 02 min 07 s", "12 s"; "3 мин 07 с"), or without time marks
+/// its keys and polls ("48 keys, 5210 polls"; "48 клавиш, 5210 опросов").
+std::string RecordingLength(const Script& script, Language language);
 
 /// The token a recording starts with, so that its replay shows the same texts: "lang:en".
 std::string LanguageToken(Language language);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace bumba {
@@ -163,15 +164,55 @@ TEST(ReadScript, TheCompactFormKeepsTheLargestValuesAndLongNames) {
 }
 
 TEST(RecordingLength, IsTheLastTimeMarkOrElseTheKeysAndPolls) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"lang:ru\npolls:40 +up " + TimeMark(1'499) + "\npolls:3 +down " + TimeMark(12'501) + "\n", "13 s"},
-      {"+up " + TimeMark(187'000) + "\n+enter " + TimeMark(3'000) + "\n", "3 min 07 s"},  // the latest
-      {"+esc " + TimeMark(3'727'400) + "\n", "1 h 02 min 07 s"},
-      {"up polls:5000 down polls:210 wait:300", "2 keys, 5210 polls"},
-      {"enter", "1 key, 0 polls"},
-      {"", "0 keys, 0 polls"},
+  struct Case {
+    std::string script;
+    std::string english;
+    std::string russian;
   };
-  for (const auto& [script, length] : cases) EXPECT_EQ(RecordingLength(ReadScript(script)), length) << script;
+  const Case cases[] = {
+      {"lang:ru\npolls:40 +up " + TimeMark(1'499) + "\npolls:3 +down " + TimeMark(12'501) + "\n", "13 s",
+       "13 с"},
+      {"+up " + TimeMark(187'000) + "\n+enter " + TimeMark(3'000) + "\n", "3 min 07 s",
+       "3 мин 07 с"},  // the latest
+      {"+esc " + TimeMark(3'727'400) + "\n", "1 h 02 min 07 s", "1 ч 02 мин 07 с"},
+      {"+esc " + TimeMark(36'000'000) + "\n", "10 h 00 min 00 s", "10 ч 00 мин 00 с"},
+      {"+esc " + TimeMark(600'000) + "\n", "10 min 00 s", "10 мин 00 с"},
+      {"+esc " + TimeMark(400) + "\n", "0 s", "0 с"},
+      {"up polls:5000 down polls:210 wait:300", "2 keys, 5210 polls", "2 клавиши, 5210 опросов"},
+      {"enter", "1 key, 0 polls", "1 клавиша, 0 опросов"},
+      {"", "0 keys, 0 polls", "0 клавиш, 0 опросов"},
+  };
+  for (const auto& [script, english, russian] : cases) {
+    EXPECT_EQ(RecordingLength(ReadScript(script), Language::kEnglish), english) << script;
+    EXPECT_EQ(RecordingLength(ReadScript(script), Language::kRussian), russian) << script;
+  }
+}
+
+TEST(RecordingLength, CountsKeysAndPollsInRussianPluralForms) {
+  // As many keys as polls, and the length said in English and in Russian.
+  const std::tuple<int, std::string, std::string> cases[] = {
+      {1, "1 key, 1 poll", "1 клавиша, 1 опрос"},
+      {2, "2 keys, 2 polls", "2 клавиши, 2 опроса"},
+      {4, "4 keys, 4 polls", "4 клавиши, 4 опроса"},
+      {5, "5 keys, 5 polls", "5 клавиш, 5 опросов"},
+      {11, "11 keys, 11 polls", "11 клавиш, 11 опросов"},
+      {12, "12 keys, 12 polls", "12 клавиш, 12 опросов"},
+      {14, "14 keys, 14 polls", "14 клавиш, 14 опросов"},
+      {21, "21 keys, 21 polls", "21 клавиша, 21 опрос"},
+      {22, "22 keys, 22 polls", "22 клавиши, 22 опроса"},
+      {25, "25 keys, 25 polls", "25 клавиш, 25 опросов"},
+      {101, "101 keys, 101 polls", "101 клавиша, 101 опрос"},
+      {111, "111 keys, 111 polls", "111 клавиш, 111 опросов"},
+      {112, "112 keys, 112 polls", "112 клавиш, 112 опросов"},
+      {1002, "1002 keys, 1002 polls", "1002 клавиши, 1002 опроса"},
+  };
+  for (const auto& [count, english, russian] : cases) {
+    std::string script;
+    for (int i = 0; i < count; ++i) script += "up ";
+    script += "polls:" + std::to_string(count);
+    EXPECT_EQ(RecordingLength(ReadScript(script), Language::kEnglish), english);
+    EXPECT_EQ(RecordingLength(ReadScript(script), Language::kRussian), russian);
+  }
 }
 
 TEST(ReadScript, TheLanguageComesFirstOrNotAtAll) {

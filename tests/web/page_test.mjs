@@ -1229,8 +1229,9 @@ async function openPage(browser, url, beforeLoad = async () => {}) {
 async function watch(page, name, keysMeanwhile = []) {
   await page.waitForFunction(() => bumbaPage.replay.playing || bumbaPage.replay.ended, { timeout: 5000 });
   const line = await page.evaluate(() => document.getElementById('replay-line').textContent);
-  // The line says how long the recording plays, before it does: "(2 min 05 s)", or its keys.
-  if (!/^Идёт запись \((\d+ (h|min|s)|\d+ keys?, \d+ polls?)[^)]*\)/.test(line)) {
+  // The line says how long the recording plays, before it does, in the page's Russian:
+  // "(2 мин 05 с)", "(1 ч 02 мин 05 с)", or its keys and polls ("(3 клавиши, 40 опросов)").
+  if (!/^Идёт запись \((\d+ ч \d\d мин \d\d с|\d+ мин \d\d с|\d+ с|\d+ клавиш[аи]?, \d+ опрос(а|ов)?)\)/.test(line)) {
     fail(`${name}: the line under the picture says "${line}"`);
   }
   await press(page, keysMeanwhile, 200);  // kept from the game while it plays

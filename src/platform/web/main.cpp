@@ -32,8 +32,8 @@ constexpr double kReadingWaitMs = 1000;  // the page wakes the game as soon as i
 std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now() - BumbaFrozenMs()); }
 
 /// The recording the page was given to play, read; none when there is none, or when it cannot
-/// be played (the page then says why).
-std::optional<bumba::Script> ReplayScript() {
+/// be played (the page then says why). Its length is said in the page's language.
+std::optional<bumba::Script> ReplayScript(bumba::Language page_language) {
   while (BumbaReplayWaiting() != 0) BumbaSleep(kReadingWaitMs);
   const int size = BumbaReplaySize();
   if (size <= 0) return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<bumba::Script> ReplayScript() {
   try {
     bumba::Script script = bumba::ReadScript(text);
     if (!script.empty()) {
-      BumbaReplayLength(bumba::RecordingLength(script).c_str());  // said before it plays
+      BumbaReplayLength(bumba::RecordingLength(script, page_language).c_str());  // said before it plays
       return script;
     }
     BumbaReplayRefused("it holds nothing to play");
@@ -166,7 +166,7 @@ int Play(bumba::KeyQueue& keys, bumba::ToneQueue& tones, bumba::web::WebPlatform
   std::array<int, bumba::web::kChoiceFields> kept{};
   BumbaChoices(kept.data());
   start.remembered = KeptSettings(kept);
-  std::optional<bumba::Script> script = ReplayScript();
+  std::optional<bumba::Script> script = ReplayScript(start.language);
   // A recording shows the texts it was played in (one that names none, Russian), with its settings.
   if (script) {
     start.language = bumba::ScriptLanguage(*script).value_or(bumba::Language::kRussian);
