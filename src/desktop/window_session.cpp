@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "desktop/window_session.h"
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -94,6 +93,7 @@ Language GameLanguage(const Options& options, const DesktopConfig& config, const
 
 std::unique_ptr<ScriptRecorder> StartRecorder(WindowSession& session, std::string_view version,
                                               Language language, const std::optional<GameSettings>& settings,
+                                              ScriptRecorder::Milliseconds now_ms,
                                               std::function<void(const std::string&)> told) {
   if (session.record == nullptr) return nullptr;
   auto sink = [&session, told = std::move(told)](std::string_view text) {
@@ -102,7 +102,7 @@ std::unique_ptr<ScriptRecorder> StartRecorder(WindowSession& session, std::strin
     told(session.record_error);
     return false;
   };
-  auto recorder = std::make_unique<ScriptRecorder>(std::move(sink), MonotonicMs);
+  auto recorder = std::make_unique<ScriptRecorder>(std::move(sink), std::move(now_ms));
   recorder->WriteHeader(version, UtcNow(), language, settings);
   return recorder;
 }
@@ -112,12 +112,6 @@ std::string FinishRecording(ScriptRecorder* recorder, const WindowSession& sessi
   recorder->Finish();
   if (!recorder->failed()) return "";
   return "the recording " + Shown(session.record_path) + " is incomplete (" + session.record_error + ")";
-}
-
-std::int64_t MonotonicMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
 }
 
 }  // namespace bumba::desktop

@@ -55,11 +55,9 @@ Language GameLanguage(const Options& options, const DesktopConfig& config, const
 /// Null when nothing is recorded.
 std::unique_ptr<ScriptRecorder> StartRecorder(WindowSession& session, std::string_view version,
                                               Language language, const std::optional<GameSettings>& settings,
+                                              ScriptRecorder::Milliseconds now_ms,
                                               std::function<void(const std::string&)> told);
 /// Ends the recording, if any; what is wrong when it is incomplete.
 std::string FinishRecording(ScriptRecorder* recorder, const WindowSession& session);
-
-/// The monotonic clock in milliseconds (the window's own clock, in its units).
-std::int64_t MonotonicMs();
 
 }  // namespace bumba::desktop

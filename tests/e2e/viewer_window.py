@@ -5,7 +5,8 @@
 A battle recorded in the window (six shells fired, five of them exploding) plays with --replay
 under a virtual X server. At each speed (1/4x to 8x), standing still (Space) and playing, Page Down
 goes from shot to shot and past the last one to the end, Page Up back down the shots, Right and
-Left by five seconds. Every landing, as the frame trace writes it with its picture, must be the
+Left by five seconds; frozen by the player (Pause) for a while, the replay goes on from where it
+stood. Every landing, as the frame trace writes it with its picture, must be the
 headless tool's picture of the recording cut just before that shot's Enter (the aiming screen
 standing still), or at the end the picture the whole recording settles at; standing still, the
 window itself must show it too, and its title where the replay stands. Standard library only.
@@ -13,6 +14,7 @@ Exit 77 (skipped) when a tool is missing.
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -222,9 +224,49 @@ def playing(args, work, pictures, polls, speed, steps):
         "headless pictures" % (speed, ", ".join(landed)))
 
 
+FROZEN_S = 3
+
+
+def title_position_s(window):
+    """Where the replay stands, in whole seconds, as the title says it ("replay M:SS / ...")."""
+    match = re.search(r"replay (\d+):(\d\d) /", title(window))
+    if match is None:
+        fail("the title says %r, not where the replay stands" % title(window))
+    return int(match.group(1)) * 60 + int(match.group(2))
+
+
+def frozen(args, work):
+    """Frozen by the player (Pause) for three seconds, the replay stands still and then goes on
+    from where it stood, not three seconds on."""
+    viewer = Viewer(args, work, "frozen")
+    try:
+        started = time.monotonic()
+        time.sleep(2)
+        press(["Pause"])
+        time.sleep(1)
+        frozen_at = title_position_s(viewer.window)
+        time.sleep(FROZEN_S - 1)
+        still_at = title_position_s(viewer.window)
+        press(["Pause"])
+        time.sleep(1)
+        gone_on_at = title_position_s(viewer.window)
+        played_s = time.monotonic() - started - FROZEN_S
+    finally:
+        viewer.end()
+    if still_at != frozen_at:
+        fail("a frozen replay moved on from 0:%02d to 0:%02d" % (frozen_at, still_at))
+    # Counting the freeze too would put it a whole freeze on; half of one is the margin.
+    if not frozen_at <= gone_on_at <= played_s + FROZEN_S / 2:
+        fail("a replay frozen at 0:%02d for %d s went on at 0:%02d, having played about %.1f s"
+             % (frozen_at, FROZEN_S, gone_on_at, played_s))
+    log("ok: a replay frozen at 0:%02d for %d s stands still and goes on from there (0:%02d, %.1f s played)"
+        % (frozen_at, FROZEN_S, gone_on_at, played_s))
+
+
 def session(args):
     work = args.work
     pictures = headless_pictures(args.headless, work, fresh_work(work))
+    frozen(args, work)
     polls = None
     for speed, steps in SPEEDS:
         polls = standing_still(args, work, pictures, speed, steps)

@@ -199,12 +199,14 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
                                           settings.loaded.config.freeze_when_inactive
                                               ? bumba::sdl::SdlPlatform::WhenInactive::kFreeze
                                               : bumba::sdl::SdlPlatform::WhenInactive::kPlayOn);
+  // The game's own time, which stands still while the player keeps the game frozen.
+  const auto game_now_ms = [&window_platform] { return window_platform.GameNowMs(); };
   bumba::GameState start;
   start.language = bumba::desktop::GameLanguage(options, settings.loaded.config, session);
   start.remembered = RememberedGame(settings, session);
   // A stopped recording is told at once, on stderr and in the window's title.
   const std::unique_ptr<bumba::ScriptRecorder> recorder = bumba::desktop::StartRecorder(
-      session, BUMBA_VERSION, start.language, start.remembered, [&](const std::string& error) {
+      session, BUMBA_VERSION, start.language, start.remembered, game_now_ms, [&](const std::string& error) {
         Complain("the recording " + Shown(session.record_path) + " stopped (" + error +
                  "); it ends at its last whole line");
         window_platform.ShowNotice("recording stopped: " + error);
@@ -213,8 +215,7 @@ int RunInWindow(const bumba::desktop::Options& options, Settings& settings,
   if (session.replay && recorder) window_platform.ShowNotice("replay of " + session.replay_length);
   bumba::SessionStack sessions(
       window_platform, keys, std::move(session.replay),
-      {bumba::desktop::MonotonicMs,
-       [&window_platform](std::int64_t until_ms) { window_platform.WaitUntilMs(until_ms); }},
+      {game_now_ms, [&window_platform](std::int64_t until_ms) { window_platform.WaitUntilMs(until_ms); }},
       recorder.get(), [&](bumba::Script script) {
         return std::make_unique<bumba::ReplayViewer>(window_platform, window_platform, keys, tones,
                                                      std::move(script), start);

@@ -329,7 +329,7 @@ void SdlPlatform::WaitWhileFrozen() {
   // The game thread stays here, inside whatever call it made, until the player goes on: the
   // game's state, its pause counts and its tones all stand still.
   waiting_frozen_ = true;
-  const Nanoseconds start = Now();
+  frozen_since_ = Now();
   while (frozen_ && !closed_) {
     if (redraw_) {
       redraw_ = false;
@@ -341,9 +341,16 @@ void SdlPlatform::WaitWhileFrozen() {
       HandleEvent(event);
     }
   }
-  frozen_ns_ += Now() - start;
+  frozen_ns_ += Now() - frozen_since_;
   waiting_frozen_ = false;
 }
+
+Nanoseconds SdlPlatform::GameNow() const {
+  const Nanoseconds now = Now();
+  return now - frozen_ns_ - (waiting_frozen_ ? now - frozen_since_ : 0);
+}
+
+std::int64_t SdlPlatform::GameNowMs() const { return GameNow() / kMillisecond; }
 
 void SdlPlatform::UpdateStatus() {
   const Nanoseconds now = Now();
@@ -391,10 +398,11 @@ void SdlPlatform::HandleKeyDown(const SDL_KeyboardEvent& event) {
 }
 
 void SdlPlatform::WaitUntilMs(std::int64_t until_ms) {
-  const Nanoseconds until_ns = until_ms * kMillisecond;
-  while (Replaying() && !replay_->asked() && Now() < until_ns) {
+  const Nanoseconds until_ns = until_ms * kMillisecond;  // of the game's own time
+  while (Replaying() && !replay_->asked() && GameNow() < until_ns) {
     // The title's position moves on at least once a second.
-    WaitForEvent(std::min(until_ns, Now() + std::min(frontend::kIdleWaitNs, pacer_.refresh_ns() * 15)));
+    WaitForEvent(Now() +
+                 std::min(until_ns - GameNow(), std::min(frontend::kIdleWaitNs, pacer_.refresh_ns() * 15)));
     UpdateStatus();
     ThrowIfClosed();
   }

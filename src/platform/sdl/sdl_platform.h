@@ -92,12 +92,16 @@ class SdlPlatform final : public Platform, public ViewerHost {
   /// as ever; the title shows where it stands), and a poll with nothing to do waits at most a
   /// refresh, so the script's polls go on.
   void set_replay(ReplayControl* replay) { replay_ = replay; }
-  /// Waits, taking events, until the monotonic clock reads `until_ms` (as MonotonicMs counts) or
-  /// the replay is stopped or asks something.
+  /// The game's own time in ms: the monotonic clock less what the player
+  /// has kept the game frozen so far, the current freeze included. The replay's waits, the viewer
+  /// and the recording's marks all count it, so a replay goes on after a freeze from where it stood.
+  [[nodiscard]] std::int64_t GameNowMs() const;
+  /// Waits, taking events, until the game's own time reads `until_ms` or the replay is stopped or
+  /// asks something.
   void WaitUntilMs(std::int64_t until_ms);
 
   // The viewer's calls, as session/replay_viewer.h documents them.
-  std::int64_t ViewerNowMs() override { return Now() / 1'000'000; }
+  std::int64_t ViewerNowMs() override { return GameNowMs(); }
   void ViewerWaitUntilMs(std::int64_t until_ms) override { WaitUntilMs(until_ms); }
   void ViewerShow(const Display& display, const ViewerLanding& landing) override;
   void ViewerStandStill(const Display& display) override;
@@ -122,6 +126,7 @@ class SdlPlatform final : public Platform, public ViewerHost {
   void HandleReplayKey(const SDL_KeyboardEvent& event);
   void HandlePadEvent(const SDL_Event& event);
   static Nanoseconds Now();
+  [[nodiscard]] Nanoseconds GameNow() const;
   void DrainEvents();
   void WaitForEvent(Nanoseconds until_ns);
   void SleepUntil(Nanoseconds until_ns);
@@ -159,6 +164,7 @@ class SdlPlatform final : public Platform, public ViewerHost {
   bool sound_held_ = false;       // the replay's viewer holds the sound
   bool waiting_frozen_ = false;   // inside WaitWhileFrozen
   Nanoseconds frozen_ns_ = 0;     // time spent frozen so far: the game's own time skips it
+  Nanoseconds frozen_since_ = 0;  // when the freeze being waited out began
   desktop::TitleNotice notice_{};
   desktop::PointerIdle pointer_{};
   ReplayControl* replay_ = nullptr;
