@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x_game import (fail, find_window, fresh_work, game_env, headless_run, log, press,  # noqa: E402
-                    read_png_rgb, read_xwd, window_and_tool_main)
+                    read_png_rgb, read_xwd, stop_game, window_and_tool_main)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "evilwm"]
 SCREEN_W, SCREEN_H = 1280, 1024
@@ -96,13 +96,7 @@ class Game:
         self.window = find_window(self.process)
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()  # the host library turns it into a quit: the game ends cleanly
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_game(self.process)
 
 
 def session(args):

@@ -21,7 +21,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x_game import (battle_clock, end_with_a_key, expect_picture, fail, find_window, fresh_work,  # noqa: E402
-                    game_env, headless_run, log, press, read_png_rgb, read_xwd, window_and_tool_main)
+                    game_env, headless_run, log, press, read_png_rgb, read_xwd, stop_game,
+                    window_and_tool_main)
 
 TOOLS = ["xvfb-run", "xauth", "xdotool", "xwd", "xprop"]
 AIM = ["Up"] * 5 + ["Right"] * 3
@@ -55,13 +56,7 @@ class Game:
         return window_title(self.window)
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()  # the host library turns it into a quit: the game ends cleanly
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_game(self.process)
         self.copier.join(timeout=10)
         self.audio_file.close()
 

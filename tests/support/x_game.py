@@ -310,6 +310,19 @@ def said_within(said, given):
     return bool(said) and said[-1] == given[-1] and all(line in rest for line in said)
 
 
+def stop_game(game, timeout_s=10):
+    """Ends a game still running: a terminate, which the host library turns into a clean quit, and
+    a kill if it has not ended within timeout_s."""
+    if game.poll() is not None:
+        return
+    game.terminate()
+    try:
+        game.wait(timeout=timeout_s)
+    except subprocess.TimeoutExpired:
+        game.kill()
+        game.wait()
+
+
 def end_with_a_key(game, what="the game"):
     """A key on the credits: the game must end with status 0 within ten seconds."""
     press(["space"])
